@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a build folder and prints their tables.
+set -euo pipefail
+build=${1:-build}
+status=0
+for b in "$build"/bench/*_bench; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_counters_tabular=true || status=1
+done
+exit $status

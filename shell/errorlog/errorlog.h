@@ -1,0 +1,17 @@
+#pragma once
+// The program's one record of internal failures and notable events:
+// "ErrorLog.txt" in the working directory, started anew at every run.
+
+// Creates or truncates the log and writes its opening line and rule.
+// Ends the program with status 1 (nothing shown) if the file cannot be made.
+void ErrorLogOpen();
+
+// Appends a fatal entry, closes the log and ends the program with status 1.
+[[noreturn]] void ErrorFatal(const char* message);
+
+// Appends a logged entry and makes sure it is on disk before returning.
+void ErrorLogged(const char* message);
+
+// The time stamp of the log: "Wed Jun 23 20:52:44 2004\n" in local time.
+// Exposed for tests.
+void FormatLogTimeStamp(long long secondsSinceEpoch, char out[26]);

@@ -1,0 +1,473 @@
+#include "geometry.h"
+
+#include "errorlog.h"
+#include "list.h"
+#include "world_view.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+WorldViewFactory viewFactory = nullptr;
+
+struct GeometryState {
+    std::unique_ptr<WorldView> view;
+    int32_t cellSize = 1;
+    // log2 of cellSize when it is a power of two (the World module passes 2),
+    // else -1: cell look-ups are on every hot path, and a shift is far cheaper
+    // than a division.
+    int32_t cellShift = 0;
+    int32_t worldWidth = 0;
+    int32_t worldHeight = 0;
+    int32_t gridWidth = 0;
+    int32_t gridHeight = 0;
+    std::unique_ptr<int32_t[]> blockArray;
+    List elements;
+    // Element records, indexed by GEid; allocated once and kept, so placing
+    // an element never allocates.
+    std::unique_ptr<GraphicsElement[]> records;
+    std::unique_ptr<int32_t[]> viewToGEid;
+    bool initialised = false;
+};
+
+GeometryState g;
+
+int32_t ViewIndex(int32_t viewObjectId)
+{
+    return viewObjectId % kMaxGraphicsElements;
+}
+
+GraphicsElement* LiveRecord(int32_t geid)
+{
+    return ListHas(g.elements, geid) ? &g.records[geid] : nullptr;
+}
+
+// World units to cell index, truncating toward zero like the division it
+// stands for.
+inline int32_t CellOf(int32_t v)
+{
+    return (v >= 0 && g.cellShift >= 0) ? (v >> g.cellShift) : v / g.cellSize;
+}
+
+struct CellRange {
+    int32_t c0, c1, r0, r1;
+};
+
+CellRange CellsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* fatalMessage)
+{
+    const CellRange range{CellOf(x0), CellOf(x1), CellOf(y0), CellOf(y1)};
+    if (range.c0 < 0 || range.c1 >= g.gridWidth || range.r0 < 0 || range.r1 >= g.gridHeight)
+        ErrorFatal(fatalMessage);
+    return range;
+}
+
+void locWriteToBlockArray(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t value)
+{
+    const CellRange cells =
+        CellsOf(x0, y0, x1, y1, "Graphics Module: Out of range in locWriteToBlockArray");
+    for (int32_t r = cells.r0; r <= cells.r1; ++r) {
+        int32_t* row = &g.blockArray[static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth)];
+        for (int32_t c = cells.c0; c <= cells.c1; ++c)
+            row[c] = value;
+    }
+}
+
+int32_t locTestBlockArray(int32_t ownId, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                          int32_t& hit)
+{
+    const CellRange cells =
+        CellsOf(x0, y0, x1, y1, "Graphics Module: Out of range in locWriteToBlockArray");
+    for (int32_t r = cells.r0; r <= cells.r1; ++r) {
+        const int32_t* row =
+            &g.blockArray[static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth)];
+        for (int32_t c = cells.c0; c <= cells.c1; ++c) {
+            const int32_t cell = row[c];
+            if (cell != kNoElement && cell != ownId) {
+                hit = cell;
+                return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int32_t locCheckPlacement(int32_t& hit, int32_t ownId, int32_t x0, int32_t y0, int32_t x1,
+                          int32_t y1)
+{
+    if (x1 >= g.worldWidth || y1 >= g.worldHeight || x0 < 0 || y0 < 0) {
+        hit = kWorldEdge;
+        return 0;
+    }
+    return locTestBlockArray(ownId, x0, y0, x1, y1, hit);
+}
+
+void locClearBlockArray()
+{
+    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
+    for (size_t i = 0; i < cells; ++i)
+        g.blockArray[i] = kNoElement;
+}
+
+} // namespace
+
+void SetWorldViewFactory(WorldViewFactory factory)
+{
+    viewFactory = factory;
+}
+
+void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
+{
+    if (kind != kKindBlock && (sizeClass < 1 || sizeClass > 3))
+        ErrorFatal("NewGraphics: invalid size");
+    switch (kind) {
+    case kKindSunPlant:
+        w = h = 4 * sizeClass + 2;
+        return;
+    case kKindWeed:
+        w = h = 2 * sizeClass + 2;
+        return;
+    case kKindAlgae:
+        w = h = 2 * sizeClass + 1;
+        return;
+    case kKindCarnivore:
+    case kKindOmnivore:
+    case kKindHerbivore:
+        w = h = sizeClass + 1;
+        return;
+    case kKindBlock:
+        switch (sizeClass) {
+        case 1: w = 14; h = 14; return;
+        case 2: w = 40; h = 40; return;
+        case 3: w = 80; h = 40; return;
+        case 4: w = 40; h = 80; return;
+        default: ErrorFatal("NewGraphics: Bad Block Size");
+        }
+    case kKindCorpse:
+        w = h = 2;
+        return;
+    case kKindEnergySource:
+        w = h = 20;
+        return;
+    default:
+        ErrorFatal("Bad switch in locGetObjectSize");
+    }
+}
+
+void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height)
+{
+    if (g.initialised)
+        ShutdownGraphics();
+
+    if (viewFactory != nullptr) {
+        g.view = viewFactory();
+        if (g.view)
+            g.view->Initialise(startupValue, width, height);
+    }
+
+    g.worldWidth = width;
+    g.worldHeight = height;
+    g.cellSize = cellSize < 1 ? 1 : cellSize;
+    g.cellShift = -1;
+    for (int32_t shift = 0; shift < 31; ++shift)
+        if ((int32_t{1} << shift) == g.cellSize)
+            g.cellShift = shift;
+    g.gridWidth = width / g.cellSize + 1;
+    g.gridHeight = height / g.cellSize + 1;
+    if (g.gridWidth <= 0 || g.gridHeight <= 0)
+        ErrorFatal("Graphics Module: Could not allocate memory for block array");
+    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
+    g.blockArray.reset(new (std::nothrow) int32_t[cells]);
+    if (!g.blockArray)
+        ErrorFatal("Graphics Module: Could not allocate memory for block array");
+    locClearBlockArray();
+
+    if (!g.records) {
+        g.records.reset(new GraphicsElement[kMaxGraphicsElements]);
+        g.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
+    }
+    for (int32_t i = 0; i < kMaxGraphicsElements; ++i)
+        g.viewToGEid[i] = kNoElement;
+    ListInit(g.elements, kMaxGraphicsElements);
+    g.initialised = true;
+}
+
+void ShutdownGraphics()
+{
+    if (!g.initialised)
+        return;
+    g.blockArray.reset();
+    uint32_t value = 0;
+    int32_t geid = kNoElement;
+    ListResetIteration(g.elements);
+    while (ListNext(g.elements, value, geid) != 0) {
+        if (g.view && g.records[geid].viewObjectId != -1)
+            g.view->RemoveLifeObject(g.records[geid].viewObjectId);
+    }
+    ListRelease(g.elements);
+    g.view.reset();
+    g.initialised = false;
+}
+
+int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
+                    int32_t& geid, int32_t ownerCategory, int32_t ownerId)
+{
+    // The record pool is indexed by GEid, so the stored reference is the slot
+    // the list is about to use.
+    geid = ListAdd(g.elements, g.elements.insertCursor);
+    if (geid == -1)
+        return 0;
+
+    int32_t w = 0;
+    int32_t h = 0;
+    locGetObjectSize(kind, sizeClass, w, h);
+    GraphicsElement& e = g.records[geid];
+    e.x0 = x;
+    e.y0 = y;
+    e.x1 = x + w;
+    e.y1 = y + h;
+
+    int32_t hit = kNoElement;
+    if (locCheckPlacement(hit, geid, e.x0, e.y0, e.x1, e.y1) == 0) {
+        ListDelete(g.elements, geid);
+        return 0;
+    }
+    locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
+
+    e.viewObjectId = g.view ? g.view->PlaceObject(kind, sizeClass, x, y) : -1;
+    e.ownerCategory = ownerCategory;
+    e.ownerId = ownerId;
+    e.kind = kind;
+    e.sizeClass = sizeClass;
+    if (e.viewObjectId != -1)
+        g.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
+    return 1;
+}
+
+int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
+                     int32_t /*direction*/, int32_t& hit)
+{
+    GraphicsElement* e = LiveRecord(geid);
+    if (e == nullptr)
+        return 0;
+    const int32_t dx = x - e->x0;
+    const int32_t dy = y - e->y0;
+    if (dx != 0 || dy != 0) {
+        const int32_t nx0 = e->x0 + dx, ny0 = e->y0 + dy;
+        const int32_t nx1 = e->x1 + dx, ny1 = e->y1 + dy;
+        if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
+            return 0;
+        locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
+        e->x0 = nx0;
+        e->y0 = ny0;
+        e->x1 = nx1;
+        e->y1 = ny1;
+        locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
+    }
+    if (g.view && e->viewObjectId != -1) {
+        const float fx = static_cast<float>(x) + static_cast<float>(xFraction) / 100.0f;
+        const float fy = static_cast<float>(y) + static_cast<float>(yFraction) / 100.0f;
+        g.view->MoveObject(e->viewObjectId, fx, fy);
+    }
+    return 1;
+}
+
+int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
+                       int32_t& newY0)
+{
+    GraphicsElement* e = LiveRecord(geid);
+    if (e == nullptr)
+        return 0;
+    int32_t w = 0, h = 0, nw = 0, nh = 0;
+    locGetObjectSize(e->kind, e->sizeClass, w, h);
+    locGetObjectSize(e->kind, newSizeClass, nw, nh);
+    const int32_t dw = nw - w;
+    const int32_t dh = nh - h;
+    // Grows about the centre; an odd unit goes to the high side.
+    const int32_t nx0 = e->x0 - dw / 2, nx1 = e->x1 + dw - dw / 2;
+    const int32_t ny0 = e->y0 - dh / 2, ny1 = e->y1 + dh - dh / 2;
+    if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
+        return 0;
+    locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
+    e->x0 = nx0;
+    e->y0 = ny0;
+    e->x1 = nx1;
+    e->y1 = ny1;
+    e->sizeClass = newSizeClass;
+    locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
+    if (g.view && e->viewObjectId != -1)
+        g.view->ResizeObject(e->viewObjectId, newSizeClass);
+    newX0 = nx0;
+    newY0 = ny0;
+    return 1;
+}
+
+void RemoveGraphics(int32_t geid)
+{
+    GraphicsElement* e = LiveRecord(geid);
+    if (e == nullptr)
+        ErrorFatal("Graphics Module: Attempting to Remove an Invalid GEid");
+    locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
+    if (e->viewObjectId != -1) {
+        if (g.view)
+            g.view->RemoveLifeObject(e->viewObjectId);
+        g.viewToGEid[ViewIndex(e->viewObjectId)] = kNoElement;
+    }
+    ListDelete(g.elements, geid);
+}
+
+int32_t GetGraphicsAt(int32_t x, int32_t y)
+{
+    if (x < 0 || x >= g.worldWidth || y < 0 || y >= g.worldHeight)
+        return kWorldEdge;
+    return g.blockArray[static_cast<size_t>(CellOf(y)) * static_cast<size_t>(g.gridWidth) +
+                        static_cast<size_t>(CellOf(x))];
+}
+
+int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
+{
+    const GraphicsElement* e = LiveRecord(geid);
+    if (e == nullptr)
+        return 0;
+    ownerCategory = e->ownerCategory;
+    ownerId = e->ownerId;
+    return 1;
+}
+
+void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h)
+{
+    const GraphicsElement* e = LiveRecord(geid);
+    if (e == nullptr)
+        ErrorFatal("Graphics Module: Attempting to access an Invalid GEid");
+    locGetObjectSize(e->kind, e->sizeClass, w, h);
+}
+
+void GetWorldSize(int32_t& width, int32_t& height)
+{
+    width = g.worldWidth;
+    height = g.worldHeight;
+}
+
+void DrawGraphics()
+{
+    if (!g.view)
+        return;
+    g.view->RenderFrame();
+    g.view->SwapBuffers();
+}
+
+void GraphicsCameraCommand(int32_t code)
+{
+    if (g.view)
+        g.view->CameraCommand(code, 10);
+}
+
+void GraphicsWindowSize(int32_t width, int32_t height)
+{
+    if (g.view)
+        g.view->WindowResized(width, height);
+}
+
+int32_t GraphicsClick(int32_t x, int32_t y)
+{
+    return g.view ? g.view->Click(x, y) : -1;
+}
+
+void GraphicsSetMapMode(int32_t on)
+{
+    if (g.view)
+        g.view->SetMapMode(on != 0);
+}
+
+void GraphicsSetStatistics(int32_t animals, int32_t plants, int32_t worldAge)
+{
+    if (g.view)
+        g.view->SetStatistics(animals, plants, worldAge);
+}
+
+bool GraphicsSetSelection(const CreatureInfo* info)
+{
+    return g.view ? g.view->SetSelection(info) : false;
+}
+
+bool GraphicsGetSelected(int32_t& geid)
+{
+    if (!g.view)
+        return false;
+    const int32_t slot = g.view->GetSelected();
+    if (slot == -1)
+        return false;
+    geid = g.viewToGEid[ViewIndex(slot)];
+    return true;
+}
+
+bool GraphicsIsInitialised()
+{
+    return g.initialised;
+}
+
+int32_t GraphicsCellSize()
+{
+    return g.cellSize;
+}
+
+int32_t GraphicsGridWidth()
+{
+    return g.gridWidth;
+}
+
+int32_t GraphicsGridHeight()
+{
+    return g.gridHeight;
+}
+
+int32_t GraphicsCell(int32_t column, int32_t row)
+{
+    return g.blockArray[static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) +
+                        static_cast<size_t>(column)];
+}
+
+const GraphicsElement* GraphicsElementOf(int32_t geid)
+{
+    return LiveRecord(geid);
+}
+
+int32_t GraphicsElementCount()
+{
+    return static_cast<int32_t>(ListCount(g.elements));
+}
+
+std::string GraphicsConsistencyProblem()
+{
+    if (!g.initialised)
+        return {};
+    // Every element covers exactly its own cells ...
+    size_t covered = 0;
+    for (int32_t geid = 0; geid < kMaxGraphicsElements; ++geid) {
+        const GraphicsElement* e = LiveRecord(geid);
+        if (e == nullptr)
+            continue;
+        int32_t w = 0, h = 0;
+        locGetObjectSize(e->kind, e->sizeClass, w, h);
+        if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)
+            return "element " + std::to_string(geid) + " has a rectangle unlike its size";
+        if (e->x0 < 0 || e->y0 < 0 || e->x1 >= g.worldWidth || e->y1 >= g.worldHeight)
+            return "element " + std::to_string(geid) + " lies outside the world";
+        for (int32_t r = e->y0 / g.cellSize; r <= e->y1 / g.cellSize; ++r)
+            for (int32_t c = e->x0 / g.cellSize; c <= e->x1 / g.cellSize; ++c) {
+                if (GraphicsCell(c, r) != geid)
+                    return "cell " + std::to_string(c) + "," + std::to_string(r) +
+                           " does not name element " + std::to_string(geid);
+                ++covered;
+            }
+    }
+    // ... so any further occupied cell is stale.
+    size_t occupied = 0;
+    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
+    for (size_t i = 0; i < cells; ++i)
+        if (g.blockArray[i] != kNoElement)
+            ++occupied;
+    if (occupied != covered)
+        return std::to_string(occupied - covered) + " grid cells name no element covering them";
+    return {};
+}

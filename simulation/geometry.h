@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The world geometry ("Graphics Module"): every object of the ecosystem owns
+// one graphics element, an axis-aligned rectangle registered in an occupancy
+// grid (the block array). Collisions, sight and placement are answered from
+// grid cells alone. Each element is mirrored into the view (world_view.h).
+
+// Element kinds.
+enum : int32_t {
+    kKindSunPlant = 0,
+    kKindWeed = 1,
+    kKindAlgae = 2,
+    kKindCarnivore = 3,
+    kKindOmnivore = 4,
+    kKindHerbivore = 5,
+    kKindBlock = 6,
+    kKindCorpse = 7,
+    kKindEnergySource = 8,
+};
+
+// Owner categories.
+enum : int32_t {
+    kOwnerObstacle = 0, // block or energy source
+    kOwnerPlant = 1,
+    kOwnerHerbivore = 2,
+    kOwnerOmnivore = 3,
+    kOwnerCarnivore = 4,
+    kOwnerCorpse = 5,
+};
+
+constexpr int32_t kMaxGraphicsElements = 200000;
+constexpr int32_t kNoElement = -1;  // empty cell, or no id
+constexpr int32_t kWorldEdge = -2;  // the world's edge
+
+struct GraphicsElement {
+    int32_t viewObjectId;
+    int32_t x0, y0;
+    int32_t x1, y1;
+    int32_t kind;
+    int32_t sizeClass;
+    int32_t ownerCategory;
+    int32_t ownerId;
+};
+
+void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height);
+void ShutdownGraphics();
+int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
+                    int32_t& geid, int32_t ownerCategory, int32_t ownerId);
+int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
+                     int32_t direction, int32_t& hit);
+int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
+                       int32_t& newY0);
+void RemoveGraphics(int32_t geid);
+int32_t GetGraphicsAt(int32_t x, int32_t y);
+int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId);
+void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h);
+void GetWorldSize(int32_t& width, int32_t& height);
+void DrawGraphics();
+
+// Pass-through operations for the shell and the World module.
+struct CreatureInfo;
+void GraphicsCameraCommand(int32_t code);
+void GraphicsWindowSize(int32_t width, int32_t height);
+int32_t GraphicsClick(int32_t x, int32_t y);
+void GraphicsSetMapMode(int32_t on);
+void GraphicsSetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
+bool GraphicsSetSelection(const CreatureInfo* info);
+bool GraphicsGetSelected(int32_t& geid);
+
+// Size of an element of `kind` at `sizeClass` in world units (fatal for a
+// size class or kind the table does not have).
+void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h);
+
+// Read access for the world's consistency checks and the file writer.
+bool GraphicsIsInitialised();
+int32_t GraphicsCellSize();
+int32_t GraphicsGridWidth();
+int32_t GraphicsGridHeight();
+// The cell at column c, row r of the block array.
+int32_t GraphicsCell(int32_t column, int32_t row);
+// The element record of a live GEid, or nullptr.
+const GraphicsElement* GraphicsElementOf(int32_t geid);
+// Number of live elements.
+int32_t GraphicsElementCount();
+// Checks that every grid cell names the one element whose rectangle covers it
+// (or -1) and every element's rectangle lies in the world; returns the first
+// problem found, or an empty string. Costs nothing unless called.
+std::string GraphicsConsistencyProblem();

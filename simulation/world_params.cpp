@@ -1,0 +1,207 @@
+#include "world_params.h"
+
+#include "byte_codec.h"
+#include "data_path.h"
+#include "errorlog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+// Stored sizes: twelve integers, three names, twelve flags, integers and rates.
+static_assert(12 * 4 + 3 * kNameFieldSize + 12 * 4 == kWorldParamsBytes);
+static_assert(3 * 4 + kWorldParamsBytes == kWorldHeaderBytes);
+
+namespace {
+
+WorldHeader currentHeader = [] {
+    WorldHeader h{};
+    SetCompiledInDefaults(h.params);
+    return h;
+}();
+
+void SetName(char (&field)[kNameFieldSize], const char* value)
+{
+    std::memset(field, 0, kNameFieldSize);
+    std::strncpy(field, value, kNameFieldSize - 1);
+}
+
+void PutName(ByteWriter& w, const char (&field)[kNameFieldSize])
+{
+    w.Bytes(field, kNameFieldSize);
+}
+
+void GetName(ByteReader& r, char (&field)[kNameFieldSize])
+{
+    r.Bytes(field, kNameFieldSize);
+    // A field without a terminator must not run past its 80 bytes.
+    field[kNameFieldSize - 1] = '\0';
+}
+
+std::string DefaultsPath(const char* dataDir)
+{
+    return DataFilePath(dataDir, "ParamDefaults", ".prm").string();
+}
+
+} // namespace
+
+void SetCompiledInDefaults(WorldParams& p)
+{
+    p.GraphicsUpdate = 1;
+    p.WorldSizeX = 1700;
+    p.WorldSizeY = 1700;
+    p.NumEnergySources = 5;
+    p.PlantGrowPeriod = 1;
+    p.StartNumPlants = 1000;
+    p.PlantHeadStart = 2000;
+    p.StartNumAnimals = 250;
+    p.StartNumCorpses = 1000;
+    p.StartNumBlocks = 75;
+    p.SessionMaxTimesteps = 10000000;
+    p.NumSessions = 10;
+    SetName(p.DataDirName, "DataDir");
+    SetName(p.WorldName, "DefaultWorld");
+    SetName(p.PondName, "DefaultPond");
+    p.CreateLogFile = 0;
+    p.ImportAnimals = 1;
+    p.ExportAnimals = 1;
+    p.PlantFoodMult = 500;
+    p.StructMutationRate = 0.05f;
+    p.NodeMutationRate = 0.05f;
+    p.ConnMutationRate = 0.05f;
+    p.BodyMutationRate = 0.05f;
+    p.HerbivoresOnly = 0;
+    p.AllowSpeciation = 1;
+    p.LeaveCorpses = 1;
+    p.AllPlantsEdible = 1;
+}
+
+void EncodeWorldParams(const WorldParams& p, uint8_t* out)
+{
+    ByteWriter w{out};
+    w.I32(p.GraphicsUpdate);
+    w.I32(p.WorldSizeX);
+    w.I32(p.WorldSizeY);
+    w.I32(p.NumEnergySources);
+    w.I32(p.PlantGrowPeriod);
+    w.I32(p.StartNumPlants);
+    w.I32(p.PlantHeadStart);
+    w.I32(p.StartNumAnimals);
+    w.I32(p.StartNumCorpses);
+    w.I32(p.StartNumBlocks);
+    w.I32(p.SessionMaxTimesteps);
+    w.I32(p.NumSessions);
+    PutName(w, p.DataDirName);
+    PutName(w, p.WorldName);
+    PutName(w, p.PondName);
+    w.I32(p.CreateLogFile);
+    w.I32(p.ImportAnimals);
+    w.I32(p.ExportAnimals);
+    w.I32(p.PlantFoodMult);
+    w.F32(p.StructMutationRate);
+    w.F32(p.NodeMutationRate);
+    w.F32(p.ConnMutationRate);
+    w.F32(p.BodyMutationRate);
+    w.I32(p.HerbivoresOnly);
+    w.I32(p.AllowSpeciation);
+    w.I32(p.LeaveCorpses);
+    w.I32(p.AllPlantsEdible);
+}
+
+void DecodeWorldParams(const uint8_t* in, WorldParams& p)
+{
+    ByteReader r{in};
+    p.GraphicsUpdate = r.I32();
+    p.WorldSizeX = r.I32();
+    p.WorldSizeY = r.I32();
+    p.NumEnergySources = r.I32();
+    p.PlantGrowPeriod = r.I32();
+    p.StartNumPlants = r.I32();
+    p.PlantHeadStart = r.I32();
+    p.StartNumAnimals = r.I32();
+    p.StartNumCorpses = r.I32();
+    p.StartNumBlocks = r.I32();
+    p.SessionMaxTimesteps = r.I32();
+    p.NumSessions = r.I32();
+    GetName(r, p.DataDirName);
+    GetName(r, p.WorldName);
+    GetName(r, p.PondName);
+    p.CreateLogFile = r.I32();
+    p.ImportAnimals = r.I32();
+    p.ExportAnimals = r.I32();
+    p.PlantFoodMult = r.I32();
+    p.StructMutationRate = r.F32();
+    p.NodeMutationRate = r.F32();
+    p.ConnMutationRate = r.F32();
+    p.BodyMutationRate = r.F32();
+    p.HerbivoresOnly = r.I32();
+    p.AllowSpeciation = r.I32();
+    p.LeaveCorpses = r.I32();
+    p.AllPlantsEdible = r.I32();
+}
+
+void EncodeWorldHeader(const WorldHeader& h, uint8_t* out)
+{
+    ByteWriter w{out};
+    w.I32(h.PlantGrowCounter);
+    w.I32(h.Timestep);
+    w.I32(h.SessionNumber);
+    EncodeWorldParams(h.params, w.at);
+}
+
+void DecodeWorldHeader(const uint8_t* in, WorldHeader& h)
+{
+    ByteReader r{in};
+    h.PlantGrowCounter = r.I32();
+    h.Timestep = r.I32();
+    h.SessionNumber = r.I32();
+    DecodeWorldParams(r.at, h.params);
+}
+
+void ClampWorldParams(WorldParams& p)
+{
+    if (p.NumEnergySources > kMaxEnergySources)
+        p.NumEnergySources = kMaxEnergySources;
+    if (p.NumEnergySources < 0)
+        p.NumEnergySources = 0;
+    if (p.GraphicsUpdate < 1)
+        p.GraphicsUpdate = 1;
+}
+
+WorldHeader& World_Params()
+{
+    return currentHeader;
+}
+
+void World_LoadDefaults(WorldParams& record)
+{
+    // The directory is the current world's, read before the record (which may
+    // be the current one) is overwritten.
+    char dataDir[kNameFieldSize];
+    std::memcpy(dataDir, currentHeader.params.DataDirName, kNameFieldSize);
+    dataDir[kNameFieldSize - 1] = '\0';
+
+    SetCompiledInDefaults(record);
+    std::FILE* file = std::fopen(DefaultsPath(dataDir).c_str(), "rb");
+    if (file == nullptr)
+        return;
+    // A shorter file replaces only the bytes it holds; a longer one is read
+    // only as far as the record goes.
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(record, bytes);
+    std::fread(bytes, 1, kWorldParamsBytes, file);
+    std::fclose(file);
+    DecodeWorldParams(bytes, record);
+    ClampWorldParams(record);
+}
+
+void World_SaveDefaults(const WorldParams& record)
+{
+    std::FILE* file = std::fopen(DefaultsPath(currentHeader.params.DataDirName).c_str(), "wb");
+    if (file == nullptr)
+        ErrorFatal("World: couldn't open parameter defaults file");
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(record, bytes);
+    std::fwrite(bytes, 1, kWorldParamsBytes, file);
+    std::fclose(file);
+}
