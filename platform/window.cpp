@@ -1,0 +1,58 @@
+#include "window.h"
+
+#include <SDL.h>
+
+bool PlatformCreateWindow(const PlatformWindowOptions& options, PlatformWindow& out)
+{
+    if ((SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.borderless)
+        flags |= SDL_WINDOW_BORDERLESS;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    out.window = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+    if (out.window == nullptr)
+        return false;
+    out.context = SDL_GL_CreateContext(out.window);
+    if (out.context == nullptr) {
+        SDL_DestroyWindow(out.window);
+        out.window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(out.window, out.context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    return true;
+}
+
+void PlatformDestroyWindow(PlatformWindow& window)
+{
+    if (window.context != nullptr)
+        SDL_GL_DeleteContext(window.context);
+    if (window.window != nullptr)
+        SDL_DestroyWindow(window.window);
+    window = PlatformWindow{};
+}
+
+void PlatformSwapBuffers(const PlatformWindow& window)
+{
+    SDL_GL_SwapWindow(window.window);
+}
+
+void* PlatformGetProcAddress(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+const char* PlatformLastError()
+{
+    return SDL_GetError();
+}
