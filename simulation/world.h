@@ -1,0 +1,30 @@
+#pragma once
+#include "world_params.h"
+
+#include <cstdint>
+
+// The World module: owns the one world that exists at a time (its header and
+// its block, plant and animal populations), builds it from parameters, loads
+// and saves it, and advances it one round at a time.
+
+// Once at start-up, after the OpenGL context exists: keeps `view` (handed to
+// the geometry whenever a world is built), seeds the random generator once,
+// opens the error log and reads the parameter defaults.
+void World_Init(void* view);
+// Loads the world named by the current WorldName, or makes a new one.
+void World_Start();
+// Discards any world and builds a new one from `params`, or from the
+// parameter defaults when `params` is nullptr.
+void World_New(const WorldParams* params);
+// Builds and seeds a world from the current parameters.
+void World_Create();
+void World_Free();
+void World_Shutdown();
+bool World_Load(const char* name);
+bool World_Save(const char* name);
+void World_SetGraphicsUpdate(int32_t n);
+void World_Step();
+void World_UpdateInfo();
+
+enum class StatsLogMode { New, Append };
+void OpenStatsLog(StatsLogMode mode);
