@@ -82,3 +82,38 @@ void BeginPerspectiveFrame()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
+
+#include "gl3d_object.h"
+
+void EngineDrawTest::SetUp()
+{
+    TempDirTest::SetUp();
+    TakeMessageBoxes();
+}
+
+void EngineDrawTest::TearDown()
+{
+    ReleaseEngineManagers();
+    TakeMessageBoxes();
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    TempDirTest::TearDown();
+}
+
+void DrawTexturedWindowQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(kGlTestWidth, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(kGlTestWidth, kGlTestHeight);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, kGlTestHeight);
+    glEnd();
+}

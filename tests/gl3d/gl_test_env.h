@@ -23,3 +23,17 @@ Pixel ReadPixel(int x, int y);
 void BeginPixelFrame();
 // Perspective for drawing models: field of view 45, the window's aspect.
 void BeginPerspectiveFrame();
+
+#include "temp_dir.h"
+
+// A drawing test in a fresh working folder; the engine's managers are
+// deleted afterwards as the scene does at its end.
+class EngineDrawTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Draws the current texture on a quad over the whole window, texture
+// coordinates 0..1 from the bottom left.
+void DrawTexturedWindowQuad();
