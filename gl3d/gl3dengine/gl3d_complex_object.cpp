@@ -50,14 +50,7 @@ int GL3DComplexObjectTemplate::Instantiate(GL3DObject* target)
     auto* object = dynamic_cast<GL3DComplexObject*>(target);
     if (object == nullptr)
         return GL3DObjectTemplate::Instantiate(target);
-    object->templateId = templateId;
-    object->version = version;
-    object->alphaTexture = alphaTexture;
-    object->hasLevels = hasLevels;
-    std::copy(boundingBox, boundingBox + 6, object->boundingBox);
-    std::copy(colour, colour + 3, object->colour);
-    object->ResetPlacement();
-    SetInstanceName(object->name, name);
+    FillInstance(*object);
     // Only parts that exist are made: a composite not yet complete, or an
     // object with less room, draws what it has.
     const int parts = std::min(addedParts, static_cast<int>(object->parts.size()));

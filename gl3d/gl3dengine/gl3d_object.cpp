@@ -7,6 +7,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -140,10 +141,7 @@ void GL3DObject::ShowBillboard(float, double viewYaw)
 void GL3DObject::DrawBillboard(double viewYaw, int textureHandle, const double box[6]) const
 {
     glPushMatrix();
-    glTranslated(position[0], position[1], position[2]);
-    glRotated(rotation[0], 1, 0, 0);
-    glRotated(rotation[1], 0, 1, 0);
-    glRotated(rotation[2], 0, 0, 1);
+    ApplyPlacement();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     if (textureHandle != 0)
         TextureMgr::GetSingleton().Bind(textureHandle);
@@ -151,6 +149,14 @@ void GL3DObject::DrawBillboard(double viewYaw, int textureHandle, const double b
     glScaled(box[1] - box[0], box[3] - box[2], 1);
     glCallList(BillboardList());
     glPopMatrix();
+}
+
+void GL3DObject::ApplyPlacement() const
+{
+    glTranslated(position[0], position[1], position[2]);
+    glRotated(rotation[0], 1, 0, 0);
+    glRotated(rotation[1], 0, 1, 0);
+    glRotated(rotation[2], 0, 0, 1);
 }
 
 void GL3DObject::ResetPlacement()
@@ -183,6 +189,18 @@ std::string GL3DObjectTemplate::BuildPath(const char* base, const char* folder,
                                           const char* file) const
 {
     return BuildModelPath(base, folder, file);
+}
+
+void GL3DObjectTemplate::FillInstance(GL3DObject& object) const
+{
+    object.templateId = templateId;
+    object.version = version;
+    object.alphaTexture = alphaTexture;
+    object.hasLevels = hasLevels;
+    std::copy(boundingBox, boundingBox + 6, object.boundingBox);
+    std::copy(colour, colour + 3, object.colour);
+    object.ResetPlacement();
+    SetInstanceName(object.name, name);
 }
 
 int GL3DObjectTemplate::Instantiate(GL3DObject*)

@@ -61,6 +61,8 @@ public:
     // Visible, not moving, no links, placement and motion zero: the state of
     // a freshly filled instance.
     void ResetPlacement();
+    // Translates to position and rotates about x, then y, then z.
+    void ApplyPlacement() const;
 
 protected:
     // The billboard triangle at this object's placement with that texture and
@@ -95,6 +97,12 @@ public:
     char name[GL3DObject::kNameSize] = {};
     int kind = kKindNone; // what the scene creates for an instance
     bool hasLevels = false;
+
+protected:
+    // What every instance takes from its template: template id, version,
+    // alpha texture, levels, bounding box, colour and its "_T" name, with a
+    // fresh placement.
+    void FillInstance(GL3DObject& object) const;
 };
 
 // BuildPath: the directory part of base (up to and including its last

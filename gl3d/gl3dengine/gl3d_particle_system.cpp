@@ -95,10 +95,7 @@ int GL3DParticleSystem::ShowObj(float, int)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_DEPTH_TEST);
     glPushMatrix();
-    glTranslated(position[0], position[1], position[2]);
-    glRotated(rotation[0], 1, 0, 0);
-    glRotated(rotation[1], 0, 1, 0);
-    glRotated(rotation[2], 0, 0, 1);
+    ApplyPlacement();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     TextureMgr::GetSingleton().Bind(textureHandles[0]);
     if (scene != nullptr)

@@ -163,15 +163,8 @@ int GL3DVAObjectTemplate::Instantiate(GL3DObject* target)
     auto* object = dynamic_cast<GL3DVAObject*>(target);
     if (object == nullptr)
         return GL3DObjectTemplate::Instantiate(target);
-    object->templateId = templateId;
+    FillInstance(*object);
     object->cullFaces = cullFaces;
-    object->version = version;
-    object->alphaTexture = alphaTexture;
-    object->hasLevels = hasLevels;
-    std::copy(boundingBox, boundingBox + 6, object->boundingBox);
-    std::copy(colour, colour + 3, object->colour);
-    object->ResetPlacement();
-    SetInstanceName(object->name, name);
     object->textureCount = textureCount;
     object->textureHandles = textureHandles;
     object->textureUnused = textureUnused;
@@ -226,10 +219,7 @@ int GL3DVAObject::ShowObj(float frameTime, int level)
     if (id != -1)
         glPushName(static_cast<GLuint>(id));
     glPushMatrix();
-    glTranslated(position[0], position[1], position[2]);
-    glRotated(rotation[0], 1, 0, 0);
-    glRotated(rotation[1], 0, 1, 0);
-    glRotated(rotation[2], 0, 0, 1);
+    ApplyPlacement();
 
     const VA& va = *geometry[level];
     const int textures = static_cast<int>(textureHandles.size());

@@ -3,6 +3,7 @@
 #include "ascii_parser.h"
 #include "data_files.h"
 #include "extensions.h"
+#include "fuzz_support.h"
 #include "gl3d_camera.h"
 #include "gl3d_light.h"
 #include "gl3d_llist.h"
@@ -68,6 +69,21 @@ TEST_F(ParserTest, ALongWordIsCutToTheBufferAndTheNextWordStaysWhole)
     const std::string longWord(40, 'w');
     EXPECT_EQ(AllWords(longWord + " next\n"), (std::vector<std::string>{std::string(29, 'w'), "next"}));
     EXPECT_EQ(AllWords("abcdef\n", 4), (std::vector<std::string>{"abc"}));
+}
+
+TEST_F(ParserTest, DamagedConfigurationFilesNeverOverrunTheWordBuffer)
+{
+    const std::string init = "viewport: 1100 800\r\nfov_angle: 45\r\nzFar: 15000\r\nColor: 0 0 0 .5\r\n"
+                             "number_of_objects: 800\r\nheight_map: Terrain.raw\r\n";
+    const std::vector<uint8_t> bytes(init.begin(), init.end());
+    auto words = [](const std::vector<uint8_t>& data) {
+        AllWords(std::string(data.begin(), data.end()));
+    };
+    ForEachTruncation(bytes, words);
+    ForEachBitFlip(bytes, bytes.size(), words);
+    std::vector<uint8_t> oneLongWord(300, 'x');
+    oneLongWord.push_back('\n');
+    words(oneLongWord);
 }
 
 TEST_F(ParserTest, OpenFailsClearlyOnAMissingFileAndSilentlyOnALongName)

@@ -67,22 +67,6 @@ void BeginPixelFrame()
     glColor4f(1, 1, 1, 1);
 }
 
-void BeginPerspectiveFrame()
-{
-    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
 #include "gl3d_object.h"
 
 void EngineDrawTest::SetUp()

@@ -21,8 +21,6 @@ Pixel ReadPixel(int x, int y);
 // A clean frame: black, no depth, an orthographic projection with window
 // pixels as units (origin bottom left), identity modelview, blending off.
 void BeginPixelFrame();
-// Perspective for drawing models: field of view 45, the window's aspect.
-void BeginPerspectiveFrame();
 
 #include "temp_dir.h"
 
