@@ -467,6 +467,29 @@ TEST_F(ModelDrawTest, ParticlesFadeBounceAndAreThrownAgain)
     EXPECT_EQ(falling.speed[1], 90.0f);
 }
 
+TEST_F(ModelDrawTest, TheCameraClearsTheFrameAndLoadsItsViewAfterItsOwnMotion)
+{
+    GL3DCamera camera;
+    camera.position[2] = 10;
+    camera.velocity[0] = 2;
+    camera.rotation[1] = 90;
+    glClearColor(0, 1, 0, 1);
+    glColor3f(1, 0, 0);
+    camera.ApplyView(0.5f);
+    EXPECT_EQ(ReadPixel(5, 5), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(camera.position[0], 1);
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    // Yaw 90 then the eye at (1, 0, 10): the eye maps to the origin.
+    const double eye[3] = {1, 0, 10};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_NEAR(m[row] * eye[0] + m[4 + row] * eye[1] + m[8 + row] * eye[2] + m[12 + row], 0, 1e-5);
+    // And a point straight ahead (-z turned by the yaw: +x) lies on -z of the view.
+    const double ahead[3] = {11, 0, 10};
+    EXPECT_NEAR(m[2] * ahead[0] + m[6] * ahead[1] + m[10] * ahead[2] + m[14], -10, 1e-4);
+    glClearColor(0, 0, 0, 0);
+}
+
 TEST_F(ModelDrawTest, FlatGroundCoversTheLimitsWithTheSandRepeated)
 {
     Image sand(4, 4, 3, {0, 0, 255, 255});
