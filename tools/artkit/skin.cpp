@@ -34,7 +34,7 @@ double LightLevel(Vec3 normal) {
     return kLevelLo + (kLevelHi - kLevelLo) * wrap;
 }
 
-void PaintShaded(Image& picture, const Region& r, const std::function<Rgb(double, double)>& material) {
+void PaintShaded(Canvas& picture, const Region& r, const std::function<Rgb(double, double)>& material) {
     int w = r.x1 - r.x0, h = r.y1 - r.y0;
     for (int y = r.y0; y < r.y1; ++y) {
         double v = 1.0 - (y - r.y0 + 0.5) / h;
@@ -79,7 +79,7 @@ void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>
     }
 }
 
-void PaintShadedTiles(Image& picture, const Region& r, int across, int down,
+void PaintShadedTiles(Canvas& picture, const Region& r, int across, int down,
                       const std::function<Rgb(double, double)>& material) {
     int count = across * down;
     int w = (r.x1 - r.x0) / across, h = (r.y1 - r.y0) / down;

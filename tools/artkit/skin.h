@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "image.h"
+#include "canvas.h"
 #include "mesh.h"
 
 // Textured surfaces are drawn unlit (the texture replaces the colour), so the
@@ -31,7 +31,7 @@ double LightLevel(Vec3 normal);
 // Paints a shaded region: material(u, v) gives the colour at full light for
 // u, v in 0 .. 1 across the region (v up); each row is scaled by its
 // brightness.
-void PaintShaded(Image& picture, const Region& region, const std::function<Rgb(double u, double v)>& material);
+void PaintShaded(Canvas& picture, const Region& region, const std::function<Rgb(double u, double v)>& material);
 
 // Shaded mapping: the texture row follows each vertex's light level, the
 // column its position along patternAxis; grain adds a little positional
@@ -44,7 +44,7 @@ void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>
 // Tiled shading, for facetted surfaces with a two-way pattern (stone,
 // foliage): the region is a grid of tiles, each the whole material at one
 // brightness, darkest first, row by row from the top left.
-void PaintShadedTiles(Image& picture, const Region& region, int tilesAcross, int tilesDown,
+void PaintShadedTiles(Canvas& picture, const Region& region, int tilesAcross, int tilesDown,
                       const std::function<Rgb(double u, double v)>& material);
 // Each triangle takes the tile of its face's light level and projects itself
 // onto it along its face's main axis, tileSize model units to a tile.

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "canvas.h"
 #include "mesh.h"
 
 // One model file of the installed "ALifeScene" folder: the names the life

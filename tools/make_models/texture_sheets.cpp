@@ -64,7 +64,7 @@ const char* TextureFileName(int id) {
 namespace {
 
 // Leaf blades: u runs from the base to the tip.
-void PaintBlades(Image& p, const Skin& blade, Rgb base, Rgb tip, uint32_t seed) {
+void PaintBlades(Canvas& p, const Skin& blade, Rgb base, Rgb tip, uint32_t seed) {
     PaintShaded(p, blade.region, [&](double u, double v) {
         Rgb c = Mix(base, tip, SmoothStep(0.1, 1.0, u));
         double mottle = Fbm(u, v, 8, seed);
@@ -72,12 +72,12 @@ void PaintBlades(Image& p, const Skin& blade, Rgb base, Rgb tip, uint32_t seed) 
     });
 }
 
-void PaintStalk(Image& p, const Skin& stalk, Rgb colour, uint32_t seed) {
+void PaintStalk(Canvas& p, const Skin& stalk, Rgb colour, uint32_t seed) {
     PaintShaded(p, stalk.region, [&](double u, double v) { return colour * (0.9 + 0.2 * Fbm(u, v, 6, seed)); });
 }
 
-Image PaintWeed() {
-    Image p(kSize, kSize);
+Canvas PaintWeed() {
+    Canvas p(kSize, kSize);
     PaintBlades(p, skins::kWeedBlade, Hex(0x4E6B22), Hex(0xB5B04A), 11);
     // Ripe seed heads: straw with darker grains.
     PaintShaded(p, skins::kWeedSeed.region, [](double u, double v) {
@@ -88,8 +88,8 @@ Image PaintWeed() {
     return p;
 }
 
-Image PaintGreenWeed() {
-    Image p(kSize, kSize);
+Canvas PaintGreenWeed() {
+    Canvas p(kSize, kSize);
     PaintBlades(p, skins::kGreenWeedBlade, Hex(0x2F6B1E), Hex(0x8CC63F), 21);
     // Young flower buds: white petals round a yellow heart (u across the bud).
     PaintShaded(p, skins::kGreenWeedBud.region, [](double u, double v) {
@@ -100,8 +100,8 @@ Image PaintGreenWeed() {
     return p;
 }
 
-Image PaintAlgae() {
-    Image p(kSize, kSize);
+Canvas PaintAlgae() {
+    Canvas p(kSize, kSize);
     // Broad ruffled lobes: blue-green with paler veins toward the rim (u runs
     // from the heart of the clump out to the lobe's rim).
     PaintShaded(p, skins::kAlgaeFrond.region, [](double u, double v) {
@@ -114,13 +114,13 @@ Image PaintAlgae() {
     return p;
 }
 
-Image PaintSunPlant() {
-    Image p(kSize, kSize);
+Canvas PaintSunPlant() {
+    Canvas p(kSize, kSize);
     // The flower's disc, seen from the front: seeds in a golden-angle
     // spiral, dark in the middle, with the light of a shallow dome.
     const Region& d = skins::kSunDisc.region;
     int w = d.x1 - d.x0;
-    Image disc(w, w, Hex(0x3A2410));
+    Canvas disc(w, w, Hex(0x3A2410));
     constexpr int seeds = 420;
     for (int i = 0; i < seeds; ++i) {
         double r = std::sqrt((i + 0.5) / seeds) * 0.47 * w;
@@ -144,8 +144,8 @@ Image PaintSunPlant() {
     return p;
 }
 
-Image PaintFeuille() {
-    Image p(kSize, kSize);
+Canvas PaintFeuille() {
+    Canvas p(kSize, kSize);
     // Petals: deep orange at the base to bright yellow at the tip, with fine
     // lengthwise lines (u from base to tip).
     PaintShaded(p, skins::kPetal.region, [](double u, double v) {
@@ -168,8 +168,8 @@ Rgb Chitin(double u, double v, Rgb dark, Rgb light, uint32_t seed, double gloss)
     return Gloss(c, v, gloss);
 }
 
-Image PaintHerbivor() {
-    Image p(kSize, kSize);
+Canvas PaintHerbivor() {
+    Canvas p(kSize, kSize);
     PaintShaded(p, skins::kHerbivorChitin.region,
                 [](double u, double v) { return Chitin(u, v, Hex(0x3F5A1E), Hex(0x8FAF3A), 61, 0.35); });
     PaintShaded(p, skins::kHerbivorEye.region, [](double, double v) { return Gloss(Hex(0x101008), v, 0.7); });
@@ -178,8 +178,8 @@ Image PaintHerbivor() {
     return p;
 }
 
-Image PaintPredator() {
-    Image p(kSize, kSize);
+Canvas PaintPredator() {
+    Canvas p(kSize, kSize);
     // Hairy spider legs, banded at the joints (u along the leg).
     PaintShaded(p, skins::kSpiderLeg.region, [](double u, double v) {
         double band = SmoothStep(0.1, 0.0, std::fabs(std::fmod(u * 4 + 0.15, 1.0) - 0.5) - 0.38);
@@ -190,15 +190,15 @@ Image PaintPredator() {
     return p;
 }
 
-Image PaintOmnivor() {
-    Image p(kSize, kSize);
+Canvas PaintOmnivor() {
+    Canvas p(kSize, kSize);
     PaintShaded(p, skins::kInsectLeg.region,
                 [](double u, double v) { return Chitin(u, v, Hex(0x1A1410), Hex(0x4A3222), 81, 0.25); });
     return p;
 }
 
-Image PaintTree() {
-    Image p(kSize, kSize);
+Canvas PaintTree() {
+    Canvas p(kSize, kSize);
     // Bark: deep vertical fissures (u goes round the trunk).
     PaintShaded(p, skins::kBark.region, [](double u, double v) {
         double ridge = Fbm(u * 3, v * 0.4, 9, 91, 4);
@@ -218,13 +218,13 @@ Image PaintTree() {
     return p;
 }
 
-Image PaintLadyBug() {
-    Image p(kSize, kSize);
+Canvas PaintLadyBug() {
+    Canvas p(kSize, kSize);
     // The wing cases from above (front at the top): red with seven black
     // spots and the black seam down the middle, lit as a dome.
     const Region& s = skins::kLadyBugShell.region;
     int w = s.x1 - s.x0;
-    Image shell(w, w, Hex(0xD01E14));
+    Canvas shell(w, w, Hex(0xD01E14));
     struct Spot {
         double a, b, r;
     };
@@ -261,8 +261,8 @@ Image PaintLadyBug() {
     return p;
 }
 
-Image PaintSpider() {
-    Image p(kSize, kSize);
+Canvas PaintSpider() {
+    Canvas p(kSize, kSize);
     // The abdomen from above (front at the top): brown with a dark scalloped
     // band down the back and a pale cross, lit as a dome.
     const Region& s = skins::kSpiderAbdomen.region;
@@ -288,8 +288,8 @@ Image PaintSpider() {
     return p;
 }
 
-Image PaintAnt() {
-    Image p(kSize, kSize);
+Canvas PaintAnt() {
+    Canvas p(kSize, kSize);
     // Dark red-brown, almost black, with a strong shine.
     PaintShaded(p, skins::kAntChitin.region,
                 [](double u, double v) { return Chitin(u, v, Hex(0x3A1A10), Hex(0x7A3A22), 121, 0.45); });
@@ -299,8 +299,8 @@ Image PaintAnt() {
     return p;
 }
 
-Image PaintRock() {
-    Image p(kSize, kSize);
+Canvas PaintRock() {
+    Canvas p(kSize, kSize);
     // Basalt: dark grey, fine grain with a few pale flecks.
     PaintShadedTiles(p, skins::kBasalt.region, skins::kStoneTilesAcross, skins::kStoneTilesDown, [](double u, double v) {
         double grain = Fbm(u, v, 20, 131, 4);
@@ -320,8 +320,8 @@ Image PaintRock() {
     return p;
 }
 
-Image PaintRock2() {
-    Image p(kSize, kSize);
+Canvas PaintRock2() {
+    Canvas p(kSize, kSize);
     // Granite: light grey with black, white and pink crystals.
     PaintShadedTiles(p, skins::kGranite.region, skins::kGraniteTilesAcross, skins::kGraniteTilesDown,
                      [](double u, double v) {
@@ -336,8 +336,8 @@ Image PaintRock2() {
     return p;
 }
 
-Image PaintCharred() {
-    Image p(kSize, kSize);
+Canvas PaintCharred() {
+    Canvas p(kSize, kSize);
     // A dried-out body: ashen grey-brown, cracked, with sooty patches.
     PaintShaded(p, skins::kCharredBody.region, [](double u, double v) {
         Rgb c = Mix(Hex(0x5A5048), Hex(0x9A9088), Fbm(u, v, 6, 142));
@@ -350,7 +350,7 @@ Image PaintCharred() {
 
 }  // namespace
 
-Image PaintTexture(int id) {
+Canvas PaintTexture(int id) {
     switch (id) {
         case kTexWeed: return PaintWeed();
         case kTexAlgae: return PaintAlgae();
@@ -367,6 +367,6 @@ Image PaintTexture(int id) {
         case kTexRock: return PaintRock();
         case kTexCharred: return PaintCharred();
         case kTexRock2: return PaintRock2();
-        default: return Image{};
+        default: return Canvas{};
     }
 }

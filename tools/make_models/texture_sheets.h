@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
+#include "canvas.h"
 #include "skin.h"
 
 // The model textures: ids 1 to 15 in the registry order, each a picture cut
@@ -30,7 +30,7 @@ constexpr int kTextureCount = 15;
 const char* TextureFileName(int id);
 
 // The picture of texture id 1 .. 15.
-Image PaintTexture(int id);
+Canvas PaintTexture(int id);
 
 // Where each part of each model lies in its texture.
 namespace skins {

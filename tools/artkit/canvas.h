@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <vector>
+
+#include "image.h"  // datakit::Image
 
 // Colour with components in 0 .. 1 (values outside are clamped on storing).
 struct Rgb {
@@ -18,13 +19,15 @@ double Clamp01(double v);
 // 0 below edge0, 1 above edge1, smooth in between.
 double SmoothStep(double edge0, double edge1, double x);
 
-// An 8-bit RGBA picture; row 0 is the top row as a viewer shows it.
-struct Image {
+// A painting canvas over a datakit RGBA picture (row 0 at the top), with
+// colours in 0 .. 1. Reads outside the picture take the nearest edge pixel;
+// writes outside it are dropped.
+struct Canvas {
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    datakit::Image picture;
 
-    Image() = default;
-    Image(int w, int h, Rgb fill = {}, double alpha = 1);
+    Canvas() = default;
+    Canvas(int w, int h, Rgb fill = {}, double alpha = 1);
 
     void Set(int x, int y, Rgb c, double alpha = 1);
     Rgb Get(int x, int y) const;
@@ -32,12 +35,11 @@ struct Image {
     // Paints c over the pixel with the given coverage (0 .. 1).
     void Blend(int x, int y, Rgb c, double coverage);
     // Every pixel from a function of its centre in 0 .. 1 coordinates
-    // (x right, y down).
+    // (x right, y down); alpha is kept.
     void Paint(const std::function<Rgb(double x, double y)>& colour);
+    // The colours alone, for writing pictures without opacity.
+    datakit::Image Rgb24() const;
 };
 
-// Anti-aliased filled circle over a picture (centre and radius in pixels).
-void FillCircle(Image& image, double cx, double cy, double radius, Rgb colour, double opacity = 1);
-
-// The opacity picture of a picture's alpha: grey levels, white opaque.
-Image OpacityOf(const Image& image);
+// Anti-aliased filled circle (centre and radius in pixels).
+void FillCircle(Canvas& image, double cx, double cy, double radius, Rgb colour, double opacity = 1);
