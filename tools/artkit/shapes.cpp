@@ -147,7 +147,15 @@ Mesh Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int s
             if (c != d) body.AddTriangle(a, d, c);
         }
     }
-    Mesh mesh = body.ToMesh(true);
+    // A three-sided tube is too coarse to pass for round: it keeps its facets.
+    Mesh mesh = body.ToMesh(sides > 3);
+    // A pointed end has no one normal: each face keeps its own there.
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            Vertex& v = mesh.vertices[3 * t + k];
+            for (std::size_t i = 0; i < n; ++i)
+                if (radii[i] <= 0 && Length(v.position - path[i]) == 0) v.normal = FaceNormal(mesh, t);
+        }
     auto cap = [&](std::size_t i, bool atStart) {
         if (radii[i] <= 0) return;
         IndexedMesh disc;

@@ -29,7 +29,8 @@ IndexedMesh Icosphere(int subdivisions);
 
 // A tube along a path of at least two points, with a radius per point and
 // sides around (at least 3). Ends with a radius above zero are closed by flat
-// caps when asked; a radius of zero ends in a point.
+// caps when asked; a radius of zero ends in a point. Three sides make a
+// facetted prism, more a smooth tube.
 Mesh Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides,
           bool capStart, bool capEnd);
 

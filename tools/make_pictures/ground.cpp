@@ -49,9 +49,11 @@ std::array<Canvas, 6> PaintSky(int side) {
             double px = d.x / (d.y + 0.12), pz = d.z / (d.y + 0.12);
             double body = Fbm2(px * 1.2 + 40, pz * 1.2 + 40, 511, 5);
             double cover = SmoothStep(0.52, 0.72, body) * SmoothStep(0.02, 0.25, d.y);
-            double under = Fbm2(px * 1.2 + 40.3, pz * 1.2 + 40.3, 511, 5);
-            Rgb cloud = Mix(Hex(0xFFFFFF), Hex(0xAEB6C4), SmoothStep(0.55, 0.8, under));
-            c = Mix(c, cloud, cover);
+            if (cover > 0) {
+                // Greyer where the cloud is thick.
+                Rgb cloud = Mix(Hex(0xFFFFFF), Hex(0xAEB6C4), SmoothStep(0.62, 0.85, body));
+                c = Mix(c, cloud, cover);
+            }
         } else {
             c = Mix(Hex(0xC8DCEE), Hex(0x9A8A70), SmoothStep(0.0, 0.25, -d.y));
         }

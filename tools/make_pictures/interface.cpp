@@ -88,7 +88,6 @@ Canvas PaintFullScreenMap() {
     Canvas map(kSide, kSide);
     map.Paint([](double x, double y) {
         Rgb c = Mix(Hex(0xCDBB92), Hex(0xE4D6B4), Fbm2(x * 6, y * 6, 521, 5));
-        c = c * (0.96 + 0.05 * Fbm2(x * 60, y * 60, 522, 2));
         double gx = std::fabs(std::fmod(x * 16, 1.0) - 0.5), gy = std::fabs(std::fmod(y * 16, 1.0) - 0.5);
         double grid = SmoothStep(0.47, 0.495, std::max(gx, gy));
         c = Mix(c, Hex(0x9A8A68), 0.35 * grid);

@@ -5,6 +5,12 @@
 #include "pictures.h"
 
 bool WritePictures(const std::filesystem::path& root, const std::filesystem::path& font, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(root, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + root.string() + ": " + ec.message();
+        return false;
+    }
     using datakit::WriteBmp;
     using datakit::WriteBmpWithOpacity;
     std::array<datakit::Image, 6> faces;
