@@ -9,6 +9,8 @@
 #include <string>
 
 #include "pictures.h"
+#include "shapes.h"
+#include "skin.h"
 #include "temp_dir.h"
 #include "texts.h"
 #include "write_models.h"
@@ -85,4 +87,35 @@ TEST(DataPictures, PanelsFadeOutAtTheirEdges) {
         EXPECT_LT(panel.Alpha(0, panel.height - 1), 0.05);
         EXPECT_GT(panel.Alpha(panel.width / 2, panel.height / 3), 0.6);
     }
+}
+
+TEST(DataPictures, LitSidesOfAModelMapToBrighterTexels) {
+    // Textures replace the colour unlit, so the light is in the picture: a
+    // ball's top must land on brighter texels than its underside, with both
+    // the shaded rows and the tiles.
+    Canvas picture(64, 64);
+    Skin skin{64, 64, Region{0, 0, 64, 64}};
+    auto texel = [&](const Vertex& v) {
+        Rgb c = picture.Get(static_cast<int>(v.u * 64), static_cast<int>((1 - v.v) * 64));
+        return c.r + c.g + c.b;
+    };
+    auto topAndBottom = [&](const Mesh& ball, double& top, double& bottom) {
+        double high = -1e9, low = 1e9;
+        for (const Vertex& v : ball.vertices) {
+            if (v.position.y > high) high = v.position.y, top = texel(v);
+            if (v.position.y < low) low = v.position.y, bottom = texel(v);
+        }
+    };
+    double top = 0, bottom = 0;
+    PaintShaded(picture, skin.region, [](double, double) { return Rgb{0.8, 0.6, 0.4}; });
+    Mesh smooth = Ellipsoid({0, 0, 0}, {1, 1, 1}, 6, 8);
+    MapShaded(smooth, skin);
+    topAndBottom(smooth, top, bottom);
+    EXPECT_GT(top, 1.5 * bottom);
+
+    PaintShadedTiles(picture, skin.region, 4, 4, [](double, double) { return Rgb{0.8, 0.6, 0.4}; });
+    Mesh facets = Icosphere(1).ToMesh(false);
+    MapShadedTiles(facets, skin, 4, 4, 1.0);
+    topAndBottom(facets, top, bottom);
+    EXPECT_GT(top, 1.5 * bottom);
 }

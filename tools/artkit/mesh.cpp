@@ -27,26 +27,6 @@ Box Mesh::Bounds() const {
     return box;
 }
 
-void Deform(Mesh& mesh, const std::function<Vec3(Vec3)>& map) {
-    // The normal transforms with the inverse transpose of the Jacobian, which
-    // is proportional to the cofactor matrix: the rows below are the images of
-    // the axis steps, and the cross products of pairs of them give it.
-    constexpr double h = 1e-4;
-    for (Vertex& v : mesh.vertices) {
-        Vec3 p = v.position;
-        Vec3 dx = (map(p + Vec3{h, 0, 0}) - map(p - Vec3{h, 0, 0})) / (2 * h);
-        Vec3 dy = (map(p + Vec3{0, h, 0}) - map(p - Vec3{0, h, 0})) / (2 * h);
-        Vec3 dz = (map(p + Vec3{0, 0, h}) - map(p - Vec3{0, 0, h})) / (2 * h);
-        Vec3 cx = Cross(dy, dz), cy = Cross(dz, dx), cz = Cross(dx, dy);
-        Vec3 n = v.normal;
-        Vec3 mapped = cx * n.x + cy * n.y + cz * n.z;
-        // A mirroring map turns the cofactors around.
-        if (Dot(dx, cx) < 0) mapped = -mapped;
-        v.normal = Normalize(mapped);
-        v.position = map(p);
-    }
-}
-
 void Translate(Mesh& mesh, Vec3 offset) {
     for (Vertex& v : mesh.vertices) v.position += offset;
 }
@@ -81,19 +61,7 @@ Vec3 FaceNormal(const Mesh& mesh, std::size_t t) {
     return Normalize(Cross(b - a, c - a));
 }
 
-void UseFaceNormals(Mesh& mesh) {
-    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
-        Vec3 n = FaceNormal(mesh, t);
-        for (int k = 0; k < 3; ++k) mesh.vertices[3 * t + k].normal = n;
-    }
-}
-
 void ReverseWinding(Mesh& mesh) {
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
         std::swap(mesh.vertices[3 * t + 1], mesh.vertices[3 * t + 2]);
-}
-
-void FlipFaces(Mesh& mesh) {
-    ReverseWinding(mesh);
-    for (Vertex& v : mesh.vertices) v.normal = -v.normal;
 }

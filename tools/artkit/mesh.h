@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "vec.h"
@@ -29,24 +28,13 @@ struct Mesh {
     Box Bounds() const;
 };
 
-// Applies a point mapping to every position; normals follow through the
-// mapping's local linear part, estimated from the mapping itself, so any
-// smooth bend, scale or rotation keeps them right.
-void Deform(Mesh& mesh, const std::function<Vec3(Vec3)>& map);
-
 void Translate(Mesh& mesh, Vec3 offset);
 void Scale(Mesh& mesh, Vec3 factors);
 void RotateAboutY(Mesh& mesh, double radians);
 void RotateAboutAxis(Mesh& mesh, Vec3 unitAxis, double radians);
 
-// Gives every vertex its triangle's own normal: facetted shading.
-void UseFaceNormals(Mesh& mesh);
-
 // Reverses the winding of every triangle and leaves the normals alone.
 void ReverseWinding(Mesh& mesh);
-
-// Reverses every triangle, turning its normals with it.
-void FlipFaces(Mesh& mesh);
 
 // Geometric normal of triangle i from its winding.
 Vec3 FaceNormal(const Mesh& mesh, std::size_t triangle);

@@ -13,8 +13,6 @@ double Rng::Uniform(double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0);
 }
 
-int Rng::Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-
 namespace {
 
 uint32_t Mix(uint32_t h) {

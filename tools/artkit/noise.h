@@ -10,7 +10,6 @@ public:
     explicit Rng(uint64_t seed) : state_(seed) {}
     uint64_t Next();
     double Uniform(double lo = 0, double hi = 1);  // lo <= x < hi
-    int Below(int n);                              // 0 .. n-1
 
 private:
     uint64_t state_;

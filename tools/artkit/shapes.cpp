@@ -176,34 +176,6 @@ Mesh Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int s
     return mesh;
 }
 
-Mesh Ribbon(const std::vector<Vec3>& path, const std::vector<double>& widths, const std::vector<Vec3>& sides) {
-    IndexedMesh strip;
-    std::vector<int> left, right;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        Vec3 half = Normalize(sides[i]) * (widths[i] / 2);
-        if (widths[i] <= 0) {
-            int p = strip.AddPoint(path[i]);
-            left.push_back(p);
-            right.push_back(p);
-        } else {
-            left.push_back(strip.AddPoint(path[i] - half));
-            right.push_back(strip.AddPoint(path[i] + half));
-        }
-    }
-    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
-        int a = left[i], b = right[i], c = right[i + 1], d = left[i + 1];
-        if (a != b) strip.AddTriangle(a, b, c);
-        if (c != d) strip.AddTriangle(a, c, d);
-    }
-    return strip.ToMesh(true);
-}
-
-Mesh Fan(const std::vector<Vec3>& outline) {
-    IndexedMesh fan;
-    for (Vec3 p : outline) fan.AddPoint(p);
-    for (int i = 1; i + 1 < static_cast<int>(outline.size()); ++i) fan.AddTriangle(0, i, i + 1);
-    return fan.ToMesh(false);
-}
 
 Mesh LeafSurface(const std::vector<Vec3>& spine, const std::vector<double>& widths, const std::vector<Vec3>& sides,
                  int columns, double cup, const std::function<double(int, double)>& ruffle) {

@@ -34,16 +34,6 @@ IndexedMesh Icosphere(int subdivisions);
 Mesh Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides,
           bool capStart, bool capEnd);
 
-// A flat strip along a path: each point spreads half its width to either side
-// along its side direction. The strip faces cross(side, path direction);
-// drawn two-sided by the models that use it.
-Mesh Ribbon(const std::vector<Vec3>& path, const std::vector<double>& widths,
-            const std::vector<Vec3>& sides);
-
-// A flat convex outline (counter-clockwise seen from its front) filled as a
-// fan from its first point.
-Mesh Fan(const std::vector<Vec3>& outline);
-
 // A leaf, blade or petal: a surface along a spine. Row i spreads widths[i]
 // across sides[i] in columns points (2: a flat strip; 3 or more: with a
 // midrib); cup bends the edges toward the front by cup times the half width

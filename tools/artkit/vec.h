@@ -37,10 +37,6 @@ inline Vec3 RotateX(Vec3 a, double radians) {
     double c = std::cos(radians), s = std::sin(radians);
     return {a.x, a.y * c - a.z * s, a.y * s + a.z * c};
 }
-inline Vec3 RotateZ(Vec3 a, double radians) {
-    double c = std::cos(radians), s = std::sin(radians);
-    return {a.x * c - a.y * s, a.x * s + a.y * c, a.z};
-}
 
 constexpr double kPi = 3.14159265358979323846;
 

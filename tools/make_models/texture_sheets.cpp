@@ -236,7 +236,9 @@ Canvas PaintLadyBug() {
         for (int x = 0; x < w; ++x) {
             double a = (x + 0.5) / w * 2 - 1, b = 1 - (y + 0.5) / w * 2;
             Rgb c = shell.Get(x, y);
-            double seam = SmoothStep(0.035, 0.015, std::fabs(a)) * SmoothStep(0.85, 0.75, b);
+            // The seam between the wing cases, fading out where the shell
+            // turns down at the back.
+            double seam = SmoothStep(0.035, 0.015, std::fabs(a)) * SmoothStep(0.85, 0.75, b) * SmoothStep(-0.95, -0.8, b);
             c = Mix(c, Hex(0x140C0A), seam);
             c = c * (0.92 + 0.16 * Fbm((x + 0.5) / w, (y + 0.5) / w, 16, 101, 2));
             double light = DomeLight(a * 0.95, b * 0.95, 0.9);
@@ -325,9 +327,9 @@ Canvas PaintRock2() {
     // Granite: light grey with black, white and pink crystals.
     PaintShadedTiles(p, skins::kGranite.region, skins::kGraniteTilesAcross, skins::kGraniteTilesDown,
                      [](double u, double v) {
-                         CellDistance cell = Cellular2(u * 12, v * 12, 151, 12);
+                         CellDistance cell = Cellular2(u * 18, v * 18, 151, 18);
                          double pick = (cell.cellId % 100) / 100.0;
-                         Rgb crystal = pick < 0.12   ? Hex(0x5A5654)
+                         Rgb crystal = pick < 0.12   ? Hex(0x6E6A68)
                                        : pick < 0.45 ? Hex(0xC8C2BC)
                                        : pick < 0.6  ? Hex(0xC0A49C)
                                                      : Hex(0xA8A4A0);
