@@ -68,10 +68,10 @@ Mesh AntShape(int level, const AntSkins& s) {
     // Head, thorax and the big rear segment, joined by a narrow waist.
     body.Append(Skinned(Ellipsoid({0, 3.9, -5.6}, {1.9, 1.6, 1.9}, r, g, -0.2), s.chitin));
     body.Append(Skinned(Ellipsoid({0, 3.6, -1.6}, {1.35, 1.25, 2.4}, level == 2 ? 2 : r - 1, g, -0.1), s.chitin));
-    body.Append(Skinned(Ellipsoid({0, 3.9, 5.2}, {2.5, 2.2, 3.4}, level == 2 ? 3 : r + 1, g + 2, 0.25), s.chitin));
+    body.Append(Skinned(Ellipsoid({0, 3.7, 4.8}, {2.5, 2.2, 3.3}, level == 2 ? 3 : r + 1, g + 2, 0.3), s.chitin));
     if (level == 2) return body;
     if (level == 0) {
-        body.Append(Skinned(Ellipsoid({0, 3.3, 1.5}, {0.75, 0.9, 0.75}, 3, 6), s.chitin));
+        body.Append(Skinned(Ellipsoid({0, 3.5, 1.3}, {0.8, 1.0, 0.9}, 3, 6), s.chitin));
         for (double side : {1.0, -1.0}) {
             body.Append(Skinned(Ellipsoid({1.55 * side, 4.3, -5.9}, {0.55, 0.55, 0.55}, 3, 5), s.eye));
         }
