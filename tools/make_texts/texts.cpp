@@ -107,7 +107,7 @@ shared with an established world can speed up a new one.</dd>
 favoured energy level around the energy sources, seed, age and die.</dd>
 <dt>Ants</dt><dd>Herbivores: they eat plants.</dd>
 <dt>Ladybugs</dt><dd>Omnivores: plants, corpses and other animals.</dd>
-<dt>Spiders</dt><dd>Carnivores: they hunt other animals.</dd>
+<dt>Spiders</dt><dd>Carnivores: they hunt other animals and eat corpses.</dd>
 <dt>Energy sources</dt><dd>The glowing fountains that feed the plants.</dd>
 </dl>
 </body>
