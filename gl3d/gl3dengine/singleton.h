@@ -25,7 +25,8 @@ public:
     Singleton()
     {
         ZOE_SINGLETON_ASSERT(!ms_Singleton);
-        ms_Singleton = static_cast<T*>(this);
+        // Kept as the base: the derived object is not built yet.
+        ms_Singleton = this;
     }
     virtual ~Singleton()
     {
@@ -38,11 +39,11 @@ public:
     static T& GetSingleton()
     {
         ZOE_SINGLETON_ASSERT(ms_Singleton);
-        return *ms_Singleton;
+        return *static_cast<T*>(ms_Singleton);
     }
     // nullptr when there is none; used to create the instance on first need.
-    static T* GetSingletonPtr() { return ms_Singleton; }
+    static T* GetSingletonPtr() { return static_cast<T*>(ms_Singleton); }
 
 private:
-    static inline T* ms_Singleton = nullptr;
+    static inline Singleton* ms_Singleton = nullptr;
 };

@@ -24,6 +24,19 @@ Image Gradient(int w, int h)
     return image;
 }
 
+TEST(Extensions, TheContextHasWhatTheEngineReliesOn)
+{
+    for (const char* name : {"GL_ARB_multitexture", "GL_ARB_texture_compression",
+                             "GL_EXT_texture_compression_s3tc", "GL_ARB_texture_cube_map",
+                             "GL_ARB_vertex_program"})
+        EXPECT_TRUE(LoadExtension(name)) << name;
+    EXPECT_NE(ExtensionEntryPoint("glCompressedTexImage2DARB"), nullptr);
+    EXPECT_TRUE(ExtActiveTexture(GL_TEXTURE1_ARB));
+    ExtActiveTexture(GL_TEXTURE0_ARB);
+    // Window-system extensions of another platform are not there.
+    EXPECT_FALSE(LoadExtension("WGL_ARB_pbuffer"));
+}
+
 TEST(DxtEncoder, DriverDecodesEveryFormatCloseToThePicture)
 {
     ASSERT_TRUE(LoadExtension("GL_ARB_texture_compression"));

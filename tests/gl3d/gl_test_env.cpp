@@ -67,18 +67,37 @@ void BeginPixelFrame()
     glColor4f(1, 1, 1, 1);
 }
 
-void BeginPerspectiveFrame()
+#include "gl3d_object.h"
+
+void EngineDrawTest::SetUp()
 {
-    glViewport(0, 0, kGlTestWidth, kGlTestHeight);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(45.0, 1.0, 1.0, 1000.0);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    TempDirTest::SetUp();
+    TakeMessageBoxes();
+}
+
+void EngineDrawTest::TearDown()
+{
+    ReleaseEngineManagers();
+    TakeMessageBoxes();
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    TempDirTest::TearDown();
+}
+
+void DrawTexturedWindowQuad()
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(kGlTestWidth, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(kGlTestWidth, kGlTestHeight);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, kGlTestHeight);
+    glEnd();
 }

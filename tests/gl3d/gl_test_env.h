@@ -21,5 +21,17 @@ Pixel ReadPixel(int x, int y);
 // A clean frame: black, no depth, an orthographic projection with window
 // pixels as units (origin bottom left), identity modelview, blending off.
 void BeginPixelFrame();
-// Perspective for drawing models: field of view 45, the window's aspect.
-void BeginPerspectiveFrame();
+
+#include "temp_dir.h"
+
+// A drawing test in a fresh working folder; the engine's managers are
+// deleted afterwards as the scene does at its end.
+class EngineDrawTest : public TempDirTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Draws the current texture on a quad over the whole window, texture
+// coordinates 0..1 from the bottom left.
+void DrawTexturedWindowQuad();
