@@ -145,11 +145,12 @@ SunPlantFrame SunFrame(int stage) {
     f.size = SunPlantSize(stage);
     double s = f.size, h = 0.82 * s;
     Vec3 c{s / 2, 0, s / 2};
-    // The head nods a little toward -x, -z.
+    // The head nods a little toward -x, -z; it mostly faces the sky, so its
+    // petals (single surfaces) show to a camera above from every side.
     Vec3 lean = Normalize({-1, 0, -1});
     f.stem = {c, c + kUp * (0.35 * h) + lean * (0.01 * s), c + kUp * (0.7 * h) - lean * (0.01 * s),
               c + kUp * h + lean * (0.04 * s)};
-    f.facing = Normalize(kUp * std::cos(0.45) + lean * std::sin(0.45));
+    f.facing = Normalize(kUp * std::cos(0.2) + lean * std::sin(0.2));
     f.head = f.stem.back() + f.facing * (0.02 * s);
     f.discRadius = 0.13 * s;
     return f;
