@@ -55,7 +55,7 @@ void RegionToTexture(const Skin& skin, double u, double v, double& s, double& t)
     t = 1.0 - py / skin.pictureHeight;
 }
 
-void MapShaded(Mesh& mesh, const Skin& skin, Vec3 patternAxis, double grain) {
+void MapShaded(Mesh& mesh, const Skin& skin, Vec3 patternAxis) {
     patternAxis = Normalize(patternAxis);
     double lo = std::numeric_limits<double>::max(), hi = -lo;
     for (const Vertex& v : mesh.vertices) {
@@ -64,17 +64,17 @@ void MapShaded(Mesh& mesh, const Skin& skin, Vec3 patternAxis, double grain) {
         hi = std::max(hi, d);
     }
     double span = std::max(hi - lo, 1e-9);
-    MapShadedBy(mesh, skin, [&](Vec3 p) { return (Dot(p, patternAxis) - lo) / span; }, grain);
+    MapShadedBy(mesh, skin, [&](Vec3 p) { return (Dot(p, patternAxis) - lo) / span; });
 }
 
-void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>& column, double grain) {
+void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>& column) {
     Box box = mesh.Bounds();
     double size = std::max({box.Size().x, box.Size().y, box.Size().z, 1e-9});
     for (Vertex& v : mesh.vertices) {
         double u = column(v.position);
         double level = (LightLevel(v.normal) - kLevelLo) / (kLevelHi - kLevelLo);
         Vec3 q = v.position * (4.0 / size);
-        double jitter = (ValueNoise3(q.x, q.y, q.z, 77) - 0.5) * 0.08 * grain;
+        double jitter = (ValueNoise3(q.x, q.y, q.z, 77) - 0.5) * 0.08;
         RegionToTexture(skin, u, level + jitter, v.u, v.v);
     }
 }

@@ -34,12 +34,12 @@ double LightLevel(Vec3 normal);
 void PaintShaded(Canvas& picture, const Region& region, const std::function<Rgb(double u, double v)>& material);
 
 // Shaded mapping: the texture row follows each vertex's light level, the
-// column its position along patternAxis; grain adds a little positional
-// variation so the material's pattern shows in two directions.
-void MapShaded(Mesh& mesh, const Skin& skin, Vec3 patternAxis = {0.8, 0.35, 0.5}, double grain = 1.0);
+// column its position along patternAxis; a little positional variation of
+// the row lets the material's pattern show in two directions.
+void MapShaded(Mesh& mesh, const Skin& skin, Vec3 patternAxis = {0.8, 0.35, 0.5});
 // The same with the column given by a function of the position (0 .. 1), for
 // patterns that follow a leg, a petal or the way round a trunk.
-void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>& column, double grain = 1.0);
+void MapShadedBy(Mesh& mesh, const Skin& skin, const std::function<double(Vec3)>& column);
 
 // Tiled shading, for facetted surfaces with a two-way pattern (stone,
 // foliage): the region is a grid of tiles, each the whole material at one
