@@ -178,6 +178,9 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     Start(500, 500);
     Plant& weed = *GetPlant(Put(kWeed, 250, 250));
     weed.size = weed.maxSize;
+    int32_t hit = -1;
+    ASSERT_EQ(ResizeGraphics(weed.GEid, PlantSizeClass(weed), hit, weed.x, weed.y), 1);
+    const int32_t parentX = weed.x, parentY = weed.y;
     weed.growthRate = 0; // every roll fails
     SetRandomSeed(5);
     for (int round = 0; round < 20; ++round)
@@ -192,8 +195,8 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     // Weed seeds land within 100 units of the parent's corner on each axis.
     for (int32_t id = 0; id < PlantList().capacity; ++id)
         if (const Plant* p = GetPlant(id)) {
-            EXPECT_LE(std::abs(p->x - 250), 100);
-            EXPECT_LE(std::abs(p->y - 250), 100);
+            EXPECT_LE(std::abs(p->x - parentX), 100);
+            EXPECT_LE(std::abs(p->y - parentY), 100);
         }
     ExpectSound();
 }

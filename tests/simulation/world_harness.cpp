@@ -24,6 +24,37 @@ struct Digest {
             hash *= 1099511628211ull;
         }
     }
+    void AddFloat(float v)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        Add(static_cast<int32_t>(bits));
+    }
+    void AddNeuron(const Neuron& n)
+    {
+        Add(static_cast<int32_t>(n.connectionCount));
+        AddFloat(n.bias);
+        for (const Connection& c : n.connections) {
+            Add(static_cast<int32_t>(c.sourceId));
+            Add(c.weight);
+        }
+        Add(n.output);
+        Add(n.initialOutput);
+        Add(static_cast<int32_t>(n.scale));
+        Add(static_cast<int32_t>(n.period));
+        Add(static_cast<int32_t>(n.counter));
+        Add(static_cast<int32_t>(n.phase));
+    }
+    void AddNet(const NetRecord& net)
+    {
+        for (int8_t input : net.inputs)
+            Add(input);
+        for (const Neuron& n : net.outputNeurons)
+            AddNeuron(n);
+        Add(static_cast<int32_t>(net.hiddenCount));
+        for (const Neuron& n : net.hiddenNeurons)
+            AddNeuron(n);
+    }
     template <typename Record>
     void AddRecord(const Record& r)
     {
@@ -73,6 +104,9 @@ void BuildWorld(const WorldParams& p, uint32_t seed)
 {
     params = p;
     SetRandomSeed(seed);
+    // A blank net table, as at the start of a program run: new nets keep what
+    // their record last held in unused positions.
+    NET_Init();
     const AnimalParams animalParams = AnimalParamsFrom(params);
     StartEmptyWorld(params.WorldSizeX, params.WorldSizeY, params.NumEnergySources, animalParams);
     for (int32_t i = 0; i < params.StartNumBlocks; ++i)
@@ -136,12 +170,8 @@ uint64_t WorldDigest()
             copy.mateParentId = Relative(copy.mateParentId);
             d.Add(id);
             d.AddRecord(copy);
-            d.Add(NET_NumNodes(a->netId));
-            d.Add(NET_NumCons(a->netId));
-            int8_t outputs[kNetOutputs] = {0, 0};
-            NET_GetOutputs(a->netId, outputs);
-            d.Add(outputs[0]);
-            d.Add(outputs[1]);
+            if (const NetRecord* net = NET_Record(a->netId))
+                d.AddNet(*net);
         }
     for (int32_t id = 0; id < CorpseList().capacity; ++id)
         if (const Corpse* c = GetCorpse(id)) {

@@ -13,8 +13,9 @@ WorldParams SmallWorldParams();
 // Starts the geometry and the three populations on an empty world.
 void StartEmptyWorld(int32_t width, int32_t height, int32_t energySources,
                      const AnimalParams& animalParams);
-// Seeds the generator and builds a world in the World module's order: blocks,
-// corpses, energy sources, plants, the plants' head start, animals.
+// Seeds the generator, blanks the net table (as at the start of a program
+// run) and builds a world in the World module's order: blocks, corpses,
+// energy sources, plants, the plants' head start, animals.
 void BuildWorld(const WorldParams& params, uint32_t seed);
 // One round: the plant step every PlantGrowPeriod + 1 rounds (when there are
 // plants), then the animal step.
@@ -23,8 +24,7 @@ void StepWorld();
 void FreeWorld();
 
 // A digest of every record of the world (serial numbers taken relative to
-// the first animal of the world), the nets' sizes and outputs, and the
-// generator's state.
+// the first animal of the world), the animals' nets and the generator's state.
 uint64_t WorldDigest();
 
 // A seed after which the next RandomUpTo(bound) gives `value`, searched from
