@@ -100,17 +100,10 @@ void Ray(const Animal& self, const Eye& eye, int8_t channels[4])
     const int32_t range = self.visionRange;
     if (range <= 0)
         return;
-    int32_t x = eye.x;
-    int32_t y = eye.y;
-    for (int32_t s = 0; s < range; ++s) {
-        x += eye.dx;
-        y += eye.dy;
-        const int32_t seen = GetGraphicsAt(x, y);
-        if (seen != kNoElement) {
-            Classify(self, seen, (range - s) * (127 / range), channels);
-            return;
-        }
-    }
+    int32_t s = 0;
+    const int32_t seen = GetGraphicsAlongRay(eye.x, eye.y, eye.dx, eye.dy, range, s);
+    if (seen != kNoElement)
+        Classify(self, seen, (range - s) * (127 / range), channels);
 }
 
 // The eyes look diagonally outward from the two front corners and straight

@@ -4,6 +4,7 @@
 #include "list.h"
 #include "world_view.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -324,6 +325,62 @@ int32_t GetGraphicsAt(int32_t x, int32_t y)
                         static_cast<size_t>(CellOf(x))];
 }
 
+namespace {
+
+// The steps k (from 1 on) at which v + k d lies in 0 .. limit - 1, as the
+// interval first .. last (empty when first > last).
+void StepsInside(int32_t v, int32_t d, int32_t limit, int64_t& first, int64_t& last)
+{
+    if (d == 0) {
+        const bool inside = v >= 0 && v < limit;
+        first = inside ? 1 : 2;
+        last = inside ? INT32_MAX : 1;
+    } else if (d > 0) {
+        first = -static_cast<int64_t>(v);
+        last = static_cast<int64_t>(limit) - v - 1;
+    } else {
+        first = static_cast<int64_t>(v) - limit + 1;
+        last = v;
+    }
+}
+
+} // namespace
+
+int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                            int32_t& step)
+{
+    // Each coordinate moves one way only, so the points inside the world are
+    // one run of steps; within it no point needs the edge test.
+    int64_t firstX = 0, lastX = 0, firstY = 0, lastY = 0;
+    StepsInside(x, dx, g.worldWidth, firstX, lastX);
+    StepsInside(y, dy, g.worldHeight, firstY, lastY);
+    const int64_t first = firstX > firstY ? firstX : firstY;
+    const int64_t lastInside = lastX < lastY ? lastX : lastY;
+    if (steps < 1)
+        return kNoElement;
+    if (first > 1 || lastInside < 1) {
+        step = 0;
+        return kWorldEdge;
+    }
+    const int32_t last = lastInside < steps ? static_cast<int32_t>(lastInside) : steps;
+    const size_t gridWidth = static_cast<size_t>(g.gridWidth);
+    for (int32_t k = 1; k <= last; ++k) {
+        x += dx;
+        y += dy;
+        const int32_t cell = g.blockArray[static_cast<size_t>(CellOf(y)) * gridWidth +
+                                          static_cast<size_t>(CellOf(x))];
+        if (cell != kNoElement) {
+            step = k - 1;
+            return cell;
+        }
+    }
+    if (last < steps) {
+        step = last; // the next point is past the edge
+        return kWorldEdge;
+    }
+    return kNoElement;
+}
+
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
 {
     const GraphicsElement* e = LiveRecord(geid);
@@ -443,10 +500,13 @@ std::string GraphicsConsistencyProblem()
         return {};
     // Every element covers exactly its own cells ...
     size_t covered = 0;
-    for (int32_t geid = 0; geid < kMaxGraphicsElements; ++geid) {
+    // Stops once every live element was seen: ids are handed out from low up.
+    uint32_t seen = 0;
+    for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(g.elements); ++geid) {
         const GraphicsElement* e = LiveRecord(geid);
         if (e == nullptr)
             continue;
+        ++seen;
         int32_t w = 0, h = 0;
         locGetObjectSize(e->kind, e->sizeClass, w, h);
         if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)

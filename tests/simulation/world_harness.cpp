@@ -79,9 +79,10 @@ WorldParams SmallWorldParams()
     p.WorldSizeX = 500;
     p.WorldSizeY = 500;
     p.NumEnergySources = 3;
-    p.StartNumPlants = 300;
-    p.PlantHeadStart = 200;
-    p.StartNumAnimals = 60;
+    p.StartNumPlants = 600;
+    p.PlantHeadStart = 1000;
+    p.StartNumAnimals = 80;
+    p.PlantFoodMult = 2000; // rich food: the animals live and breed
     p.StartNumCorpses = 50;
     p.StartNumBlocks = 10;
     p.ImportAnimals = 0;
