@@ -32,6 +32,12 @@ const Animal& SeenAnimal(int32_t id)
 void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channels[4])
 {
     const auto set = [&](int32_t channel) { channels[channel] = static_cast<int8_t>(intensity); };
+    // A predator is in the way, and a danger when it is at least as large.
+    const auto predator = [&](const Animal& other) {
+        set(kObstacle);
+        if (other.size >= self.size)
+            set(kDanger);
+    };
     int32_t category = 0;
     int32_t owner = 0;
     if (GetGraphicsOwner(seen, category, owner) == 0) {
@@ -67,9 +73,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         } else if (!herbivore) {
             set(SpeciesCompatible(self, other) ? kMate : kObstacle);
         } else {
-            set(kObstacle);
-            if (other.size >= self.size)
-                set(kDanger);
+            predator(other);
         }
         return;
     }
@@ -78,9 +82,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         if (carnivore) {
             set(SpeciesCompatible(self, other) ? kMate : kObstacle);
         } else {
-            set(kObstacle);
-            if (other.size >= self.size)
-                set(kDanger);
+            predator(other);
         }
         return;
     }

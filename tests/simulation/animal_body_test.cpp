@@ -62,7 +62,17 @@ TEST_F(AnimalBodyTest, BodyInputsTellFacingSpeedEnergyContactAgeAndGrowth)
 // x0 114 at step 9.
 TEST_F(AnimalBodyTest, TheCentreEyeReportsWhatItMeetsFirst)
 {
-    enum Target { kWeedStage1, kWeedStage3, kHerb, kOmni, kCarn, kCorpse, kBlock, kSource };
+    // Animal targets are named by their diet class.
+    enum Target {
+        kHerb = kHerbivore,
+        kOmni = kOmnivore,
+        kCarn = kCarnivore,
+        kWeedStage1 = 10,
+        kWeedStage3,
+        kCorpse,
+        kBlock,
+        kSource
+    };
     struct Case {
         int32_t observerDiet, observerSize, range;
         Target target;
@@ -101,20 +111,11 @@ TEST_F(AnimalBodyTest, TheCentreEyeReportsWhatItMeetsFirst)
         Start(500, 500, 0, params);
         switch (c.target) {
         case kWeedStage1:
-        case kWeedStage3: {
-            Plant weed{};
-            InitPlant(weed, kWeed);
-            weed.size = c.targetSize; // stages 1..3 share size class 1
-            ASSERT_EQ(AddPlant(weed, c.targetX, 100, 0), 1);
-            break;
-        }
+        case kWeedStage3: PutWeed(c.targetSize, c.targetX, 100); break;
         case kHerb:
         case kOmni:
         case kCarn: {
-            Animal other = MakeAnimal(c.target == kHerb ? kHerbivore
-                                                        : (c.target == kOmni ? kOmnivore
-                                                                             : kCarnivore),
-                                      c.targetSize);
+            Animal other = MakeAnimal(c.target, c.targetSize);
             other.speciesBits = (1 << c.speciesDiff) - 1;
             Place(other, c.targetX, 100);
             break;

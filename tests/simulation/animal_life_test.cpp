@@ -87,7 +87,16 @@ TEST_F(AnimalLifeTest, SurplusEnergyGrowsTheAnimalOrPaysForAChild)
 
 TEST_F(AnimalLifeTest, WhatABlockedAnimalBumpsIntoIsEatenMatedWithOrEatsIt)
 {
-    enum Target { kPlant, kHerb, kOmni, kCarn, kCorpse, kBlock, kEdge };
+    // Animal targets are named by their diet class.
+    enum Target {
+        kHerb = kHerbivore,
+        kOmni = kOmnivore,
+        kCarn = kCarnivore,
+        kPlant = 10,
+        kCorpse,
+        kBlock,
+        kEdge
+    };
     struct Case {
         int32_t diet, size;
         Target target;
@@ -141,22 +150,14 @@ TEST_F(AnimalLifeTest, WhatABlockedAnimalBumpsIntoIsEatenMatedWithOrEatsIt)
         int32_t hit = kWorldEdge;
         int32_t targetId = -1;
         switch (c.target) {
-        case kPlant: {
-            Plant weed{};
-            InitPlant(weed, kWeed);
-            weed.size = c.targetSize; // stages 1..3 share size class 1
-            targetId = static_cast<int32_t>(PlantList().insertCursor);
-            ASSERT_EQ(AddPlant(weed, 300, 300, 0), 1);
+        case kPlant:
+            targetId = PutWeed(c.targetSize, 300, 300);
             hit = GetPlant(targetId)->GEid;
             break;
-        }
         case kHerb:
         case kOmni:
         case kCarn: {
-            Animal other = MakeAnimal(c.target == kHerb ? kHerbivore
-                                                        : (c.target == kOmni ? kOmnivore
-                                                                             : kCarnivore),
-                                      c.targetSize);
+            Animal other = MakeAnimal(c.target, c.targetSize);
             other.energy = 500;
             other.speciesBits = (1 << c.speciesDiff) - 1;
             targetId = Place(other, 300, 300);

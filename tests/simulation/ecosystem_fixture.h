@@ -3,6 +3,7 @@
 #include "errorlog.h"
 #include "geometry.h"
 #include "net.h"
+#include "plants.h"
 #include "temp_dir.h"
 #include "world_check.h"
 #include "world_harness.h"
@@ -67,6 +68,16 @@ struct EcosystemTest : TempDirTest {
         const int32_t id = static_cast<int32_t>(AnimalList().insertCursor);
         a.netId = NET_NewRnd();
         EXPECT_EQ(AddAnimal(a, x, y, 0), 1) << "at " << x << "," << y;
+        return id;
+    }
+    // Lists a weed of stage 1..3 (all of size class 1) at (x, y); its PlantList id.
+    static int32_t PutWeed(int32_t stage, int32_t x, int32_t y)
+    {
+        Plant weed{};
+        InitPlant(weed, kWeed);
+        weed.size = stage;
+        const int32_t id = static_cast<int32_t>(PlantList().insertCursor);
+        EXPECT_EQ(AddPlant(weed, x, y, 0), 1) << "at " << x << "," << y;
         return id;
     }
     static void ExpectSound() { EXPECT_EQ(WorldConsistencyProblem(), ""); }
