@@ -500,7 +500,7 @@ std::string GraphicsConsistencyProblem()
         return {};
     // Every element covers exactly its own cells ...
     size_t covered = 0;
-    // Stops once every live element was seen: ids are handed out from low up.
+    // Stops once every live element was seen.
     uint32_t seen = 0;
     for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(g.elements); ++geid) {
         const GraphicsElement* e = LiveRecord(geid);
