@@ -140,6 +140,7 @@ TEST_F(PlantsTest, TheRoundRobinContinuesAndRestartsAfterAWalkFromTheStart)
     PlantBiomass(); // walks from the start
     PlantStep();
     EXPECT_EQ(ages(), (std::vector<int32_t>{2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0}));
+    ExpectSound();
 }
 
 TEST_F(PlantsTest, BiomassIsTheSumOfSquaredStagesAndAnEmptyStepDoesNothing)
@@ -183,14 +184,18 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     const int32_t parentX = weed.x, parentY = weed.y;
     weed.growthRate = 0; // every roll fails
     SetRandomSeed(5);
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 20; ++round) {
         PlantStep();
+        ExpectSound();
+    }
     EXPECT_EQ(PlantCount(), 1);
     EXPECT_EQ(weed.size, weed.maxSize);
 
     weed.growthRate = 1001; // every roll passes
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 40; ++round) {
         PlantStep();
+        ExpectSound();
+    }
     EXPECT_GT(PlantCount(), 5);
     // Weed seeds land within 100 units of the parent's corner on each axis.
     for (int32_t id = 0; id < PlantList().capacity; ++id)
