@@ -4,6 +4,7 @@
 #include "list.h"
 #include "world_view.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -344,6 +345,52 @@ void StepsInside(int32_t v, int32_t d, int32_t limit, int64_t& first, int64_t& l
     }
 }
 
+// The first non-empty cell at the points k = 1 .. last of a ray that stays
+// inside the world, with `step` = k - 1; -1 when all are empty.
+int32_t locWalkCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last, int32_t& step)
+{
+    const size_t gridWidth = static_cast<size_t>(g.gridWidth);
+    for (int32_t k = 1; k <= last; ++k) {
+        x += dx;
+        y += dy;
+        const int32_t cell = g.blockArray[static_cast<size_t>(CellOf(y)) * gridWidth +
+                                          static_cast<size_t>(CellOf(x))];
+        if (cell != kNoElement) {
+            step = k - 1;
+            return cell;
+        }
+    }
+    return kNoElement;
+}
+
+// The same for cells of two units, the size the world is built with: every
+// second point lies exactly one cell step further on, so the odd and the even
+// points each run through cell indexes a fixed distance apart.
+int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last,
+                            int32_t& step)
+{
+    const ptrdiff_t gridWidth = g.gridWidth;
+    const ptrdiff_t advance = dy * gridWidth + dx;
+    ptrdiff_t odd = ((y + dy) >> 1) * gridWidth + ((x + dx) >> 1);
+    ptrdiff_t even = ((y + 2 * dy) >> 1) * gridWidth + ((x + 2 * dx) >> 1);
+    const int32_t* cells = g.blockArray.get();
+    for (int32_t k = 1; k <= last; k += 2) {
+        if (cells[odd] != kNoElement) {
+            step = k - 1;
+            return cells[odd];
+        }
+        if (k == last)
+            break;
+        if (cells[even] != kNoElement) {
+            step = k;
+            return cells[even];
+        }
+        odd += advance;
+        even += advance;
+    }
+    return kNoElement;
+}
+
 } // namespace
 
 int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
@@ -363,17 +410,10 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
         return kWorldEdge;
     }
     const int32_t last = lastInside < steps ? static_cast<int32_t>(lastInside) : steps;
-    const size_t gridWidth = static_cast<size_t>(g.gridWidth);
-    for (int32_t k = 1; k <= last; ++k) {
-        x += dx;
-        y += dy;
-        const int32_t cell = g.blockArray[static_cast<size_t>(CellOf(y)) * gridWidth +
-                                          static_cast<size_t>(CellOf(x))];
-        if (cell != kNoElement) {
-            step = k - 1;
-            return cell;
-        }
-    }
+    const int32_t seen = g.cellShift == 1 ? locWalkTwoUnitCells(x, y, dx, dy, last, step)
+                                          : locWalkCells(x, y, dx, dy, last, step);
+    if (seen != kNoElement)
+        return seen;
     if (last < steps) {
         step = last; // the next point is past the edge
         return kWorldEdge;

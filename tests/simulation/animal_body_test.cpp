@@ -158,32 +158,34 @@ TEST_F(AnimalBodyTest, EveryEyeSeesTheWorldsEdgeAsAnObstacle)
 
 TEST_F(AnimalBodyTest, RaysSeeWhatPointLookUpsAlongThemWouldSee)
 {
-    Start(300, 200);
-    SetRandomSeed(17);
-    for (int32_t i = 0; i < 300; ++i) {
-        int32_t geid = -1;
-        NewGraphics(kKindCorpse, 1, RandomUpTo(300), RandomUpTo(200), 0, geid, kOwnerCorpse, 0);
-    }
-    for (int32_t ray = 0; ray < 20000; ++ray) {
-        const int32_t x = RandomUpTo(310) - 5, y = RandomUpTo(210) - 5;
-        const int32_t dx = RandomUpTo(2) - 1, dy = RandomUpTo(2) - 1;
-        const int32_t steps = RandomUpTo(120);
-        int32_t expected = kNoElement, expectedStep = -1;
-        for (int32_t s = 0; s < steps && expected == kNoElement; ++s) {
-            expected = GetGraphicsAt(x + (s + 1) * dx, y + (s + 1) * dy);
-            expectedStep = s;
+    // Cells of two units (the world's) and of other sizes.
+    for (int32_t cellSize : {2, 1, 3}) {
+        InitGraphics(nullptr, cellSize, 300, 200);
+        SetRandomSeed(17);
+        for (int32_t i = 0; i < 300; ++i) {
+            int32_t geid = -1;
+            NewGraphics(kKindCorpse, 1, RandomUpTo(300), RandomUpTo(200), 0, geid, kOwnerCorpse,
+                        0);
         }
-        int32_t step = -1;
-        ASSERT_EQ(GetGraphicsAlongRay(x, y, dx, dy, steps, step), expected)
-            << x << "," << y << " by " << dx << "," << dy << " for " << steps;
-        if (expected != kNoElement) {
-            ASSERT_EQ(step, expectedStep);
+        for (int32_t ray = 0; ray < 20000; ++ray) {
+            const int32_t x = RandomUpTo(310) - 5, y = RandomUpTo(210) - 5;
+            const int32_t dx = RandomUpTo(2) - 1, dy = RandomUpTo(2) - 1;
+            const int32_t steps = RandomUpTo(120);
+            int32_t expected = kNoElement, expectedStep = -1;
+            for (int32_t s = 0; s < steps && expected == kNoElement; ++s) {
+                expected = GetGraphicsAt(x + (s + 1) * dx, y + (s + 1) * dy);
+                expectedStep = s;
+            }
+            int32_t step = -1;
+            ASSERT_EQ(GetGraphicsAlongRay(x, y, dx, dy, steps, step), expected)
+                << x << "," << y << " by " << dx << "," << dy << " for " << steps << ", cells of "
+                << cellSize;
+            if (expected != kNoElement) {
+                ASSERT_EQ(step, expectedStep);
+            }
         }
+        ShutdownGraphics();
     }
-    // Corpses were placed without owners; remove them before the world is freed.
-    for (int32_t geid = 0; geid < 300; ++geid)
-        if (GraphicsElementOf(geid) != nullptr)
-            RemoveGraphics(geid);
 }
 
 TEST_F(AnimalBodyTest, MovesApplyFrictionCarryFractionsAndStopAtObstacles)
