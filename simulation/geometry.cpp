@@ -288,15 +288,19 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
     // Grows about the centre; an odd unit goes to the high side.
     const int32_t nx0 = e->x0 - dw / 2, nx1 = e->x1 + dw - dw / 2;
     const int32_t ny0 = e->y0 - dh / 2, ny1 = e->y1 + dh - dh / 2;
-    if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
-        return 0;
-    locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
-    e->x0 = nx0;
-    e->y0 = ny0;
-    e->x1 = nx1;
-    e->y1 = ny1;
+    // The same footprint (plants ask at every stage) covers only its own
+    // cells: nothing to test or rewrite.
+    if (dw != 0 || dh != 0) {
+        if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
+            return 0;
+        locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
+        e->x0 = nx0;
+        e->y0 = ny0;
+        e->x1 = nx1;
+        e->y1 = ny1;
+        locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
+    }
     e->sizeClass = newSizeClass;
-    locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
     if (g.view && e->viewObjectId != -1)
         g.view->ResizeObject(e->viewObjectId, newSizeClass);
     newX0 = nx0;
