@@ -26,5 +26,14 @@ void World_SetGraphicsUpdate(int32_t n);
 void World_Step();
 void World_UpdateInfo();
 
+// The figures the view's statistics overlay shows: living animals, plants and
+// the world's age in rounds.
+struct WorldInfo {
+    int32_t animals;
+    int32_t plants;
+    int32_t timestep;
+};
+WorldInfo World_Info();
+
 enum class StatsLogMode { New, Append };
 void OpenStatsLog(StatsLogMode mode);
