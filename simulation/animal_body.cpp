@@ -1,0 +1,260 @@
+#include "animal_body.h"
+
+#include "animal_genes.h"
+#include "animal_state.h"
+#include "errorlog.h"
+#include "geometry.h"
+#include "numeric.h"
+#include "plants.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Channels of one eye, in input order.
+enum : int32_t { kFood = 0, kObstacle = 1, kMate = 2, kDanger = 3 };
+
+struct Eye {
+    int32_t x, y;   // start point
+    int32_t dx, dy; // step
+};
+
+const Animal& SeenAnimal(int32_t id)
+{
+    const Animal* other = GetAnimal(id);
+    if (other == nullptr)
+        ErrorFatal("Bad Animal Pointer Returned");
+    return *other;
+}
+
+// What the animal makes of the element `seen`, given the intensity.
+void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channels[4])
+{
+    const auto set = [&](int32_t channel) { channels[channel] = static_cast<int8_t>(intensity); };
+    int32_t category = 0;
+    int32_t owner = 0;
+    if (GetGraphicsOwner(seen, category, owner) == 0) {
+        set(kObstacle); // the world's edge
+        return;
+    }
+    const bool herbivore = self.dietClass == kHerbivore;
+    const bool carnivore = self.dietClass == kCarnivore;
+    switch (category) {
+    case kOwnerObstacle:
+        set(kObstacle);
+        return;
+    case kOwnerPlant:
+        if (carnivore)
+            set(kObstacle);
+        else if (gAnimals.params.AllPlantsEdible == 1 || GetPlantSize(owner) <= self.size)
+            set(kFood);
+        else
+            set(kObstacle);
+        return;
+    case kOwnerHerbivore: {
+        const Animal& other = SeenAnimal(owner);
+        if (herbivore)
+            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+        else
+            set(other.size <= self.size ? kFood : kObstacle);
+        return;
+    }
+    case kOwnerOmnivore: {
+        const Animal& other = SeenAnimal(owner);
+        if (carnivore) {
+            set(other.size <= self.size ? kFood : kObstacle);
+        } else if (!herbivore) {
+            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+        } else {
+            set(kObstacle);
+            if (other.size >= self.size)
+                set(kDanger);
+        }
+        return;
+    }
+    case kOwnerCarnivore: {
+        const Animal& other = SeenAnimal(owner);
+        if (carnivore) {
+            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+        } else {
+            set(kObstacle);
+            if (other.size >= self.size)
+                set(kDanger);
+        }
+        return;
+    }
+    case kOwnerCorpse:
+        set(herbivore ? kObstacle : kFood);
+        return;
+    default:
+        ErrorFatal("Animal: bad switch value");
+    }
+}
+
+// Looks along the eye's ray for at most visionRange steps; the first element
+// met sets one or two channels, nearer things with larger values.
+void Ray(const Animal& self, const Eye& eye, int8_t channels[4])
+{
+    channels[0] = channels[1] = channels[2] = channels[3] = 0;
+    const int32_t range = self.visionRange;
+    if (range <= 0)
+        return;
+    int32_t x = eye.x;
+    int32_t y = eye.y;
+    for (int32_t s = 0; s < range; ++s) {
+        x += eye.dx;
+        y += eye.dy;
+        const int32_t seen = GetGraphicsAt(x, y);
+        if (seen != kNoElement) {
+            Classify(self, seen, (range - s) * (127 / range), channels);
+            return;
+        }
+    }
+}
+
+// The eyes look diagonally outward from the two front corners and straight
+// ahead from the middle of the front edge: left, right, centre.
+void Eyes(const Animal& a, Eye eyes[3])
+{
+    // The element's size follows from the animal's size class (square, one
+    // unit wider than the class).
+    const int32_t w = AnimalSizeClass(a) + 1;
+    const int32_t h = w;
+    const int32_t X = a.x;
+    const int32_t Y = a.y;
+    switch (a.direction) {
+    case 0:
+        eyes[0] = {X, Y - 1, -1, -1};
+        eyes[1] = {X + w, Y - 1, +1, -1};
+        eyes[2] = {X + w / 2, Y - 1, 0, -1};
+        return;
+    case 1:
+        eyes[0] = {X + w, Y + h + 1, +1, +1};
+        eyes[1] = {X, Y + h + 1, -1, +1};
+        eyes[2] = {X + w / 2, Y + h + 1, 0, +1};
+        return;
+    case 2:
+        eyes[0] = {X - 1, Y + h, -1, +1};
+        eyes[1] = {X - 1, Y, -1, -1};
+        eyes[2] = {X - 1, Y + h / 2, -1, 0};
+        return;
+    case 3:
+        eyes[0] = {X + w + 1, Y, +1, -1};
+        eyes[1] = {X + w + 1, Y + h, +1, +1};
+        eyes[2] = {X + w + 1, Y + h / 2, +1, 0};
+        return;
+    default:
+        ErrorFatal("Animals: What the hell are we doing here?");
+    }
+}
+
+int8_t EnergyInput(const Animal& a)
+{
+    const int32_t capacity =
+        TruncToInt32(std::pow(static_cast<double>(a.size), 2.0) * a.storeFactor);
+    // A store factor that drifted to 0 or below leaves no room for energy:
+    // whatever the animal holds fills it.
+    if (capacity <= 0)
+        return 127;
+    return static_cast<int8_t>(WrapMul(a.energy, 254) / capacity - 127);
+}
+
+} // namespace
+
+void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
+{
+    in[0] = a.direction == 2 ? 127 : 0;
+    in[1] = a.direction == 3 ? 127 : 0;
+    in[2] = a.direction == 0 ? 127 : 0;
+    in[3] = a.direction == 1 ? 127 : 0;
+    in[4] = static_cast<int8_t>(a.vx);
+    in[5] = static_cast<int8_t>(a.vy);
+    in[6] = EnergyInput(a);
+    in[7] = a.touched == 0 ? 0 : (a.ate == 1 ? 127 : -127);
+    in[8] = static_cast<int8_t>(WrapMul(a.age, 254) / 10000 - 127);
+    in[9] = static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
+    Eye eyes[3];
+    Eyes(a, eyes);
+    Ray(a, eyes[0], &in[10]);
+    Ray(a, eyes[1], &in[14]);
+    Ray(a, eyes[2], &in[18]);
+}
+
+void Think(Animal& a)
+{
+    if (a.netId == -1)
+        ErrorFatal("Animals: Trying to think with no brain");
+    int8_t inputs[kNetInputs];
+    FillNetInputs(a, inputs);
+    NET_SetInputs(a.netId, inputs);
+    NET_Think(a.netId);
+    int8_t outputs[kNetOutputs] = {0, 0};
+    NET_GetOutputs(a.netId, outputs);
+    if (outputs[0] > 15 || outputs[0] < -15)
+        Accelerate(a, outputs[0]);
+    if (outputs[1] > 15)
+        Turn(a, 3);
+    else if (outputs[1] < -15)
+        Turn(a, 2);
+}
+
+void Accelerate(Animal& a, int32_t output)
+{
+    const int32_t push = output / 4;
+    const int32_t limit = 16 * a.size;
+    switch (a.direction) {
+    case 0: a.vy -= push; break;
+    case 1: a.vy += push; break;
+    case 2: a.vx -= push; break;
+    case 3: a.vx += push; break;
+    default: break;
+    }
+    a.vy = a.vy < -limit ? -limit : (a.vy > limit ? limit : a.vy);
+    a.vx = a.vx < -limit ? -limit : (a.vx > limit ? limit : a.vx);
+    const int32_t cost = std::abs(push) * a.size;
+    if (a.energy > cost) {
+        a.energy -= cost;
+        a.energySpent = WrapAdd(a.energySpent, cost);
+    } else {
+        a.energySpent = WrapAdd(a.energySpent, a.energy);
+        a.energy = 0;
+    }
+}
+
+void Turn(Animal& a, int32_t code)
+{
+    // New direction by old direction, for code 3 and code 2.
+    static constexpr int32_t kAfterCode3[4] = {3, 2, 0, 1};
+    static constexpr int32_t kAfterCode2[4] = {2, 3, 1, 0};
+    if (a.direction < 0 || a.direction > 3)
+        return;
+    if (code == 3)
+        a.direction = kAfterCode3[a.direction];
+    else if (code == 2)
+        a.direction = kAfterCode2[a.direction];
+}
+
+int32_t MoveAnimal(Animal& a, int32_t& hit)
+{
+    // Friction: one step toward rest on each axis.
+    a.vx += a.vx > 0 ? -1 : (a.vx < 0 ? 1 : 0);
+    a.vy += a.vy > 0 ? -1 : (a.vy < 0 ? 1 : 0);
+    if (a.vx == 0 && a.vy == 0)
+        return 0;
+    const int32_t tx = a.fx + a.vx;
+    const int32_t carryX = tx / 100;
+    const int32_t ty = a.fy + a.vy;
+    const int32_t carryY = ty / 100;
+    const int32_t nx = a.x + carryX;
+    const int32_t nfx = tx - 100 * carryX;
+    const int32_t ny = a.y + carryY;
+    const int32_t nfy = ty - 100 * carryY;
+    if (MoveGraphics(a.GEid, nx, nfx, ny, nfy, a.direction, hit) == 0)
+        return 1;
+    a.x = nx;
+    a.fx = nfx;
+    a.y = ny;
+    a.fy = nfy;
+    return 0;
+}

@@ -1,0 +1,247 @@
+#include "animal_life.h"
+
+#include "animal_body.h"
+#include "animal_genes.h"
+#include "animal_state.h"
+#include "errorlog.h"
+#include "geometry.h"
+#include "net.h"
+#include "numeric.h"
+#include "plants.h"
+#include "random.h"
+
+#include <cmath>
+
+namespace {
+
+AnimalsModule& m = gAnimals;
+
+constexpr float kCarnivoreShare = 0.9f;
+constexpr float kOmnivoreShare = 0.45f;
+
+Animal& BumpedAnimal(int32_t id)
+{
+    Animal* other = GetAnimal(id);
+    if (other == nullptr)
+        ErrorFatal("Bad Animal Pointer Returned");
+    return *other;
+}
+
+void Gain(Animal& eater, int32_t gain)
+{
+    eater.energy = WrapAdd(eater.energy, gain);
+    eater.energyGained = WrapAdd(eater.energyGained, gain);
+    eater.ate = 1;
+}
+
+// trunc(energy * share) of a 32-bit float share; the product itself is
+// formed in double precision.
+int32_t ShareOf(int32_t energy, float share)
+{
+    return TruncToInt32(static_cast<double>(static_cast<float>(energy)) * share);
+}
+
+void EatPlant(Animal& a, int32_t plantId)
+{
+    if (a.dietClass == kCarnivore)
+        return;
+    const float factor = a.dietClass == kHerbivore
+                             ? static_cast<float>(m.params.PlantFoodMult)
+                             : static_cast<float>(m.params.PlantFoodMult) * 0.5f;
+    const int32_t stage = GetPlantSize(plantId);
+    if (m.params.AllPlantsEdible != 1 && stage > a.size)
+        return;
+    Gain(a, TruncToInt32(static_cast<double>(stage * stage) * factor));
+    RemovePlant(plantId); // eaten whole
+}
+
+// A herbivore mates with herbivores, an omnivore with omnivores, a carnivore
+// with carnivores: the bumped one remembers who bumped it.
+void Mate(const Animal& a, int32_t id, Animal& other)
+{
+    if (SpeciesCompatible(a, other))
+        other.mateId = id;
+}
+
+void GiveBirth(const Animal& parent)
+{
+    if (static_cast<int32_t>(ListCount(m.animalList)) + m.birthCount >= kMaxAnimals ||
+        m.birthCount >= kMaxBirthsPerRound)
+        return; // the parent's energy is spent all the same
+    Animal& child = m.birthList[m.birthCount++];
+    InitAnimal(child);
+    child.parentId = parent.animalId;
+    const Animal* mate = parent.mateId != -1 ? GetAnimal(parent.mateId) : nullptr;
+    if (mate != nullptr) {
+        child.netId = NET_Cross(parent.netId, mate->netId);
+        CrossBody(child, parent, *mate);
+        child.mateParentId = mate->animalId;
+    } else {
+        child.netId = NET_Copy(parent.netId);
+        CopyBody(child, parent);
+    }
+    if (child.netId == -1)
+        ErrorFatal("Animals: bad return from Net ID");
+    MutateBody(child, m.params.BodyMutationRate);
+    if (m.params.HerbivoresOnly == 1) {
+        child.dietClass = kHerbivore;
+        child.kind = kKindHerbivore;
+    } else {
+        ClassifyDiet(child);
+    }
+    NET_Mutate(child.netId, m.params.StructMutationRate, m.params.NodeMutationRate,
+               m.params.ConnMutationRate);
+    child.energy = parent.birthEnergy;
+    child.x = parent.x;
+    child.y = parent.y;
+    child.generation = parent.generation + 1;
+    child.direction = parent.direction;
+    if (RandomUpTo(1) == 0)
+        Turn(child, RandomUpTo(1) == 0 ? 2 : 3);
+}
+
+} // namespace
+
+bool Metabolise(Animal& a)
+{
+    a.age += 1;
+    const int32_t cost = a.age / 5000 + 1;
+    a.lastCost = cost;
+    a.energy -= cost;
+    return a.energy <= 0;
+}
+
+int32_t GrowOrBreed(Animal& a)
+{
+    // Only energy beyond the store of the next size allows growing and breeding.
+    if (a.energy <= std::pow(static_cast<double>(a.size + 1), 2.0) * a.storeFactor)
+        return 0;
+    if (a.size == a.maxSize) {
+        const int64_t price = static_cast<int64_t>(a.birthEnergy) + 1000;
+        if (a.energy > price) {
+            a.energy = static_cast<int32_t>(a.energy - price);
+            return 1;
+        }
+        return 0;
+    }
+    const int32_t cost = (a.size + 1) * (a.size + 1) * 1000;
+    if (a.energy > cost) {
+        a.energy -= cost;
+        a.size += 1;
+        int32_t hit = kNoElement;
+        // The cost is not refunded when there is no room to grow.
+        if (ResizeGraphics(a.GEid, AnimalSizeClass(a), hit, a.x, a.y) == 0)
+            a.size -= 1;
+    }
+    return 0;
+}
+
+void Interact(Animal& a, int32_t id, int32_t hit)
+{
+    a.touched = 1;
+    a.ate = 0;
+    a.vx = 0;
+    a.vy = 0;
+    int32_t category = 0;
+    int32_t owner = 0;
+    if (hit == kWorldEdge || GetGraphicsOwner(hit, category, owner) == 0)
+        return;
+    const bool herbivore = a.dietClass == kHerbivore;
+    const bool carnivore = a.dietClass == kCarnivore;
+    switch (category) {
+    case kOwnerObstacle:
+        return;
+    case kOwnerPlant:
+        EatPlant(a, owner);
+        return;
+    case kOwnerHerbivore: {
+        Animal& other = BumpedAnimal(owner);
+        if (herbivore) {
+            Mate(a, id, other);
+        } else if (other.size <= a.size) {
+            Gain(a, ShareOf(other.energy, carnivore ? kCarnivoreShare : kOmnivoreShare));
+            other.energy = 0;
+        }
+        return;
+    }
+    case kOwnerOmnivore: {
+        Animal& other = BumpedAnimal(owner);
+        if (carnivore) {
+            if (other.size <= a.size) {
+                a.energy = WrapAdd(a.energy, TruncToInt32(other.energy * 0.9));
+                a.ate = 1;
+                other.energy = 0;
+            }
+        } else if (!herbivore) {
+            Mate(a, id, other);
+        } else if (other.size >= a.size) {
+            // A herbivore that bumps into an omnivore its size or larger is eaten.
+            Gain(other, TruncToInt32(a.energy * 0.45));
+            a.energy = 0;
+        }
+        return;
+    }
+    case kOwnerCarnivore: {
+        Animal& other = BumpedAnimal(owner);
+        if (carnivore) {
+            Mate(a, id, other);
+        } else if (other.size >= a.size) {
+            // Bumping into a carnivore its size or larger is fatal.
+            other.energy = WrapAdd(other.energy, TruncToInt32(a.energy * 0.9));
+            other.ate = 1;
+            a.energy = 0;
+        }
+        return;
+    }
+    case kOwnerCorpse: {
+        const Corpse* corpse = GetCorpse(owner);
+        if (herbivore || corpse == nullptr)
+            return;
+        Gain(a, ShareOf(corpse->energy, carnivore ? kCarnivoreShare : kOmnivoreShare));
+        RemoveCorpse(owner);
+        return;
+    }
+    default:
+        ErrorFatal("Animals: How could we get here?");
+    }
+}
+
+void AnimalStep()
+{
+    m.birthCount = 0;
+    m.deathCount = 0;
+    uint32_t value = 0;
+    int32_t id = -1;
+    ListResetIteration(m.animalList);
+    while (ListNext(m.animalList, value, id) != 0) {
+        Animal& a = m.animals[id];
+        a.touched = 0;
+        a.ate = 0;
+        int32_t hit = kNoElement;
+        if (MoveAnimal(a, hit) == 1)
+            Interact(a, id, hit);
+        if (Metabolise(a)) {
+            if (m.deathCount == kMaxDeathsPerRound) {
+                ErrorLogged("Animals: Exceeded max deaths this round!");
+                a.energy = 1;
+            } else {
+                m.deathList[m.deathCount++] = id;
+            }
+        }
+        // A dead animal still goes through the rest of its turn.
+        if (GrowOrBreed(a) == 1)
+            GiveBirth(a);
+        Think(a);
+    }
+    for (int32_t i = 0; i < m.deathCount; ++i)
+        RemoveAnimal(m.deathList[i], m.params.LeaveCorpses);
+    for (int32_t i = 0; i < m.birthCount; ++i) {
+        Animal& child = m.birthList[i];
+        if (AddAnimal(child, child.x, child.y, 1) == 0)
+            FreeBrain(child);
+        else
+            m.births += 1;
+    }
+    m.birthCount = 0;
+    m.deathCount = 0;
+}
