@@ -76,14 +76,9 @@ int32_t NET_WriteToFile(int32_t id, ByteWriter& out)
     return 1;
 }
 
-int32_t NET_ReadFromFile(ByteReader& in)
+int32_t NET_ReadFromFile(const NetRecord& stored)
 {
-    ByteReader look = in;
-    NetRecord net;
-    DecodeNetRecord(look, net);
-    net.inUse = 1; // the stored flag lands on the one just set
-    const int32_t id = NET_Insert(net);
-    if (id != -1)
-        in = look;
-    return id;
+    NetRecord net = stored;
+    net.inUse = 1;
+    return NET_Insert(net);
 }

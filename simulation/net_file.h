@@ -16,7 +16,7 @@ void DecodeNetRecord(ByteReader& in, NetRecord& net);
 
 // Writes the net `id` and returns 1, or 0 without writing when it is free.
 int32_t NET_WriteToFile(int32_t id, ByteWriter& out);
-// Takes the first free net id and fills it with the stored record: the id, or
-// -1 (nothing consumed) when no id is free. The caller has checked the record
-// (DecodeNetRecord + NET_IsSoundRecord) before.
-int32_t NET_ReadFromFile(ByteReader& in);
+// Takes the first free net id and fills it with a stored record (its stored
+// in-use flag lands on the one just set): the id, or -1 when no id is free.
+// The caller has checked the record with NET_IsSoundRecord.
+int32_t NET_ReadFromFile(const NetRecord& stored);
