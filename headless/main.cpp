@@ -156,7 +156,8 @@ int main(int argc, char** argv)
         if (!World_Load(options.world.c_str()))
             return Fail("cannot load world '" + options.world + "' from " +
                         DataFilePath(World_Params().params.DataDirName, options.world, ".lif")
-                            .string());
+                            .string() +
+                        ": " + World_LastLoadProblem());
         break;
     }
 

@@ -1,5 +1,6 @@
 #include "world.h"
 
+#include "animal_life.h"
 #include "animal_stats.h"
 #include "animals.h"
 #include "blocks.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "animals.h"
 #include "blocks.h"
+#include "byte_codec.h"
 #include "net.h"
 #include "plants.h"
 #include "world_params.h"
