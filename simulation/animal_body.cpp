@@ -32,6 +32,12 @@ const Animal& SeenAnimal(int32_t id)
 void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channels[4])
 {
     const auto set = [&](int32_t channel) { channels[channel] = static_cast<int8_t>(intensity); };
+    // A predator is in the way, and a danger when it is at least as large.
+    const auto predator = [&](const Animal& other) {
+        set(kObstacle);
+        if (other.size >= self.size)
+            set(kDanger);
+    };
     int32_t category = 0;
     int32_t owner = 0;
     if (GetGraphicsOwner(seen, category, owner) == 0) {
@@ -67,9 +73,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         } else if (!herbivore) {
             set(SpeciesCompatible(self, other) ? kMate : kObstacle);
         } else {
-            set(kObstacle);
-            if (other.size >= self.size)
-                set(kDanger);
+            predator(other);
         }
         return;
     }
@@ -78,9 +82,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         if (carnivore) {
             set(SpeciesCompatible(self, other) ? kMate : kObstacle);
         } else {
-            set(kObstacle);
-            if (other.size >= self.size)
-                set(kDanger);
+            predator(other);
         }
         return;
     }
@@ -100,17 +102,10 @@ void Ray(const Animal& self, const Eye& eye, int8_t channels[4])
     const int32_t range = self.visionRange;
     if (range <= 0)
         return;
-    int32_t x = eye.x;
-    int32_t y = eye.y;
-    for (int32_t s = 0; s < range; ++s) {
-        x += eye.dx;
-        y += eye.dy;
-        const int32_t seen = GetGraphicsAt(x, y);
-        if (seen != kNoElement) {
-            Classify(self, seen, (range - s) * (127 / range), channels);
-            return;
-        }
-    }
+    int32_t s = 0;
+    const int32_t seen = GetGraphicsAlongRay(eye.x, eye.y, eye.dx, eye.dy, range, s);
+    if (seen != kNoElement)
+        Classify(self, seen, (range - s) * (127 / range), channels);
 }
 
 // The eyes look diagonally outward from the two front corners and straight

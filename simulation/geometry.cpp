@@ -4,6 +4,8 @@
 #include "list.h"
 #include "world_view.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -286,15 +288,19 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
     // Grows about the centre; an odd unit goes to the high side.
     const int32_t nx0 = e->x0 - dw / 2, nx1 = e->x1 + dw - dw / 2;
     const int32_t ny0 = e->y0 - dh / 2, ny1 = e->y1 + dh - dh / 2;
-    if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
-        return 0;
-    locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
-    e->x0 = nx0;
-    e->y0 = ny0;
-    e->x1 = nx1;
-    e->y1 = ny1;
+    // The same footprint (plants ask at every stage) covers only its own
+    // cells: nothing to test or rewrite.
+    if (dw != 0 || dh != 0) {
+        if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
+            return 0;
+        locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
+        e->x0 = nx0;
+        e->y0 = ny0;
+        e->x1 = nx1;
+        e->y1 = ny1;
+        locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
+    }
     e->sizeClass = newSizeClass;
-    locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
     if (g.view && e->viewObjectId != -1)
         g.view->ResizeObject(e->viewObjectId, newSizeClass);
     newX0 = nx0;
@@ -322,6 +328,101 @@ int32_t GetGraphicsAt(int32_t x, int32_t y)
         return kWorldEdge;
     return g.blockArray[static_cast<size_t>(CellOf(y)) * static_cast<size_t>(g.gridWidth) +
                         static_cast<size_t>(CellOf(x))];
+}
+
+namespace {
+
+// The steps k (from 1 on) at which v + k d lies in 0 .. limit - 1, as the
+// interval first .. last (empty when first > last).
+void StepsInside(int32_t v, int32_t d, int32_t limit, int64_t& first, int64_t& last)
+{
+    if (d == 0) {
+        const bool inside = v >= 0 && v < limit;
+        first = inside ? 1 : 2;
+        last = inside ? INT32_MAX : 1;
+    } else if (d > 0) {
+        first = -static_cast<int64_t>(v);
+        last = static_cast<int64_t>(limit) - v - 1;
+    } else {
+        first = static_cast<int64_t>(v) - limit + 1;
+        last = v;
+    }
+}
+
+// The first non-empty cell at the points k = 1 .. last of a ray that stays
+// inside the world, with `step` = k - 1; -1 when all are empty.
+int32_t locWalkCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last, int32_t& step)
+{
+    const size_t gridWidth = static_cast<size_t>(g.gridWidth);
+    for (int32_t k = 1; k <= last; ++k) {
+        x += dx;
+        y += dy;
+        const int32_t cell = g.blockArray[static_cast<size_t>(CellOf(y)) * gridWidth +
+                                          static_cast<size_t>(CellOf(x))];
+        if (cell != kNoElement) {
+            step = k - 1;
+            return cell;
+        }
+    }
+    return kNoElement;
+}
+
+// The same for cells of two units, the size the world is built with: every
+// second point lies exactly one cell step further on, so the odd and the even
+// points each run through cell indexes a fixed distance apart.
+int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last,
+                            int32_t& step)
+{
+    const ptrdiff_t gridWidth = g.gridWidth;
+    const ptrdiff_t advance = dy * gridWidth + dx;
+    ptrdiff_t odd = ((y + dy) >> 1) * gridWidth + ((x + dx) >> 1);
+    ptrdiff_t even = ((y + 2 * dy) >> 1) * gridWidth + ((x + 2 * dx) >> 1);
+    const int32_t* cells = g.blockArray.get();
+    for (int32_t k = 1; k <= last; k += 2) {
+        if (cells[odd] != kNoElement) {
+            step = k - 1;
+            return cells[odd];
+        }
+        if (k == last)
+            break;
+        if (cells[even] != kNoElement) {
+            step = k;
+            return cells[even];
+        }
+        odd += advance;
+        even += advance;
+    }
+    return kNoElement;
+}
+
+} // namespace
+
+int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                            int32_t& step)
+{
+    // Each coordinate moves one way only, so the points inside the world are
+    // one run of steps; within it no point needs the edge test.
+    int64_t firstX = 0, lastX = 0, firstY = 0, lastY = 0;
+    StepsInside(x, dx, g.worldWidth, firstX, lastX);
+    StepsInside(y, dy, g.worldHeight, firstY, lastY);
+    const int64_t first = firstX > firstY ? firstX : firstY;
+    const int64_t lastInside = lastX < lastY ? lastX : lastY;
+    if (steps < 1)
+        return kNoElement;
+    if (first > 1 || lastInside < 1) {
+        step = 0;
+        return kWorldEdge;
+    }
+    const int32_t last = lastInside < steps ? static_cast<int32_t>(lastInside) : steps;
+    const int32_t seen = g.cellShift == 1 ? locWalkTwoUnitCells(x, y, dx, dy, last, step)
+                                          : locWalkCells(x, y, dx, dy, last, step);
+    if (seen != kNoElement)
+        return seen;
+    if (last < steps) {
+        step = last; // the next point is past the edge
+        return kWorldEdge;
+    }
+    return kNoElement;
 }
 
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
@@ -443,10 +544,13 @@ std::string GraphicsConsistencyProblem()
         return {};
     // Every element covers exactly its own cells ...
     size_t covered = 0;
-    for (int32_t geid = 0; geid < kMaxGraphicsElements; ++geid) {
+    // Stops once every live element was seen.
+    uint32_t seen = 0;
+    for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(g.elements); ++geid) {
         const GraphicsElement* e = LiveRecord(geid);
         if (e == nullptr)
             continue;
+        ++seen;
         int32_t w = 0, h = 0;
         locGetObjectSize(e->kind, e->sizeClass, w, h);
         if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)

@@ -54,6 +54,12 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
                        int32_t& newY0);
 void RemoveGraphics(int32_t geid);
 int32_t GetGraphicsAt(int32_t x, int32_t y);
+// Looks at the points (x + k dx, y + k dy) for k = 1 .. steps, as GetGraphicsAt
+// would, and returns the first answer that is not -1 (a GEid, or -2 at the
+// world's edge) with `step` = k - 1; -1 when every point is empty. dx and dy
+// are -1, 0 or 1. The animals' eyes look this way.
+int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                            int32_t& step);
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId);
 void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);

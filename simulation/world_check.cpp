@@ -10,101 +10,58 @@
 
 namespace {
 
-std::string Element(int32_t geid)
+// Calls visit(id) for every listed id in rising order, without touching the
+// list's iteration cursor (the plant step's round-robin shares it); stops at
+// the first problem visit reports.
+template <typename Visit>
+std::string ForEachListed(const List& list, Visit visit)
 {
-    return "element " + std::to_string(geid) + ": ";
+    uint32_t seen = 0;
+    for (int32_t id = 0; id < list.capacity && seen < list.count; ++id) {
+        if (!ListHas(list, id))
+            continue;
+        ++seen;
+        std::string problem = visit(id);
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
 }
 
-bool AtCorner(const GraphicsElement& e, int32_t x, int32_t y)
+// The element `geid` exists and names the record back, at its corner.
+bool NamesBack(int32_t geid, int32_t category, int32_t ownerId, int32_t kind, int32_t sizeClass,
+               int32_t x, int32_t y)
 {
-    return e.x0 == x && e.y0 == y;
+    const GraphicsElement* e = GraphicsElementOf(geid);
+    return e != nullptr && e->ownerCategory == category && e->ownerId == ownerId &&
+           e->kind == kind && e->sizeClass == sizeClass && e->x0 == x && e->y0 == y;
 }
 
-struct OwnerCounts {
-    int32_t blocks = 0, sources = 0, plants = 0, animals = 0, corpses = 0;
-};
-
-// The owner record of one element names it back, at its place and size.
-std::string OwnerProblem(int32_t geid, const GraphicsElement& e, OwnerCounts& counts)
+std::string Record(const char* what, int32_t id)
 {
-    switch (e.ownerCategory) {
-    case kOwnerObstacle:
-        if (e.kind == kKindBlock) {
-            const Block* b = GetBlock(e.ownerId);
-            if (b == nullptr || b->GEid != geid || b->sizeClass != e.sizeClass ||
-                !AtCorner(e, b->x, b->y))
-                return Element(geid) + "no block record names it";
-            ++counts.blocks;
-            return {};
-        }
-        if (e.kind == kKindEnergySource && e.ownerId == 0) {
-            for (int32_t i = 0; i < EnergySourceCount(); ++i) {
-                const EnergySource& s = GetEnergySource(i);
-                if (s.GEid == geid && AtCorner(e, s.x, s.y)) {
-                    ++counts.sources;
-                    return {};
-                }
-            }
-        }
-        return Element(geid) + "no block or energy source names it";
-    case kOwnerPlant: {
-        const Plant* p = GetPlant(e.ownerId);
-        if (p == nullptr || p->GEid != geid || p->kind != e.kind ||
-            PlantSizeClass(*p) != e.sizeClass || !AtCorner(e, p->x, p->y))
-            return Element(geid) + "no plant record names it";
-        ++counts.plants;
-        return {};
-    }
-    case kHerbivore:
-    case kOmnivore:
-    case kCarnivore: {
-        const Animal* a = GetAnimal(e.ownerId);
-        if (a == nullptr || a->GEid != geid || a->dietClass != e.ownerCategory ||
-            a->kind != e.kind || AnimalSizeClass(*a) != e.sizeClass || !AtCorner(e, a->x, a->y))
-            return Element(geid) + "no animal record names it";
-        ++counts.animals;
-        return {};
-    }
-    case kOwnerCorpse: {
-        const Corpse* c = GetCorpse(e.ownerId);
-        if (c == nullptr || c->GEid != geid || e.kind != kKindCorpse || !AtCorner(e, c->x, c->y))
-            return Element(geid) + "no corpse record names it";
-        ++counts.corpses;
-        return {};
-    }
-    default:
-        return Element(geid) + "owner category " + std::to_string(e.ownerCategory);
-    }
+    return std::string(what) + " " + std::to_string(id) + ": its element does not name it back";
 }
 
-std::string CountProblem(const char* what, int32_t elements, int32_t records)
-{
-    if (elements == records)
-        return {};
-    return std::to_string(records) + " " + what + " records but " + std::to_string(elements) +
-           " elements name them";
-}
-
-std::string AnimalProblem()
+std::string NetsAndDiets()
 {
     DietCounts byList{0, 0, 0};
     std::vector<bool> netOwned(kMaxNets, false);
     int32_t nets = 0;
-    const List& animals = AnimalList();
-    for (int32_t id = 0; id < animals.capacity; ++id) {
-        const Animal* a = GetAnimal(id);
-        if (a == nullptr)
-            continue;
-        byList.herbivores += a->dietClass == kHerbivore;
-        byList.carnivores += a->dietClass == kCarnivore;
-        byList.omnivores += a->dietClass == kOmnivore;
-        if (a->netId < 0 || a->netId >= kMaxNets || !NET_IsInUse(a->netId))
+    std::string problem = ForEachListed(AnimalList(), [&](int32_t id) -> std::string {
+        const Animal& a = *GetAnimal(id);
+        byList.herbivores += a.dietClass == kHerbivore;
+        byList.carnivores += a.dietClass == kCarnivore;
+        byList.omnivores += a.dietClass == kOmnivore;
+        if (!NET_IsInUse(a.netId))
             return "animal " + std::to_string(id) + " has no live net";
-        if (netOwned[a->netId])
-            return "net " + std::to_string(a->netId) + " belongs to two animals";
-        netOwned[a->netId] = true;
+        if (netOwned[a.netId])
+            return "net " + std::to_string(a.netId) + " belongs to two animals";
+        netOwned[a.netId] = true;
         ++nets;
-    }
+        return {};
+    });
+    if (!problem.empty())
+        return problem;
     const DietCounts kept = GetDietCounts();
     if (kept.herbivores != byList.herbivores || kept.carnivores != byList.carnivores ||
         kept.omnivores != byList.omnivores)
@@ -124,24 +81,50 @@ std::string WorldConsistencyProblem()
     std::string problem = GraphicsConsistencyProblem();
     if (!problem.empty())
         return problem;
-    OwnerCounts counts;
-    for (int32_t geid = 0; geid < kMaxGraphicsElements; ++geid) {
-        const GraphicsElement* e = GraphicsElementOf(geid);
-        if (e == nullptr)
-            continue;
-        problem = OwnerProblem(geid, *e, counts);
-        if (!problem.empty())
-            return problem;
+
+    // Every record's element names that record back: as an element names
+    // one owner, records and elements pair off, and equal numbers leave no
+    // element without its record.
+    int32_t records = 0;
+    const auto check = [&](bool sound, const char* what, int32_t id) -> std::string {
+        ++records;
+        return sound ? std::string() : Record(what, id);
+    };
+    for (int32_t i = 0; i < EnergySourceCount() && problem.empty(); ++i) {
+        const EnergySource& s = GetEnergySource(i);
+        problem = check(NamesBack(s.GEid, kOwnerObstacle, 0, kKindEnergySource, 1, s.x, s.y),
+                        "energy source", i);
+        for (int32_t j = 0; j < i && problem.empty(); ++j)
+            if (GetEnergySource(j).GEid == s.GEid)
+                problem = Record("energy source", i);
     }
-    // Each element found its own record, so equal counts leave no record
-    // without an element.
-    for (const std::string& p :
-         {CountProblem("block", counts.blocks, static_cast<int32_t>(ListCount(BlockList()))),
-          CountProblem("energy source", counts.sources, EnergySourceCount()),
-          CountProblem("plant", counts.plants, PlantCount()),
-          CountProblem("animal", counts.animals, static_cast<int32_t>(ListCount(AnimalList()))),
-          CountProblem("corpse", counts.corpses, static_cast<int32_t>(ListCount(CorpseList())))})
-        if (!p.empty())
-            return p;
-    return AnimalProblem();
+    if (problem.empty())
+        problem = ForEachListed(BlockList(), [&](int32_t id) {
+            const Block& b = *GetBlock(id);
+            return check(NamesBack(b.GEid, kOwnerObstacle, id, kKindBlock, b.sizeClass, b.x, b.y),
+                         "block", id);
+        });
+    if (problem.empty())
+        problem = ForEachListed(PlantList(), [&](int32_t id) {
+            const Plant& p = *GetPlant(id);
+            return check(NamesBack(p.GEid, kOwnerPlant, id, p.kind, PlantSizeClass(p), p.x, p.y),
+                         "plant", id);
+        });
+    if (problem.empty())
+        problem = ForEachListed(AnimalList(), [&](int32_t id) {
+            const Animal& a = *GetAnimal(id);
+            return check(NamesBack(a.GEid, a.dietClass, id, a.kind, AnimalSizeClass(a), a.x, a.y),
+                         "animal", id);
+        });
+    if (problem.empty())
+        problem = ForEachListed(CorpseList(), [&](int32_t id) {
+            const Corpse& c = *GetCorpse(id);
+            return check(NamesBack(c.GEid, kOwnerCorpse, id, kKindCorpse, 1, c.x, c.y), "corpse",
+                         id);
+        });
+    if (!problem.empty())
+        return problem;
+    if (records != GraphicsElementCount())
+        return std::to_string(GraphicsElementCount() - records) + " elements have no owner record";
+    return NetsAndDiets();
 }

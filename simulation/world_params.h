@@ -26,10 +26,10 @@ struct WorldParams {
     char WorldName[kNameFieldSize];
     char PondName[kNameFieldSize];
     int32_t CreateLogFile;
-    // Fields from here to AllPlantsEdible are the animal population's own
-    // block of nine values (see AnimalParams).
     int32_t ImportAnimals;
     int32_t ExportAnimals;
+    // Fields from here to AllPlantsEdible are the animal population's own
+    // block of nine values (see AnimalParams).
     int32_t PlantFoodMult;
     float StructMutationRate;
     float NodeMutationRate;

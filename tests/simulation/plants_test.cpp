@@ -140,6 +140,7 @@ TEST_F(PlantsTest, TheRoundRobinContinuesAndRestartsAfterAWalkFromTheStart)
     PlantBiomass(); // walks from the start
     PlantStep();
     EXPECT_EQ(ages(), (std::vector<int32_t>{2, 2, 2, 2, 1, 1, 1, 1, 0, 0, 0, 0}));
+    ExpectSound();
 }
 
 TEST_F(PlantsTest, BiomassIsTheSumOfSquaredStagesAndAnEmptyStepDoesNothing)
@@ -178,22 +179,29 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     Start(500, 500);
     Plant& weed = *GetPlant(Put(kWeed, 250, 250));
     weed.size = weed.maxSize;
+    int32_t hit = -1;
+    ASSERT_EQ(ResizeGraphics(weed.GEid, PlantSizeClass(weed), hit, weed.x, weed.y), 1);
+    const int32_t parentX = weed.x, parentY = weed.y;
     weed.growthRate = 0; // every roll fails
     SetRandomSeed(5);
-    for (int round = 0; round < 20; ++round)
+    for (int round = 0; round < 20; ++round) {
         PlantStep();
+        ExpectSound();
+    }
     EXPECT_EQ(PlantCount(), 1);
     EXPECT_EQ(weed.size, weed.maxSize);
 
     weed.growthRate = 1001; // every roll passes
-    for (int round = 0; round < 40; ++round)
+    for (int round = 0; round < 40; ++round) {
         PlantStep();
+        ExpectSound();
+    }
     EXPECT_GT(PlantCount(), 5);
     // Weed seeds land within 100 units of the parent's corner on each axis.
     for (int32_t id = 0; id < PlantList().capacity; ++id)
         if (const Plant* p = GetPlant(id)) {
-            EXPECT_LE(std::abs(p->x - 250), 100);
-            EXPECT_LE(std::abs(p->y - 250), 100);
+            EXPECT_LE(std::abs(p->x - parentX), 100);
+            EXPECT_LE(std::abs(p->y - parentY), 100);
         }
     ExpectSound();
 }

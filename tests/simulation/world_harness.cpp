@@ -6,14 +6,14 @@
 #include "plants.h"
 #include "random.h"
 #include "animal_life.h"
+#include "world.h"
 
 #include <cstring>
 
 namespace {
 
-WorldParams params{};
-int32_t plantGrowCounter = 0;
 int32_t firstSerial = 0;
+bool builtByWorldModule = false;
 
 struct Digest {
     uint64_t hash = 1469598103934665603ull;
@@ -23,6 +23,37 @@ struct Digest {
             hash ^= static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
             hash *= 1099511628211ull;
         }
+    }
+    void AddFloat(float v)
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        Add(static_cast<int32_t>(bits));
+    }
+    void AddNeuron(const Neuron& n)
+    {
+        Add(static_cast<int32_t>(n.connectionCount));
+        AddFloat(n.bias);
+        for (const Connection& c : n.connections) {
+            Add(static_cast<int32_t>(c.sourceId));
+            Add(c.weight);
+        }
+        Add(n.output);
+        Add(n.initialOutput);
+        Add(static_cast<int32_t>(n.scale));
+        Add(static_cast<int32_t>(n.period));
+        Add(static_cast<int32_t>(n.counter));
+        Add(static_cast<int32_t>(n.phase));
+    }
+    void AddNet(const NetRecord& net)
+    {
+        for (int8_t input : net.inputs)
+            Add(input);
+        for (const Neuron& n : net.outputNeurons)
+            AddNeuron(n);
+        Add(static_cast<int32_t>(net.hiddenCount));
+        for (const Neuron& n : net.hiddenNeurons)
+            AddNeuron(n);
     }
     template <typename Record>
     void AddRecord(const Record& r)
@@ -48,9 +79,10 @@ WorldParams SmallWorldParams()
     p.WorldSizeX = 500;
     p.WorldSizeY = 500;
     p.NumEnergySources = 3;
-    p.StartNumPlants = 300;
-    p.PlantHeadStart = 200;
-    p.StartNumAnimals = 60;
+    p.StartNumPlants = 600;
+    p.PlantHeadStart = 1000;
+    p.StartNumAnimals = 80;
+    p.PlantFoodMult = 2000; // rich food: the animals live and breed
     p.StartNumCorpses = 50;
     p.StartNumBlocks = 10;
     p.ImportAnimals = 0;
@@ -65,47 +97,32 @@ void StartEmptyWorld(int32_t width, int32_t height, int32_t energySources,
     BlocksInit();
     PlantsInit(energySources);
     AnimalsInit(&animalParams);
-    plantGrowCounter = 0;
     firstSerial = NextAnimalSerial();
 }
 
 void BuildWorld(const WorldParams& p, uint32_t seed)
 {
-    params = p;
     SetRandomSeed(seed);
-    const AnimalParams animalParams = AnimalParamsFrom(params);
-    StartEmptyWorld(params.WorldSizeX, params.WorldSizeY, params.NumEnergySources, animalParams);
-    for (int32_t i = 0; i < params.StartNumBlocks; ++i)
-        AddBlock();
-    for (int32_t i = 0; i < params.StartNumCorpses; ++i)
-        ScatterRandomCorpse();
-    CreateEnergySources();
-    for (int32_t i = 0; i < params.StartNumPlants; ++i)
-        SowRandomPlant();
-    for (int32_t i = 0; i < params.PlantHeadStart; ++i)
-        PlantStep();
-    for (int32_t i = 0; i < params.StartNumAnimals; ++i) {
-        // Without a pond file an import is a random animal all the same.
-        if (params.ImportAnimals == 1)
-            RandomUpTo(9);
-        NewRandomAnimal();
-    }
+    // A blank net table, as at the start of a program run: new nets keep what
+    // their record last held in unused positions.
+    NET_Init();
+    firstSerial = NextAnimalSerial();
+    World_New(&p);
+    builtByWorldModule = true;
 }
 
 void StepWorld()
 {
-    if (plantGrowCounter == params.PlantGrowPeriod) {
-        if (PlantCount() > 0)
-            PlantStep();
-        plantGrowCounter = 0;
-    } else {
-        plantGrowCounter += 1;
-    }
-    AnimalStep();
+    World_Step();
 }
 
 void FreeWorld()
 {
+    if (builtByWorldModule) {
+        World_Shutdown();
+        builtByWorldModule = false;
+        return;
+    }
     BlocksDestroy();
     PlantsDestroy();
     AnimalsDestroy();
@@ -136,12 +153,8 @@ uint64_t WorldDigest()
             copy.mateParentId = Relative(copy.mateParentId);
             d.Add(id);
             d.AddRecord(copy);
-            d.Add(NET_NumNodes(a->netId));
-            d.Add(NET_NumCons(a->netId));
-            int8_t outputs[kNetOutputs] = {0, 0};
-            NET_GetOutputs(a->netId, outputs);
-            d.Add(outputs[0]);
-            d.Add(outputs[1]);
+            if (const NetRecord* net = NET_Record(a->netId))
+                d.AddNet(*net);
         }
     for (int32_t id = 0; id < CorpseList().capacity; ++id)
         if (const Corpse* c = GetCorpse(id)) {
