@@ -308,3 +308,8 @@ DietCounts GetDietCounts()
 {
     return DietCounts{m.herbivoreCount, m.carnivoreCount, m.omnivoreCount};
 }
+
+bool IsSoundStoredAnimal(const Animal& stored)
+{
+    return IsSoundAnimal(stored);
+}

@@ -124,3 +124,8 @@ struct DietCounts {
     int32_t herbivores, carnivores, omnivores;
 };
 DietCounts GetDietCounts();
+
+// True when a stored animal record describes an animal this population can
+// hold (diet and kind agree, body values in range): what a world or pond file
+// must pass before it is loaded.
+bool IsSoundStoredAnimal(const Animal& stored);

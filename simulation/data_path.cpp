@@ -20,3 +20,20 @@ std::filesystem::path DataFilePath(std::string_view dataDir, std::string_view na
     file += extension;
     return std::filesystem::path(std::string(dataDir)) / file;
 }
+
+bool IsSafeDataDirName(std::string_view name)
+{
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string_view::npos)
+            end = name.size();
+        const std::string_view part = name.substr(start, end - start);
+        if (part == ".." || part.find(':') != std::string_view::npos)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}

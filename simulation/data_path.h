@@ -11,3 +11,7 @@ bool IsPlainFileName(std::string_view name);
 // dataDir / (name + extension), with the host's separator.
 std::filesystem::path DataFilePath(std::string_view dataDir, std::string_view name,
                                    std::string_view extension);
+
+// A data directory named by a file: a relative path that stays below the
+// working directory (no root, no drive, no ".." part).
+bool IsSafeDataDirName(std::string_view name);

@@ -333,13 +333,18 @@ int32_t LoadEnergySources(const EnergySource* sources, int32_t count)
 
 int32_t AddStoredPlant(const Plant& stored)
 {
+    if (!IsSoundStoredPlant(stored))
+        return 0;
+    return AddPlant(stored, stored.x, stored.y, 0);
+}
+
+bool IsSoundStoredPlant(const Plant& stored)
+{
     // What the type decides at creation must match the type; the stage must
     // lie within its range.
     const PlantTypeInfo* info = TypeInfo(stored.plantType);
-    if (info == nullptr || stored.kind != info->kind || stored.maxSize != info->maxSize ||
-        stored.lifespanUnit != info->lifespanUnit || stored.seedSpread != info->seedSpread ||
-        stored.farSeedPercent != info->farSeedPercent || stored.size < 1 ||
-        stored.size > stored.maxSize)
-        return 0;
-    return AddPlant(stored, stored.x, stored.y, 0);
+    return info != nullptr && stored.kind == info->kind && stored.maxSize == info->maxSize &&
+           stored.lifespanUnit == info->lifespanUnit && stored.seedSpread == info->seedSpread &&
+           stored.farSeedPercent == info->farSeedPercent && stored.size >= 1 &&
+           stored.size <= stored.maxSize;
 }

@@ -85,3 +85,7 @@ int32_t LoadEnergySources(const EnergySource* sources, int32_t count);
 // Places a stored plant at its own position without scattering: 1, or 0 when
 // the record does not describe a plant of its type or it finds no room.
 int32_t AddStoredPlant(const Plant& stored);
+
+// True when a stored plant record describes a plant of its type at a stage of
+// its range: what a world file must pass before it is loaded.
+bool IsSoundStoredPlant(const Plant& stored);

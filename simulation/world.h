@@ -2,6 +2,7 @@
 #include "world_params.h"
 
 #include <cstdint>
+#include <string>
 
 // The World module: owns the one world that exists at a time (its header and
 // its block, plant and animal populations), builds it from parameters, loads
@@ -20,11 +21,26 @@ void World_New(const WorldParams* params);
 void World_Create();
 void World_Free();
 void World_Shutdown();
+// Reads and checks the whole file first: a file that cannot be loaded is
+// refused (false) and the running world stays as it was.
 bool World_Load(const char* name);
+// Why the last World_Load refused its file (empty after a load that worked).
+const std::string& World_LastLoadProblem();
+// Writes beside the old file and renames over it: false, with the old file
+// untouched, on any failure.
 bool World_Save(const char* name);
 void World_SetGraphicsUpdate(int32_t n);
 void World_Step();
 void World_UpdateInfo();
+
+// The figures the view's statistics overlay shows: living animals, plants and
+// the world's age in rounds.
+struct WorldInfo {
+    int32_t animals;
+    int32_t plants;
+    int32_t timestep;
+};
+WorldInfo World_Info();
 
 enum class StatsLogMode { New, Append };
 void OpenStatsLog(StatsLogMode mode);

@@ -3,6 +3,7 @@
 #include "byte_codec.h"
 #include "data_path.h"
 #include "errorlog.h"
+#include "safe_file.h"
 
 #include <cstdio>
 #include <cstring>
@@ -197,11 +198,10 @@ void World_LoadDefaults(WorldParams& record)
 
 void World_SaveDefaults(const WorldParams& record)
 {
-    std::FILE* file = std::fopen(DefaultsPath(currentHeader.params.DataDirName).c_str(), "wb");
-    if (file == nullptr)
-        ErrorFatal("World: couldn't open parameter defaults file");
     uint8_t bytes[kWorldParamsBytes];
     EncodeWorldParams(record, bytes);
-    std::fwrite(bytes, 1, kWorldParamsBytes, file);
-    std::fclose(file);
+    // Written beside the old file and renamed over it, so a failed save keeps
+    // the user's previous defaults.
+    if (!WriteFileReplacing(DefaultsPath(currentHeader.params.DataDirName), bytes, kWorldParamsBytes))
+        ErrorFatal("World: couldn't open parameter defaults file");
 }

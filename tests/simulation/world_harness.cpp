@@ -6,14 +6,14 @@
 #include "plants.h"
 #include "random.h"
 #include "animal_life.h"
+#include "world.h"
 
 #include <cstring>
 
 namespace {
 
-WorldParams params{};
-int32_t plantGrowCounter = 0;
 int32_t firstSerial = 0;
+bool builtByWorldModule = false;
 
 struct Digest {
     uint64_t hash = 1469598103934665603ull;
@@ -97,50 +97,32 @@ void StartEmptyWorld(int32_t width, int32_t height, int32_t energySources,
     BlocksInit();
     PlantsInit(energySources);
     AnimalsInit(&animalParams);
-    plantGrowCounter = 0;
     firstSerial = NextAnimalSerial();
 }
 
 void BuildWorld(const WorldParams& p, uint32_t seed)
 {
-    params = p;
     SetRandomSeed(seed);
     // A blank net table, as at the start of a program run: new nets keep what
     // their record last held in unused positions.
     NET_Init();
-    const AnimalParams animalParams = AnimalParamsFrom(params);
-    StartEmptyWorld(params.WorldSizeX, params.WorldSizeY, params.NumEnergySources, animalParams);
-    for (int32_t i = 0; i < params.StartNumBlocks; ++i)
-        AddBlock();
-    for (int32_t i = 0; i < params.StartNumCorpses; ++i)
-        ScatterRandomCorpse();
-    CreateEnergySources();
-    for (int32_t i = 0; i < params.StartNumPlants; ++i)
-        SowRandomPlant();
-    for (int32_t i = 0; i < params.PlantHeadStart; ++i)
-        PlantStep();
-    for (int32_t i = 0; i < params.StartNumAnimals; ++i) {
-        // Without a pond file an import is a random animal all the same.
-        if (params.ImportAnimals == 1)
-            RandomUpTo(9);
-        NewRandomAnimal();
-    }
+    firstSerial = NextAnimalSerial();
+    World_New(&p);
+    builtByWorldModule = true;
 }
 
 void StepWorld()
 {
-    if (plantGrowCounter == params.PlantGrowPeriod) {
-        if (PlantCount() > 0)
-            PlantStep();
-        plantGrowCounter = 0;
-    } else {
-        plantGrowCounter += 1;
-    }
-    AnimalStep();
+    World_Step();
 }
 
 void FreeWorld()
 {
+    if (builtByWorldModule) {
+        World_Shutdown();
+        builtByWorldModule = false;
+        return;
+    }
     BlocksDestroy();
     PlantsDestroy();
     AnimalsDestroy();

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-// Builds and steps an ecosystem the way the World module does, without a
-// view, a statistics log or a pond: for tests and benchmarks.
+// Builds and steps worlds for tests and benchmarks, without a view: whole
+// worlds through the World module, or empty ones to fill by hand.
 
 // Parameters of a small world that runs quickly.
 WorldParams SmallWorldParams();
@@ -17,8 +17,7 @@ void StartEmptyWorld(int32_t width, int32_t height, int32_t energySources,
 // run) and builds a world in the World module's order: blocks, corpses,
 // energy sources, plants, the plants' head start, animals.
 void BuildWorld(const WorldParams& params, uint32_t seed);
-// One round: the plant step every PlantGrowPeriod + 1 rounds (when there are
-// plants), then the animal step.
+// One round of the World module.
 void StepWorld();
 // Frees the populations and the geometry.
 void FreeWorld();

@@ -1,0 +1,125 @@
+#include "runner.h"
+
+#include "data_path.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value)
+{
+    const auto* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+} // namespace
+
+const char* HeadlessUsage()
+{
+    return "usage: zoetropica-headless [--dir DIR] [--new | --world NAME] [--rounds N]\n"
+           "                           [--seed S] [--save NAME] [--quiet]\n"
+           "\n"
+           "Runs a Zoetropica world without any window, at full speed.\n"
+           "\n"
+           "  --dir DIR      work in DIR (an installation folder, where DataDir lies)\n"
+           "                 instead of the current directory\n"
+           "  --new          create a world from the parameter defaults\n"
+           "                 (DataDir/ParamDefaults.prm, else the built-in defaults)\n"
+           "  --world NAME   load the world DataDir/NAME.lif\n"
+           "                 (with neither: load the start-up world or create one,\n"
+           "                 as Zoetropica does)\n"
+           "  --rounds N     run N rounds (default: until Ctrl-C, or until an\n"
+           "                 experiment concludes)\n"
+           "  --seed S       seed the random generator with S (0..4294967295) instead\n"
+           "                 of the clock, for a reproducible run\n"
+           "  --save NAME    save the world as DataDir/NAME.lif at the end (also after\n"
+           "                 Ctrl-C, which ends the run after the current round)\n"
+           "  --quiet        no progress output; only the summary line\n"
+           "  --help         this text\n"
+           "\n"
+           "The last line is always\n"
+           "  summary: rounds=N seconds=S rounds_per_s=R mean_animals=A ns_per_animal_round=X\n"
+           "Exit status: 0 done, 1 fatal simulation error (see ErrorLog.txt),\n"
+           "2 bad arguments, unreadable world or refused name.\n";
+}
+
+std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions& out)
+{
+    out = HeadlessOptions{};
+    bool startGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        auto value = [&](std::string_view& v) {
+            if (i + 1 >= argc)
+                return false;
+            v = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--quiet") {
+            out.quiet = true;
+        } else if (arg == "--new") {
+            if (startGiven)
+                return "--new and --world exclude each other";
+            startGiven = true;
+            out.start = HeadlessStart::New;
+        } else if (arg == "--dir") {
+            if (!value(v))
+                return "--dir needs a directory";
+            out.dir = v;
+        } else if (arg == "--world") {
+            if (!value(v))
+                return "--world needs a world name";
+            if (startGiven)
+                return "--new and --world exclude each other";
+            if (!IsPlainFileName(v))
+                return "refused world name '" + std::string(v) +
+                       "': a name, not a path, of a world in the data directory";
+            startGiven = true;
+            out.start = HeadlessStart::Load;
+            out.world = v;
+        } else if (arg == "--rounds") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return "--rounds needs a whole number of rounds, 0 or more";
+            out.rounds = n;
+        } else if (arg == "--seed") {
+            uint32_t s = 0;
+            if (!value(v) || !ParseNumber(v, s))
+                return "--seed needs a whole number from 0 to 4294967295";
+            out.seed = s;
+        } else if (arg == "--save") {
+            if (!value(v))
+                return "--save needs a world name";
+            if (!IsPlainFileName(v))
+                return "refused save name '" + std::string(v) +
+                       "': a name, not a path, of a world in the data directory";
+            out.save = v;
+        } else {
+            return "unknown option '" + std::string(arg) + "' (see --help)";
+        }
+    }
+    return {};
+}
+
+std::string FormatSummary(int64_t rounds, double seconds, int64_t animalRounds)
+{
+    const double perSecond = seconds > 0 ? static_cast<double>(rounds) / seconds : 0.0;
+    const double meanAnimals =
+        rounds > 0 ? static_cast<double>(animalRounds) / static_cast<double>(rounds) : 0.0;
+    const double nsPerAnimalRound =
+        animalRounds > 0 ? seconds * 1e9 / static_cast<double>(animalRounds) : 0.0;
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "summary: rounds=%lld seconds=%.3f rounds_per_s=%.1f mean_animals=%.1f "
+                  "ns_per_animal_round=%.1f",
+                  static_cast<long long>(rounds), seconds, perSecond, meanAnimals,
+                  nsPerAnimalRound);
+    return line;
+}

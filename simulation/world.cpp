@@ -1,0 +1,361 @@
+#include "world.h"
+
+#include "animal_life.h"
+#include "animal_stats.h"
+#include "animals.h"
+#include "blocks.h"
+#include "data_path.h"
+#include "errorlog.h"
+#include "geometry.h"
+#include "plants.h"
+#include "pond_file.h"
+#include "random.h"
+#include "safe_file.h"
+#include "stats_log.h"
+#include "text_file.h"
+#include "world_file.h"
+#include "world_progress.h"
+#include "world_view.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct WorldState {
+    bool exists = false;
+    void* view = nullptr;
+    std::FILE* statsLog = nullptr;
+    // The selected creature's facts; fields a category does not describe
+    // keep the values last sent.
+    CreatureInfo selection;
+    std::string lastLoadProblem;
+};
+
+WorldState w;
+
+WorldHeader& Header()
+{
+    return World_Params();
+}
+
+WorldParams& Params()
+{
+    return World_Params().params;
+}
+
+std::filesystem::path PondPath()
+{
+    return DataFilePath(Params().DataDirName, Params().PondName, ".pnd");
+}
+
+// Reports are thinned out so that a callback that paints a window is not
+// called thousands of times.
+void ReportEvery(const char* stage, int32_t done, int32_t total)
+{
+    const int32_t step = total / 100 + 1;
+    if (done == total || done % step == 0)
+        ReportWorldBuildProgress(stage, done, total);
+}
+
+void CloseStatsLog()
+{
+    if (w.statsLog != nullptr)
+        std::fclose(w.statsLog);
+    w.statsLog = nullptr;
+}
+
+void CreatePopulations()
+{
+    InitGraphics(w.view, 2, Params().WorldSizeX, Params().WorldSizeY);
+    BlocksInit();
+    PlantsInit(Params().NumEnergySources);
+    const AnimalParams animalParams = AnimalParamsFrom(Params());
+    AnimalsInit(&animalParams);
+}
+
+void WriteStatsLine()
+{
+    StatsSample s{};
+    s.timestep = Header().Timestep;
+    RoundStatistics(s.energySpent, s.energyGained, s.lifeSpan, s.births, s.deaths,
+                    s.speciesDiversity);
+    PopulationByDiet(s.herbivores, s.carnivores, s.omnivores);
+    s.plants = PlantCount();
+    s.plantBiomass = PlantBiomass();
+    NetStats(s.meanNodes, s.meanConnections);
+    if (w.statsLog == nullptr)
+        return;
+    WriteTextMode(w.statsLog, (FormatStatsLine(s) + "\n").c_str());
+    std::fflush(w.statsLog);
+}
+
+int32_t LivingAnimals()
+{
+    const DietCounts counts = GetDietCounts();
+    return counts.herbivores + counts.carnivores + counts.omnivores;
+}
+
+// Names from a file or the user must stay inside the data directory.
+bool HasSafeNames(const WorldParams& p)
+{
+    return IsSafeDataDirName(p.DataDirName) && IsPlainFileName(p.WorldName) &&
+           IsPlainFileName(p.PondName);
+}
+
+void EndSession()
+{
+    // Each session runs twice as many rounds as the one before; the doubled
+    // value is what the session's file holds. It stops at the largest count
+    // a round counter can reach.
+    int32_t& limit = Params().SessionMaxTimesteps;
+    limit = limit > std::numeric_limits<int32_t>::max() / 2 ? std::numeric_limits<int32_t>::max()
+                                                            : 2 * limit;
+    World_Save((std::string(Params().WorldName) + std::to_string(Header().SessionNumber)).c_str());
+    ErrorLogged("World reached session Max!");
+    World_Free();
+    Header().SessionNumber += 1;
+    if (Header().SessionNumber > Params().NumSessions) {
+        ErrorLogged("Experiment Concluded!");
+        World_Shutdown();
+        std::exit(0);
+    }
+    World_Create();
+}
+
+} // namespace
+
+void World_Init(void* view)
+{
+    w.view = view;
+    SeedRandomOnce();
+    ErrorLogOpen();
+    World_LoadDefaults(Params());
+}
+
+void World_Start()
+{
+    if (!World_Load(Params().WorldName))
+        World_New(nullptr);
+}
+
+void World_New(const WorldParams* params)
+{
+    if (w.exists)
+        World_Free();
+    if (params != nullptr)
+        Params() = *params;
+    else
+        World_LoadDefaults(Params());
+    ClampWorldParams(Params());
+    Header().SessionNumber = 0;
+    World_Create();
+}
+
+void World_Create()
+{
+    WorldParams& p = Params();
+    CreatePopulations();
+    for (int32_t i = 0; i < p.StartNumBlocks; ++i)
+        AddBlock();
+    for (int32_t i = 0; i < p.StartNumCorpses; ++i)
+        ScatterRandomCorpse();
+    CreateEnergySources();
+    for (int32_t i = 0; i < p.StartNumPlants; ++i)
+        SowRandomPlant();
+    for (int32_t i = 0; i < p.PlantHeadStart; ++i) {
+        ReportEvery("Growing plants", i, p.PlantHeadStart);
+        PlantStep();
+    }
+    for (int32_t i = 0; i < p.StartNumAnimals; ++i) {
+        ReportEvery("Placing animals", i, p.StartNumAnimals);
+        if (p.ImportAnimals == 1 && RandomUpTo(9) == 0)
+            ImportAnimal(PondPath());
+        else
+            NewRandomAnimal();
+    }
+    ReportWorldBuildProgress("Placing animals", p.StartNumAnimals, p.StartNumAnimals);
+    if (p.CreateLogFile == 1)
+        OpenStatsLog(StatsLogMode::New);
+    Header().PlantGrowCounter = 0;
+    Header().Timestep = 0;
+    w.exists = true;
+}
+
+void World_Free()
+{
+    CloseStatsLog();
+    if (!w.exists)
+        return;
+    BlocksDestroy();
+    PlantsDestroy();
+    AnimalsDestroy();
+    w.exists = false;
+}
+
+void World_Shutdown()
+{
+    World_Free();
+    ShutdownGraphics();
+}
+
+bool World_Load(const char* name)
+{
+    w.lastLoadProblem.clear();
+    if (!IsPlainFileName(name)) {
+        w.lastLoadProblem = "the name is not a plain file name";
+        return false;
+    }
+    const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".lif");
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        w.lastLoadProblem = "the file cannot be read";
+        return false;
+    }
+    // The whole file is checked before the running world is given up.
+    WorldImage image;
+    w.lastLoadProblem = DecodeWorld(bytes, image);
+    if (w.lastLoadProblem.empty() && !HasSafeNames(image.header.params))
+        w.lastLoadProblem = "it names files outside its data directory";
+    if (!w.lastLoadProblem.empty())
+        return false;
+
+    World_Free();
+    Header() = image.header;
+    ClampWorldParams(Params());
+    ReportWorldBuildProgress("Loading world", 0, 1);
+    CreatePopulations();
+    RestoreWorld(image);
+    if (Params().CreateLogFile == 1)
+        OpenStatsLog(StatsLogMode::Append);
+    Params().GraphicsUpdate = 1;
+    w.exists = true;
+    ReportWorldBuildProgress("Loading world", 1, 1);
+    return true;
+}
+
+const std::string& World_LastLoadProblem()
+{
+    return w.lastLoadProblem;
+}
+
+bool World_Save(const char* name)
+{
+    if (!w.exists || !IsPlainFileName(name))
+        return false;
+    const std::vector<uint8_t> bytes = EncodeWorld(Header());
+    return WriteFileReplacing(DataFilePath(Params().DataDirName, name, ".lif"), bytes.data(),
+                              bytes.size());
+}
+
+void World_SetGraphicsUpdate(int32_t n)
+{
+    if (n < 1)
+        return;
+    Params().GraphicsUpdate = n;
+    if (n != 1)
+        GraphicsSetMapMode(1);
+}
+
+void World_Step()
+{
+    WorldHeader& h = Header();
+    WorldParams& p = Params();
+    h.Timestep += 1;
+
+    if (p.CreateLogFile == 1) {
+        if (h.Timestep >= p.SessionMaxTimesteps)
+            EndSession();
+        if (h.Timestep % 1000 == 0)
+            WriteStatsLine();
+    }
+
+    if (h.PlantGrowCounter == p.PlantGrowPeriod) {
+        if (PlantCount() > 0)
+            PlantStep();
+        h.PlantGrowCounter = 0;
+    } else {
+        h.PlantGrowCounter += 1;
+    }
+
+    if (p.StartNumAnimals != 0) {
+        int32_t herbivores = 0, carnivores = 0, omnivores = 0;
+        PopulationByDiet(herbivores, carnivores, omnivores);
+        if (herbivores + carnivores + omnivores == 0) {
+            ErrorLogged("Total Extinction Event!");
+            World_Free();
+            World_Create();
+        }
+        if (h.Timestep % 100000 == 0) {
+            if (p.ImportAnimals == 1) {
+                if (RandomUpTo(1) == 0)
+                    ImportAnimal(PondPath());
+                else
+                    NewRandomAnimal();
+            }
+            if (p.ExportAnimals == 1)
+                ExportAnimal(PondPath());
+        }
+    }
+
+    AnimalStep();
+    if (h.Timestep % p.GraphicsUpdate == 0)
+        DrawGraphics();
+    if (h.Timestep % 50 == 0)
+        World_UpdateInfo();
+}
+
+void World_UpdateInfo()
+{
+    GraphicsSetStatistics(LivingAnimals(), PlantCount(), Header().Timestep);
+    int32_t geid = -1;
+    if (!GraphicsGetSelected(geid))
+        return;
+    int32_t category = 0, id = 0;
+    if (GetGraphicsOwner(geid, category, id) == 0)
+        return;
+    switch (category) {
+    case kOwnerObstacle: w.selection.kind = kKindBlock; break;
+    case kOwnerPlant: w.selection.kind = kKindAlgae; break;
+    case kOwnerCorpse: w.selection.kind = kKindCorpse; break;
+    case kOwnerHerbivore:
+    case kOwnerOmnivore:
+    case kOwnerCarnivore: {
+        const Animal* animal = GetAnimal(id);
+        if (animal == nullptr)
+            return;
+        w.selection.kind = category == kOwnerHerbivore  ? kKindHerbivore
+                           : category == kOwnerOmnivore ? kKindOmnivore
+                                                        : kKindCarnivore;
+        w.selection.age = static_cast<float>(animal->age);
+        w.selection.energy = static_cast<float>(animal->energy);
+        w.selection.generation = animal->generation;
+        w.selection.size = animal->size;
+        break;
+    }
+    default:
+        return;
+    }
+    GraphicsSetSelection(&w.selection);
+}
+
+WorldInfo World_Info()
+{
+    return WorldInfo{LivingAnimals(), PlantCount(), Header().Timestep};
+}
+
+void OpenStatsLog(StatsLogMode mode)
+{
+    CloseStatsLog();
+    const std::string name = std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
+    const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".txt");
+    w.statsLog = std::fopen(path.string().c_str(), mode == StatsLogMode::New ? "wb" : "ab");
+    if (w.statsLog == nullptr)
+        ErrorFatal("World: couldn't open Log file");
+    if (mode == StatsLogMode::New) {
+        WriteTextMode(w.statsLog, kStatsLogHeader);
+        std::fflush(w.statsLog);
+    }
+}

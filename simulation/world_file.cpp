@@ -1,0 +1,393 @@
+#include "world_file.h"
+
+#include "byte_codec.h"
+#include "errorlog.h"
+#include "geometry.h"
+#include "net_file.h"
+
+#include <cstring>
+
+static_assert(kWorldHeaderBytes == 348);
+static_assert(4 * 4 == kBlockBytes && 4 * 4 == kEnergySourceBytes && 14 * 4 == kPlantBytes);
+static_assert(9 * 4 == kAnimalParamsBytes && 30 * 4 == kAnimalBytes && 5 * 4 == kCorpseBytes);
+static_assert(kAnimalEntryBytes == 7388);
+
+namespace {
+
+// The largest world a file may describe (the New World dialog's limit).
+constexpr int32_t kMaxWorldSize = 100000;
+// The World module builds every world on a grid of 2-unit cells.
+constexpr int32_t kCellSize = 2;
+
+void EncodeBlock(const Block& b, ByteWriter& out)
+{
+    out.I32(b.GEid);
+    out.I32(b.x);
+    out.I32(b.y);
+    out.I32(b.sizeClass);
+}
+
+void DecodeBlock(ByteReader& in, Block& b)
+{
+    b.GEid = in.I32();
+    b.x = in.I32();
+    b.y = in.I32();
+    b.sizeClass = in.I32();
+}
+
+void EncodeSource(const EnergySource& s, ByteWriter& out)
+{
+    out.I32(s.x);
+    out.I32(s.y);
+    out.I32(s.strength);
+    out.I32(s.GEid);
+}
+
+void DecodeSource(ByteReader& in, EnergySource& s)
+{
+    s.x = in.I32();
+    s.y = in.I32();
+    s.strength = in.I32();
+    s.GEid = in.I32();
+}
+
+void EncodePlant(const Plant& p, ByteWriter& out)
+{
+    for (const int32_t v : {p.kind, p.GEid, p.x, p.y, p.size, p.maxSize, p.reserved1, p.reserved2,
+                            p.growthRate, p.age, p.lifespanUnit, p.seedSpread, p.farSeedPercent,
+                            p.plantType})
+        out.I32(v);
+}
+
+void DecodePlant(ByteReader& in, Plant& p)
+{
+    for (int32_t* v : {&p.kind, &p.GEid, &p.x, &p.y, &p.size, &p.maxSize, &p.reserved1,
+                       &p.reserved2, &p.growthRate, &p.age, &p.lifespanUnit, &p.seedSpread,
+                       &p.farSeedPercent, &p.plantType})
+        *v = in.I32();
+}
+
+void EncodeAnimalParams(const AnimalParams& a, ByteWriter& out)
+{
+    out.I32(a.PlantFoodMult);
+    out.F32(a.StructMutationRate);
+    out.F32(a.NodeMutationRate);
+    out.F32(a.ConnMutationRate);
+    out.F32(a.BodyMutationRate);
+    out.I32(a.HerbivoresOnly);
+    out.I32(a.AllowSpeciation);
+    out.I32(a.LeaveCorpses);
+    out.I32(a.AllPlantsEdible);
+}
+
+void DecodeAnimalParams(ByteReader& in, AnimalParams& a)
+{
+    a.PlantFoodMult = in.I32();
+    a.StructMutationRate = in.F32();
+    a.NodeMutationRate = in.F32();
+    a.ConnMutationRate = in.F32();
+    a.BodyMutationRate = in.F32();
+    a.HerbivoresOnly = in.I32();
+    a.AllowSpeciation = in.I32();
+    a.LeaveCorpses = in.I32();
+    a.AllPlantsEdible = in.I32();
+}
+
+void EncodeCorpse(const Corpse& c, ByteWriter& out)
+{
+    out.I32(c.GEid);
+    out.I32(c.x);
+    out.I32(c.y);
+    out.I32(c.energy);
+    out.I32(c.size);
+}
+
+void DecodeCorpse(ByteReader& in, Corpse& c)
+{
+    c.GEid = in.I32();
+    c.x = in.I32();
+    c.y = in.I32();
+    c.energy = in.I32();
+    c.size = in.I32();
+}
+
+// Walks a population's list in id order, handing each id to `write`; a walk
+// that returns fewer entries than the list counts is fatal.
+template <typename Write>
+void WriteListed(List& list, const char* inconsistent, Write write)
+{
+    const uint32_t count = ListCount(list);
+    uint32_t value = 0;
+    int32_t id = -1;
+    uint32_t written = 0;
+    ListResetIteration(list);
+    while (written < count) {
+        if (ListNext(list, value, id) == 0)
+            ErrorFatal(inconsistent);
+        write(id);
+        ++written;
+    }
+}
+
+// The decoder's view of the bytes: every read is checked against the end
+// first, so a short file is noticed before anything is read past it.
+class Section {
+public:
+    explicit Section(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+
+    bool Has(size_t n) const { return bytes_.size() - offset_ >= n; }
+    ByteReader Take(size_t n)
+    {
+        ByteReader reader{bytes_.data() + offset_};
+        offset_ += n;
+        return reader;
+    }
+    bool AtEnd() const { return offset_ == bytes_.size(); }
+    size_t Offset() const { return offset_; }
+
+private:
+    const std::vector<uint8_t>& bytes_;
+    size_t offset_ = 0;
+};
+
+// Reads a count in 0..capacity whose records of `recordBytes` all fit.
+bool ReadCount(Section& in, int32_t capacity, size_t recordBytes, int32_t& count)
+{
+    if (!in.Has(4))
+        return false;
+    ByteReader r = in.Take(4);
+    count = r.I32();
+    return count >= 0 && count <= capacity && in.Has(static_cast<size_t>(count) * recordBytes);
+}
+
+// A trial placement of every element on a scratch grid, with the world
+// geometry's rules: inside the world, no two elements sharing a cell.
+class PlacementTrial {
+public:
+    PlacementTrial(int32_t width, int32_t height)
+        : width_(width), height_(height), gridWidth_(width / kCellSize + 1),
+          cells_(static_cast<size_t>(gridWidth_) * static_cast<size_t>(height / kCellSize + 1), 0)
+    {
+    }
+
+    bool Place(int32_t kind, int32_t sizeClass, int32_t x, int32_t y)
+    {
+        int32_t w = 0, h = 0;
+        locGetObjectSize(kind, sizeClass, w, h);
+        const int64_t x1 = int64_t{x} + w, y1 = int64_t{y} + h;
+        if (x < 0 || y < 0 || x1 >= width_ || y1 >= height_)
+            return false;
+        for (int64_t r = y / kCellSize; r <= y1 / kCellSize; ++r)
+            for (int64_t c = x / kCellSize; c <= x1 / kCellSize; ++c)
+                if (cells_[static_cast<size_t>(r * gridWidth_ + c)]++ != 0)
+                    return false;
+        return true;
+    }
+
+private:
+    int32_t width_, height_, gridWidth_;
+    std::vector<uint8_t> cells_;
+};
+
+std::string Numbered(const char* what, size_t index, const char* problem)
+{
+    return std::string(what) + " " + std::to_string(index) + " " + problem;
+}
+
+} // namespace
+
+void EncodeAnimal(const Animal& a, ByteWriter& out)
+{
+    for (const int32_t v :
+         {a.animalId, a.parentId, a.mateParentId, a.netId, a.GEid, a.kind, a.x, a.y, a.vx, a.vy,
+          a.fx, a.fy, a.touched, a.ate, a.storeFactor, a.birthEnergy, a.size, a.maxSize,
+          a.visionRange, a.speciesBits, a.dietGenes, a.dietClass, a.energy, a.lastCost, a.age,
+          a.generation, a.mateId, a.direction, a.energySpent, a.energyGained})
+        out.I32(v);
+}
+
+void DecodeAnimal(ByteReader& in, Animal& a)
+{
+    for (int32_t* v :
+         {&a.animalId, &a.parentId, &a.mateParentId, &a.netId, &a.GEid, &a.kind, &a.x, &a.y,
+          &a.vx, &a.vy, &a.fx, &a.fy, &a.touched, &a.ate, &a.storeFactor, &a.birthEnergy, &a.size,
+          &a.maxSize, &a.visionRange, &a.speciesBits, &a.dietGenes, &a.dietClass, &a.energy,
+          &a.lastCost, &a.age, &a.generation, &a.mateId, &a.direction, &a.energySpent,
+          &a.energyGained})
+        *v = in.I32();
+}
+
+std::string StoredAnimalProblem(const StoredAnimal& entry)
+{
+    if (!IsSoundStoredAnimal(entry.animal))
+        return "describes no animal the world can hold";
+    if (!NET_IsSoundRecord(entry.net))
+        return "has a damaged net";
+    return {};
+}
+
+std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
+{
+    const size_t size = kWorldHeaderBytes + 4 + kBlockBytes * ListCount(BlockList()) + 8 +
+                        kEnergySourceBytes * static_cast<size_t>(EnergySourceCount()) +
+                        kPlantBytes * ListCount(PlantList()) + 4 + kAnimalParamsBytes +
+                        kAnimalEntryBytes * ListCount(AnimalList()) + 4 +
+                        kCorpseBytes * ListCount(CorpseList());
+    std::vector<uint8_t> bytes(size, 0);
+    ByteWriter out{bytes.data()};
+
+    EncodeWorldHeader(header, out.at);
+    out.at += kWorldHeaderBytes;
+
+    out.I32(static_cast<int32_t>(ListCount(BlockList())));
+    WriteListed(BlockList(), "Blocks: inconsistant number returned from BlockList",
+                [&](int32_t id) { EncodeBlock(*GetBlock(id), out); });
+
+    out.I32(PlantCount());
+    out.I32(EnergySourceCount());
+    for (int32_t i = 0; i < EnergySourceCount(); ++i)
+        EncodeSource(GetEnergySource(i), out);
+    WriteListed(PlantList(), "Plants: inconsistant number returned from PlantList",
+                [&](int32_t id) { EncodePlant(*GetPlant(id), out); });
+
+    out.I32(static_cast<int32_t>(ListCount(AnimalList())));
+    EncodeAnimalParams(GetAnimalParams(), out);
+    WriteListed(AnimalList(), "Animals: inconsistant number returned from AnimalList",
+                [&](int32_t id) {
+                    const Animal& animal = *GetAnimal(id);
+                    EncodeAnimal(animal, out);
+                    if (NET_WriteToFile(animal.netId, out) == 0)
+                        ErrorFatal("Animals: couldn't write net to file handle");
+                });
+    out.I32(static_cast<int32_t>(ListCount(CorpseList())));
+    WriteListed(CorpseList(), "Animals: inconsistant number returned from CorpseList",
+                [&](int32_t id) { EncodeCorpse(*GetCorpse(id), out); });
+    return bytes;
+}
+
+std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
+{
+    image = WorldImage{};
+    Section in(bytes);
+    if (!in.Has(kWorldHeaderBytes))
+        return "the file is too short for a world header";
+    DecodeWorldHeader(in.Take(kWorldHeaderBytes).at, image.header);
+    const WorldParams& p = image.header.params;
+    if (p.WorldSizeX < 1 || p.WorldSizeX > kMaxWorldSize || p.WorldSizeY < 1 ||
+        p.WorldSizeY > kMaxWorldSize)
+        return "the world size is outside 1..100000";
+
+    int32_t count = 0;
+    if (!ReadCount(in, kMaxBlocks, kBlockBytes, count))
+        return "the block section is damaged";
+    image.blocks.resize(static_cast<size_t>(count));
+    for (Block& b : image.blocks) {
+        ByteReader r = in.Take(kBlockBytes);
+        DecodeBlock(r, b);
+    }
+
+    int32_t plantCount = 0;
+    if (!ReadCount(in, kMaxPlants, 0, plantCount) ||
+        !ReadCount(in, kMaxEnergySources, kEnergySourceBytes, count))
+        return "the plant section is damaged";
+    image.sources.resize(static_cast<size_t>(count));
+    for (EnergySource& s : image.sources) {
+        ByteReader r = in.Take(kEnergySourceBytes);
+        DecodeSource(r, s);
+    }
+    if (!in.Has(static_cast<size_t>(plantCount) * kPlantBytes))
+        return "the plant section is damaged";
+    image.plants.resize(static_cast<size_t>(plantCount));
+    for (Plant& plant : image.plants) {
+        ByteReader r = in.Take(kPlantBytes);
+        DecodePlant(r, plant);
+    }
+
+    if (!ReadCount(in, kMaxAnimals, 0, count) || !in.Has(kAnimalParamsBytes))
+        return "the animal section is damaged";
+    {
+        ByteReader r = in.Take(kAnimalParamsBytes);
+        DecodeAnimalParams(r, image.animalParams);
+    }
+    if (!in.Has(static_cast<size_t>(count) * kAnimalEntryBytes))
+        return "the animal section is damaged";
+    image.animals.resize(static_cast<size_t>(count));
+    for (StoredAnimal& entry : image.animals) {
+        ByteReader r = in.Take(kAnimalEntryBytes);
+        DecodeAnimal(r, entry.animal);
+        DecodeNetRecord(r, entry.net);
+    }
+    if (!ReadCount(in, kMaxCorpses, kCorpseBytes, count))
+        return "the corpse section is damaged";
+    image.corpses.resize(static_cast<size_t>(count));
+    for (Corpse& c : image.corpses) {
+        ByteReader r = in.Take(kCorpseBytes);
+        DecodeCorpse(r, c);
+    }
+    if (!in.AtEnd())
+        return "the file is longer than its sections";
+
+    // Every record must describe something the world can hold, and every
+    // element must find its place, before the running world is given up.
+    PlacementTrial trial(p.WorldSizeX, p.WorldSizeY);
+    for (size_t i = 0; i < image.blocks.size(); ++i) {
+        const Block& b = image.blocks[i];
+        if (b.sizeClass < 1 || b.sizeClass > 4)
+            return Numbered("block", i, "has no valid size class");
+        if (!trial.Place(kKindBlock, b.sizeClass, b.x, b.y))
+            return Numbered("block", i, "has no room");
+    }
+    for (size_t i = 0; i < image.sources.size(); ++i)
+        if (!trial.Place(kKindEnergySource, 1, image.sources[i].x, image.sources[i].y))
+            return Numbered("energy source", i, "has no room");
+    for (size_t i = 0; i < image.plants.size(); ++i) {
+        const Plant& plant = image.plants[i];
+        if (!IsSoundStoredPlant(plant))
+            return Numbered("plant", i, "describes no plant of its type");
+        if (!trial.Place(plant.kind, PlantSizeClass(plant), plant.x, plant.y))
+            return Numbered("plant", i, "has no room");
+    }
+    for (size_t i = 0; i < image.animals.size(); ++i) {
+        const StoredAnimal& entry = image.animals[i];
+        const std::string problem = StoredAnimalProblem(entry);
+        if (!problem.empty())
+            return Numbered("animal", i, problem.c_str());
+        if (!trial.Place(entry.animal.kind, AnimalSizeClass(entry.animal), entry.animal.x,
+                         entry.animal.y))
+            return Numbered("animal", i, "has no room");
+    }
+    for (size_t i = 0; i < image.corpses.size(); ++i) {
+        const Corpse& c = image.corpses[i];
+        if (c.size > kMaxAnimalSize)
+            return Numbered("corpse", i, "is larger than any animal");
+        if (!trial.Place(kKindCorpse, 1, c.x, c.y))
+            return Numbered("corpse", i, "has no room");
+    }
+    return {};
+}
+
+void RestoreWorld(const WorldImage& image)
+{
+    for (const Block& b : image.blocks) {
+        if (AddStoredBlock(b) == 0) {
+            ErrorLogged("Block: couldn't place loaded block");
+            break; // the rest of the block section is passed over
+        }
+    }
+    if (LoadEnergySources(image.sources.data(), static_cast<int32_t>(image.sources.size())) == 0)
+        ErrorFatal("Plant: Couldn't place loaded energy source");
+    for (const Plant& plant : image.plants)
+        if (AddStoredPlant(plant) == 0)
+            ErrorFatal("Plant: Couldn't place loaded plant");
+
+    SetAnimalParams(image.animalParams);
+    for (const StoredAnimal& entry : image.animals) {
+        const int32_t netId = NET_ReadFromFile(entry.net);
+        if (netId == -1 ||
+            AddStoredAnimal(entry.animal, netId, entry.animal.x, entry.animal.y) == 0)
+            ErrorFatal("ANIMALS: Couldn't place animal in Load");
+    }
+    for (const Corpse& c : image.corpses)
+        if (AddCorpse(c.x, c.y, c.size) == 0)
+            ErrorFatal("ANIMALS: Couldn't place corpse in Load");
+}

@@ -1,0 +1,339 @@
+// The World module: building, saving and loading worlds, the round step's
+// sessions and restarts, the information panel.
+#include "animals.h"
+#include "byte_codec.h"
+#include "geometry.h"
+#include "net.h"
+#include "plants.h"
+#include "random.h"
+#include "temp_dir.h"
+#include "world.h"
+#include "world_check.h"
+#include "world_file.h"
+#include "world_harness.h"
+#include "world_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct WorldTest : TempDirTest {
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        std::filesystem::create_directory("DataDir");
+        SetCompiledInDefaults(World_Params().params);
+        NET_Init(); // the net table's stale contents would carry over from other tests
+        SetRandomSeed(11);
+    }
+    void TearDown() override
+    {
+        World_Shutdown();
+        TempDirTest::TearDown();
+    }
+    static WorldParams Small()
+    {
+        WorldParams p = SmallWorldParams();
+        std::strcpy(p.WorldName, "Test");
+        return p;
+    }
+    static std::vector<uint8_t> Saved(const char* name)
+    {
+        EXPECT_TRUE(World_Save(name));
+        std::vector<uint8_t> bytes;
+        const std::string file = ReadFileBytes(std::string("DataDir/") + name + ".lif");
+        bytes.assign(file.begin(), file.end());
+        return bytes;
+    }
+    static void Steps(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            World_Step();
+            ASSERT_EQ(WorldConsistencyProblem(), "") << "round " << i;
+        }
+    }
+};
+
+// The first record in which two decoded worlds differ, ids that a load
+// renumbers aside; empty when they agree.
+std::string FirstDifference(const WorldImage& a, const WorldImage& b)
+{
+    auto same = [](auto x, auto y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    WorldHeader ha = a.header, hb = b.header;
+    ha.params.GraphicsUpdate = hb.params.GraphicsUpdate = 1; // forced by every load
+    if (!same(ha, hb))
+        return "header";
+    if (a.blocks.size() != b.blocks.size() || a.sources.size() != b.sources.size() ||
+        a.plants.size() != b.plants.size() || a.animals.size() != b.animals.size() ||
+        a.corpses.size() != b.corpses.size())
+        return "counts";
+    for (size_t i = 0; i < a.blocks.size(); ++i) {
+        Block x = a.blocks[i], y = b.blocks[i];
+        x.GEid = y.GEid = 0;
+        if (!same(x, y))
+            return "block " + std::to_string(i);
+    }
+    for (size_t i = 0; i < a.sources.size(); ++i) {
+        EnergySource x = a.sources[i], y = b.sources[i];
+        x.GEid = y.GEid = 0;
+        if (!same(x, y))
+            return "energy source " + std::to_string(i);
+    }
+    for (size_t i = 0; i < a.plants.size(); ++i) {
+        Plant x = a.plants[i], y = b.plants[i];
+        // A loaded plant takes its growth rate anew from the energy where it
+        // stands now, which after growing is not where it was sown.
+        x.GEid = y.GEid = x.growthRate = y.growthRate = 0;
+        if (!same(x, y))
+            return "plant " + std::to_string(i);
+    }
+    if (!same(a.animalParams, b.animalParams))
+        return "animal parameters";
+    for (size_t i = 0; i < a.animals.size(); ++i) {
+        Animal x = a.animals[i].animal, y = b.animals[i].animal;
+        x.GEid = y.GEid = x.netId = y.netId = 0;
+        if (!same(x, y))
+            return "animal " + std::to_string(i);
+        if (!(a.animals[i].net == b.animals[i].net))
+            return "net of animal " + std::to_string(i);
+    }
+    for (size_t i = 0; i < a.corpses.size(); ++i) {
+        Corpse x = a.corpses[i], y = b.corpses[i];
+        x.GEid = y.GEid = 0;
+        if (!same(x, y))
+            return "corpse " + std::to_string(i);
+    }
+    return {};
+}
+
+TEST_F(WorldTest, SavedWorldLoadsBackWithEverythingButItsIds)
+{
+    WorldParams p = Small();
+    p.GraphicsUpdate = 7;
+    World_New(&p);
+    Steps(300);
+    const std::vector<uint8_t> first = Saved("First");
+
+    WorldImage a;
+    ASSERT_EQ(DecodeWorld(first, a), "");
+    EXPECT_EQ(first.size(), 348 + 4 + 16 * a.blocks.size() + 8 + 16 * a.sources.size() +
+                                56 * a.plants.size() + 4 + 36 + 7388 * a.animals.size() + 4 +
+                                20 * a.corpses.size());
+    EXPECT_FALSE(a.animals.empty());
+    EXPECT_FALSE(a.corpses.empty());
+
+    ASSERT_TRUE(World_Load("First")) << World_LastLoadProblem();
+    EXPECT_EQ(World_Params().params.GraphicsUpdate, 1);
+    EXPECT_EQ(WorldConsistencyProblem(), "");
+    const std::vector<uint8_t> second = Saved("Second");
+    WorldImage b;
+    ASSERT_EQ(DecodeWorld(second, b), "");
+    EXPECT_EQ(FirstDifference(a, b), "");
+
+    ASSERT_TRUE(World_Load("Second"));
+    EXPECT_TRUE(Saved("Third") == second);
+}
+
+TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
+{
+    const WorldParams p = Small();
+    World_New(&p);
+    Steps(50);
+    const std::vector<uint8_t> good = Saved("Good");
+    const std::vector<uint8_t> running = EncodeWorld(World_Params());
+
+    auto corrupt = [&](size_t offset, int32_t value) {
+        std::vector<uint8_t> bytes = good;
+        ByteWriter w{bytes.data() + offset};
+        w.I32(value);
+        return bytes;
+    };
+    WorldImage image;
+    ASSERT_EQ(DecodeWorld(good, image), "");
+    const size_t blocks = 348;
+    const size_t plants = blocks + 4 + 16 * image.blocks.size();
+    const size_t firstPlant = plants + 8 + 16 * image.sources.size();
+    const size_t animals = firstPlant + 56 * image.plants.size();
+    const size_t firstAnimal = animals + 4 + 36;
+    const size_t firstNet = firstAnimal + 120;
+
+    struct Case { const char* what; std::vector<uint8_t> bytes; };
+    std::vector<uint8_t> shortFile(good.begin(), good.end() - 1);
+    std::vector<uint8_t> longFile = good;
+    longFile.push_back(0);
+    std::vector<uint8_t> overlapping = good;
+    std::memcpy(overlapping.data() + firstPlant + 8, overlapping.data() + firstPlant + 56 + 8, 8);
+    const Case cases[] = {
+        {"empty", {}},
+        {"short", shortFile},
+        {"long", longFile},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 348)},
+        {"world size 0", corrupt(12 + 4, 0)},
+        {"negative block count", corrupt(blocks, -1)},
+        {"block count beyond the file", corrupt(blocks, 5000)},
+        {"block size class 5", corrupt(blocks + 4 + 12, 5)},
+        {"51 energy sources", corrupt(plants + 4, 51)},
+        {"plant of type 3", corrupt(firstPlant + 13 * 4, 3)},
+        {"plant size 0", corrupt(firstPlant + 4 * 4, 0)},
+        {"plant outside the world", corrupt(firstPlant + 2 * 4, 499)},
+        {"two plants in one place", overlapping},
+        {"animal count above 4000", corrupt(animals, 4001)},
+        {"animal of kind 6", corrupt(firstAnimal + 5 * 4, 6)},
+        {"hiddenCount 26", corrupt(firstNet + 564, 26)},
+        {"connectionCount 31", corrupt(firstNet + 28, 31)},
+        {"source id beyond the net", corrupt(firstNet + 28 + 8, 90)},
+        {"unsafe world name", [&] {
+             std::vector<uint8_t> bytes = good;
+             std::memcpy(bytes.data() + 12 + 128, "../Evil", 8);
+             return bytes;
+         }()},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes("DataDir/Bad.lif", std::string(c.bytes.begin(), c.bytes.end()));
+        EXPECT_FALSE(World_Load("Bad")) << c.what;
+        EXPECT_FALSE(World_LastLoadProblem().empty()) << c.what;
+        EXPECT_TRUE(EncodeWorld(World_Params()) == running) << c.what;
+    }
+    EXPECT_FALSE(World_Load("Missing"));
+    EXPECT_FALSE(World_Load("../DataDir/Good"));
+    EXPECT_TRUE(EncodeWorld(World_Params()) == running);
+    Steps(5); // and it runs on
+}
+
+TEST_F(WorldTest, FailedSaveKeepsThePreviousFile)
+{
+    const WorldParams p = Small();
+    World_New(&p);
+    const std::vector<uint8_t> before = Saved("Keep");
+    Steps(20);
+    // The temporary file beside the target cannot be made.
+    std::filesystem::create_directory("DataDir/Keep.lif.saving");
+    EXPECT_FALSE(World_Save("Keep"));
+    const std::string now = ReadFileBytes("DataDir/Keep.lif");
+    EXPECT_TRUE(std::vector<uint8_t>(now.begin(), now.end()) == before);
+    for (const char* bad : {"../Outside", "a/b", "C:x", "..", ""})
+        EXPECT_FALSE(World_Save(bad)) << bad;
+    EXPECT_FALSE(std::filesystem::exists("Outside.lif"));
+}
+
+TEST_F(WorldTest, StartLoadsTheNamedWorldOrCreatesOne)
+{
+    WorldParams p = Small();
+    std::strcpy(p.WorldName, "Start");
+    World_SaveDefaults(p);
+    World_LoadDefaults(World_Params().params);
+    World_Start(); // no Start.lif: a new world from the defaults
+    EXPECT_EQ(World_Params().SessionNumber, 0);
+    EXPECT_EQ(World_Params().Timestep, 0);
+    Steps(10);
+    EXPECT_EQ(World_Params().Timestep, 10);
+    Saved("Start");
+    World_Start(); // loads it, counters and all
+    EXPECT_EQ(World_Params().Timestep, 10);
+    EXPECT_STREQ(World_Params().params.WorldName, "Start");
+}
+
+TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
+{
+    WorldParams p = Small();
+    p.CreateLogFile = 1;
+    p.SessionMaxTimesteps = 1000000;
+    World_New(&p);
+    World_Params().SessionNumber = 4;
+    OpenStatsLog(StatsLogMode::New);
+    Steps(3);
+    uint32_t value = 0;
+    int32_t id = -1;
+    while (ListCount(AnimalList()) > 0) {
+        ListResetIteration(AnimalList());
+        ListNext(AnimalList(), value, id);
+        RemoveAnimal(id, 0);
+    }
+    World_Step(); // the next round finds no animal and starts over
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("Total Extinction Event!"), std::string::npos);
+    EXPECT_EQ(World_Params().SessionNumber, 4);
+    EXPECT_EQ(World_Params().Timestep, 0);
+    EXPECT_GT(World_Info().animals, 0);
+    EXPECT_EQ(ReadFileBytes("DataDir/Test4.txt"),
+              std::string(" RoundCnt NumAnimals NumHerb NumCarn NumOmnivors NumPlants PlantCoverage "
+                          "TSQ PlntPerA LSpan NumBirths NumDeaths NrmLSpan ESpent EGained Eff "
+                          "NrmEff NumNodes NumCons\r\n"));
+}
+
+TEST_F(WorldTest, WithoutStartingAnimalsAnEmptyWorldRunsOn)
+{
+    WorldParams p = Small();
+    p.StartNumAnimals = 0;
+    World_New(&p);
+    Steps(20);
+    EXPECT_EQ(World_Info().animals, 0);
+    EXPECT_EQ(World_Params().Timestep, 20);
+    EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("Extinction"), std::string::npos);
+}
+
+// A view that reports one selected object.
+struct SelectingView : WorldView {
+    static inline int32_t selectSlotOfKind = -1;
+    static inline std::vector<CreatureInfo> sent;
+    static inline int32_t slots = 0;
+    static inline std::vector<int32_t> kinds;
+    void Initialise(void*, int32_t, int32_t) override {}
+    int32_t PlaceObject(int32_t kind, int32_t, int32_t, int32_t) override
+    {
+        kinds.push_back(kind);
+        return slots++;
+    }
+    void MoveObject(int32_t, float, float) override {}
+    void ResizeObject(int32_t, int32_t) override {}
+    void RemoveLifeObject(int32_t) override {}
+    void RenderFrame() override {}
+    void SwapBuffers() override {}
+    void CameraCommand(int32_t, int32_t) override {}
+    void WindowResized(int32_t, int32_t) override {}
+    int32_t Click(int32_t, int32_t) override { return 7; }
+    void SetMapMode(bool) override {}
+    void SetStatistics(int32_t, int32_t, int32_t) override {}
+    bool SetSelection(const CreatureInfo* info) override
+    {
+        if (info != nullptr)
+            sent.push_back(*info);
+        return true;
+    }
+    int32_t GetSelected() override
+    {
+        for (size_t i = 0; i < kinds.size(); ++i)
+            if (kinds[i] == selectSlotOfKind)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+};
+
+TEST_F(WorldTest, InformationPanelGetsTheSelectedCreaturesFacts)
+{
+    SetWorldViewFactory([]() -> std::unique_ptr<WorldView> { return std::make_unique<SelectingView>(); });
+    WorldParams p = Small();
+    p.StartNumBlocks = 0;
+    World_New(&p);
+    struct Case { int32_t placedKind; int32_t sentKind; bool details; };
+    const Case cases[] = {{kKindEnergySource, kKindBlock, false}, {kKindCorpse, kKindCorpse, false},
+                          {kKindAlgae, kKindAlgae, false},        {kKindWeed, kKindAlgae, false},
+                          {kKindHerbivore, kKindHerbivore, true}};
+    for (const Case& c : cases) {
+        SelectingView::sent.clear();
+        SelectingView::selectSlotOfKind = c.placedKind;
+        World_UpdateInfo();
+        ASSERT_EQ(SelectingView::sent.size(), 1u) << c.placedKind;
+        EXPECT_EQ(SelectingView::sent[0].kind, c.sentKind);
+        if (c.details) {
+            EXPECT_GE(SelectingView::sent[0].size, 1);
+        }
+    }
+    World_Shutdown();
+    SetWorldViewFactory(nullptr);
+    SelectingView::kinds.clear();
+    SelectingView::slots = 0;
+}
+
+} // namespace
