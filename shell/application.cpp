@@ -208,17 +208,17 @@ int ZoetropicaMain()
     ApplyScreenMode(mode, state);
 
     auto startUpPicture = std::make_unique<ProgressWindow>(ProgressWindowKind::StartUp);
-    if (!CreateMainWindow(startUpPicture)) {
-        startUpPicture.reset();
-        SDL_Quit();
+    if (!CreateMainWindow(startUpPicture))
         return 1;
-    }
 
     MainLoop();
 
     ShowDialog(kSaveDialog);
     ShellWorld().shutdown();
+    // Destroying the full-screen window gives the desktop its mode back. The
+    // display connection is left to close with the process: closing it here
+    // would unload the OpenGL driver before the process ends, and leak checks
+    // could no longer tell the driver's own allocations from ours.
     PlatformDestroyWindow(mainWindow);
-    SDL_Quit();
     return 0;
 }

@@ -15,9 +15,8 @@ int main()
     const int code = RunDisplayModeDialog(DisplayModeDialogKind::Tool, nullptr);
     if (code < 0) {
         std::fprintf(stderr, "Vidmodo: cannot show the display-mode dialog: %s\n", PlatformLastError());
-        SDL_Quit();
         return 1;
     }
-    SDL_Quit();
+    // The display connection closes with the process, as in Zoetropica.
     return 0;
 }

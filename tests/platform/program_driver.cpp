@@ -97,10 +97,18 @@ std::optional<XWindowBox> FindWindow(Display* display, const std::string& title)
     return found;
 }
 
+// Windows come and go while the tree is searched; a request about one that
+// is already gone fails, and that is no reason to end the test.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 } // namespace
 
 XInputDriver::XInputDriver()
 {
+    XSetErrorHandler(IgnoreXError);
     display_ = XOpenDisplay(nullptr);
     int event = 0, error = 0, major = 0, minor = 0;
     if (display_ != nullptr && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {

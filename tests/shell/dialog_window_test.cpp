@@ -29,7 +29,8 @@ protected:
     void TearDown() override
     {
         SDL_RemoveTimer(watchdog_);
-        SDL_Quit();
+        // SDL stays up: closing the display would unload the OpenGL driver
+        // before the leak check at exit could name its allocations.
         ShellTest::TearDown();
     }
 
