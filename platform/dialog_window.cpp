@@ -281,3 +281,23 @@ bool DialogEscapePressed()
 {
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 }
+
+void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
+{
+    const int count = static_cast<int>(entries.size());
+    if (!ImGui::IsAnyItemActive() && count > 0) {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
+            selected = selected < count - 1 ? selected + 1 : count - 1;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
+            selected = selected > 0 ? selected - 1 : 0;
+    }
+    if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
+        for (int i = 0; i < count; ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i))
+                selected = i;
+            ImGui::PopID();
+        }
+        ImGui::EndListBox();
+    }
+}

@@ -72,6 +72,10 @@ int RunModalDialog(const DialogWindowOptions& options, const std::function<int(i
 // arrive), so no key typed meanwhile is lost.
 void DialogHoldInput(int frames);
 
+// A list box of `entries` that also answers the arrow keys while no edit has
+// the keyboard; `selected` is the chosen index or -1.
+void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height);
+
 // Keys the dialogs answer to, for use inside a frame.
 bool DialogEnterPressed();
 bool DialogEscapePressed();

@@ -27,18 +27,9 @@ void StartUpError(const char* message)
     PlatformMessageBox("ERROR", message);
 }
 
-// Only after a failed CreateMainWindow: before the World starts, so there is
-// no world to save or shut down.
-void DestroyMainWindow()
-{
-    PlatformLeaveFullscreen(mainWindow);
-    PlatformDestroyWindow(mainWindow);
-}
-
 bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
 {
-    ShellState& state = Shell();
-    state.displayDepth = 32;
+    const ShellState& state = Shell();
     PlatformWindowOptions options;
     options.title = "Zoetropica";
     options.width = state.displayWidth;
@@ -49,11 +40,11 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
         StartUpError(PlatformWindowFailure() == PlatformWindowStep::Context
                          ? "Can't Create A GL Rendering Context."
                          : "Can't Create The Main Window.");
-        DestroyMainWindow();
-        return false;
+        return false; // nothing is left to tear down, and no world exists yet
     }
 
-    // The view draws into the main window: it receives it through the World.
+    // The view draws into the main window: the World hands this
+    // PlatformWindow* on to the geometry, which gives it to the view.
     ShellWorld().init(&mainWindow);
     ShellWorld().start();
     startUpPicture.reset();
@@ -176,13 +167,16 @@ void MainLoop()
             HandleEvent(event);
             continue;
         }
-        if (state.windowActive) {
-            if (state.keys[SDL_SCANCODE_ESCAPE])
-                state.quitRequested = true;
-            else
-                RunFrame();
-        } else {
+        switch (NextIdlePass(state)) {
+        case IdlePass::RunRound:
+            RunFrame();
+            break;
+        case IdlePass::Quit:
+            state.quitRequested = true;
+            break;
+        case IdlePass::Pause:
             SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.MsUntilNextTick(SDL_GetTicks64())) + 1);
+            break;
         }
     }
 }

@@ -59,68 +59,30 @@ private:
     bool wanted_ = true;
 };
 
-// A list box that also answers the arrow keys while no edit has them.
-void WorldList(const char* id, const std::vector<std::string>& names, int& selected, float height)
-{
-    const int count = static_cast<int>(names.size());
-    if (!ImGui::IsAnyItemActive() && count > 0) {
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
-            selected = selected < count - 1 ? selected + 1 : count - 1;
-        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
-            selected = selected > 0 ? selected - 1 : 0;
-    }
-    if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
-        for (int i = 0; i < count; ++i) {
-            ImGui::PushID(i);
-            if (ImGui::Selectable(names[static_cast<size_t>(i)].c_str(), selected == i))
-                selected = i;
-            ImGui::PopID();
-        }
-        ImGui::EndListBox();
-    }
-}
-
-// OK / CANCEL at the bottom, Enter and Escape as their keys; `ok` and
-// `cancel` give the end code (or kStayOpen).
-int OkCancelRow(const char* cancelLabel, const std::function<int()>& ok, const std::function<int()>& cancel)
+// OK and the cancel button at the bottom, Enter and Escape as their keys;
+// `ok` gives the end code (or kStayOpen), cancel always ends with 2.
+int OkCancelRow(const char* cancelLabel, const std::function<int()>& ok)
 {
     ImGui::Spacing();
     if (Button("OK") || DialogEnterPressed())
         return ok();
     ImGui::SameLine();
     if (Button(cancelLabel) || DialogEscapePressed())
-        return cancel();
+        return kDialogCancel;
     return kStayOpen;
 }
 
-int CancelCode()
+// Save and Update Graphics: a caption, one edit, OK and CANCEL.
+int ShowOneEditDialog(const char* title, const char* caption, std::string text, ImGuiInputTextFlags flags,
+                      int (*ok)(const std::string& typed))
 {
-    return kDialogCancel;
-}
-
-int ShowSaveDialog()
-{
-    std::string name = SaveDialogProposal();
     EditFocus focus;
-    return RunDialog("Save", 380, 140, kDialogCancel, [&](int) {
-        ImGui::TextUnformatted("SAVE YOUR WORLD");
+    return RunDialog(title, 380, 130, kDialogCancel, [&](int) {
+        ImGui::TextUnformatted(caption);
         ImGui::SetNextItemWidth(-FLT_MIN);
         focus.BeforeEdit();
-        ImGui::InputText("##name", &name);
-        return OkCancelRow("CANCEL", [&] { return focus.AfterOk(SaveDialogOk(name)); }, CancelCode);
-    });
-}
-
-int ShowUpdateGraphicsDialog()
-{
-    std::string value = UpdateGraphicsProposal();
-    EditFocus focus;
-    return RunDialog("Update Graphics", 340, 130, kDialogCancel, [&](int) {
-        ImGui::TextUnformatted("Update Graphics:");
-        ImGui::SetNextItemWidth(-FLT_MIN);
-        focus.BeforeEdit();
-        ImGui::InputText("##value", &value, ImGuiInputTextFlags_CharsDecimal);
-        return OkCancelRow("CANCEL", [&] { return focus.AfterOk(UpdateGraphicsOk(value)); }, CancelCode);
+        ImGui::InputText("##edit", &text, flags);
+        return OkCancelRow("CANCEL", [&] { return focus.AfterOk(ok(text)); });
     });
 }
 
@@ -130,9 +92,8 @@ int ShowLoadDialog()
     int selected = -1;
     return RunDialog("Load", 380, 320, kDialogCancel, [&](int) {
         ImGui::TextUnformatted("LOAD YOUR WORLD");
-        WorldList("##worlds", names, selected, 220);
-        return OkCancelRow("CANCEL", [&] { return LoadDialogOk(names, selected, RunWithLoadingWindow); },
-                           CancelCode);
+        DialogListBox("##worlds", names, selected, 220);
+        return OkCancelRow("CANCEL", [&] { return LoadDialogOk(names, selected, RunWithLoadingWindow); });
     });
 }
 
@@ -172,8 +133,8 @@ int ShowNewWorldDialog()
         checkBox(4);
         checkBox(5);
         ImGui::Separator();
-        const int code = OkCancelRow(
-            "Cancel", [&] { return focus.AfterOk(NewWorldOk(form, RunWithLoadingWindow)); }, CancelCode);
+        const int code =
+            OkCancelRow("Cancel", [&] { return focus.AfterOk(NewWorldOk(form, RunWithLoadingWindow)); });
         if (code != kStayOpen)
             return code;
         ImGui::SameLine();
@@ -228,9 +189,10 @@ int ShowDialog(int type)
 {
     switch (type) {
     case kSaveDialog:
-        return ShowSaveDialog();
+        return ShowOneEditDialog("Save", "SAVE YOUR WORLD", SaveDialogProposal(), 0, SaveDialogOk);
     case kUpdateGraphicsDialog:
-        return ShowUpdateGraphicsDialog();
+        return ShowOneEditDialog("Update Graphics", "Update Graphics:", UpdateGraphicsProposal(),
+                                 ImGuiInputTextFlags_CharsDecimal, UpdateGraphicsOk);
     case kLoadDialog:
         return ShowLoadDialog();
     case kNewWorldDialog:

@@ -11,6 +11,13 @@ ShellState& Shell()
     return state;
 }
 
+IdlePass NextIdlePass(const ShellState& state)
+{
+    if (!state.windowActive)
+        return IdlePass::Pause;
+    return state.keys[SDL_SCANCODE_ESCAPE] ? IdlePass::Quit : IdlePass::RunRound;
+}
+
 void ApplyScreenMode(const ScreenMode& mode, ShellState& state)
 {
     state.displayWidth = mode.width;

@@ -22,6 +22,12 @@ struct ShellState {
 
 ShellState& Shell();
 
+// What a pass of the main loop does when no event waits: a round while the
+// window is active (Escape held ends the loop instead); nothing while it is
+// minimised, so the simulation pauses.
+enum class IdlePass { RunRound, Quit, Pause };
+IdlePass NextIdlePass(const ShellState& state);
+
 // The chosen mode for this run. Whatever depth the settings hold, the window
 // is made with 32-bit colour.
 void ApplyScreenMode(const ScreenMode& mode, ShellState& state);

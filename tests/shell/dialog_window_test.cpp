@@ -3,6 +3,8 @@
 // them one per frame, as it would from a keyboard.
 #include "dialogs.h"
 #include "new_world_form.h"
+#include "progress_window.h"
+#include "world_progress.h"
 #include "shell_fixture.h"
 
 #include <SDL.h>
@@ -140,6 +142,22 @@ TEST_F(DialogWindowTest, AQuitRequestEndsADialogAsCancelAndStaysQueued)
     EXPECT_TRUE(graphicsUpdates.empty());
     SDL_PumpEvents();
     EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)); // for the main loop to see
+}
+
+TEST_F(DialogWindowTest, TheLoadingWindowTakesTheProgressReportsWhileItIsUp)
+{
+    std::vector<int> outer;
+    SetWorldBuildProgress([&](const char*, int done, int) { outer.push_back(done); });
+    {
+        ProgressWindow loading(ProgressWindowKind::Loading);
+        ReportWorldBuildProgress("Growing plants", 1, 4);
+        ReportWorldBuildProgress("Placing animals", 4, 4);
+    }
+    ReportWorldBuildProgress("Growing plants", 2, 4);
+    EXPECT_EQ(outer, std::vector<int>{2}); // put back when the window went
+    SetWorldBuildProgress(nullptr);
+    ReportWorldBuildProgress("Growing plants", 3, 4); // nobody listens: nothing happens
+    EXPECT_EQ(outer.size(), 1u);
 }
 
 } // namespace

@@ -36,6 +36,20 @@ TEST(TickClock, CountsEveryHundredMillisecondsEvenAfterALongPause)
     EXPECT_EQ(clock.TicksDue(1100 + 600000), 6000);
 }
 
+TEST(MainLoop, RunsRoundsOnlyWhileActiveAndEndsOnEscape)
+{
+    ShellState state;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    state.keys[SDL_SCANCODE_UP] = true;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    state.keys[SDL_SCANCODE_ESCAPE] = true;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
+    state.windowActive = false; // minimised: not even Escape is looked at
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
+    state.keys[SDL_SCANCODE_ESCAPE] = false;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
+}
+
 struct KeysCase {
     std::vector<SDL_Scancode> held;
     std::vector<int32_t> commands;
