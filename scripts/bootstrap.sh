@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libimgui-dev libfreetype-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth libxtst-dev
+  libstb-dev fonts-dejavu-core
 )
 
 missing=()

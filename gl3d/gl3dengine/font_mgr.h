@@ -1,0 +1,46 @@
+#pragma once
+// Text of the 3D view, from TrueType fonts rasterised once by FreeType: each
+// character code 0..127 of a font becomes a small texture and a display list
+// that draws it and advances the pen. Up to five fonts; font 0 is
+// "default.TTF" at size 14, loaded by the constructor. A font file that is
+// missing or broken ends the program through the fatal-error path (the
+// error log tells which FreeType step failed).
+
+#include "singleton.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <string>
+
+struct Font {
+    float height = 0;    // the size given at loading; lines are height / 0.63 apart
+    float charWidth = 0; // bitmap width of character 127, the last one built
+    std::array<GLuint, 128> textures{};
+    GLuint listBase = 0;
+};
+
+class FontMgr : public Singleton<FontMgr> {
+public:
+    static constexpr int kCapacity = 5;
+    static constexpr int kFirstCode = 0;
+    static constexpr int kCodes = 128;
+
+    explicit FontMgr(const char* defaultFont = "default.TTF");
+    ~FontMgr() override;
+
+    // The new font's index, or -1 for a null name or when five are loaded.
+    int AddFont(const char* fileName, int size);
+    // Draws text with its first line's baseline origin at (x, y) in window
+    // pixels (origin bottom left); line feeds start new lines. Answers 1.
+    int Print(int fontIndex, float x, float y, const char* text, float scale = 1.0f);
+
+    const Font& GetFont(int index) const { return fonts_[static_cast<size_t>(index)]; }
+    int Count() const { return count_; }
+
+private:
+    void LoadFont(Font& font, const char* fileName, int size);
+
+    std::array<Font, kCapacity> fonts_{};
+    int count_ = 0;
+};
