@@ -2,10 +2,26 @@
 
 #include <SDL.h>
 
+namespace {
+PlatformWindowStep lastFailure = PlatformWindowStep::None;
+
+bool Failed(PlatformWindowStep step)
+{
+    lastFailure = step;
+    return false;
+}
+} // namespace
+
+PlatformWindowStep PlatformWindowFailure()
+{
+    return lastFailure;
+}
+
 bool PlatformCreateWindow(const PlatformWindowOptions& options, PlatformWindow& out)
 {
+    lastFailure = PlatformWindowStep::None;
     if ((SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
+        return Failed(PlatformWindowStep::Video);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -21,12 +37,12 @@ bool PlatformCreateWindow(const PlatformWindowOptions& options, PlatformWindow& 
     out.window = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   options.width, options.height, flags);
     if (out.window == nullptr)
-        return false;
+        return Failed(PlatformWindowStep::Window);
     out.context = SDL_GL_CreateContext(out.window);
     if (out.context == nullptr) {
         SDL_DestroyWindow(out.window);
         out.window = nullptr;
-        return false;
+        return Failed(PlatformWindowStep::Context);
     }
     SDL_GL_MakeCurrent(out.window, out.context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);

@@ -19,8 +19,13 @@ struct PlatformWindow {
 };
 
 // Creates the window and makes its context current; returns false (with the
-// reason in PlatformLastError) when SDL, the window or the context fails.
+// reason in PlatformLastError and the step in PlatformWindowFailure) when
+// SDL, the window or the context fails.
 bool PlatformCreateWindow(const PlatformWindowOptions& options, PlatformWindow& out);
+
+enum class PlatformWindowStep { None, Video, Window, Context };
+// The step at which the last PlatformCreateWindow failed (None after success).
+PlatformWindowStep PlatformWindowFailure();
 void PlatformDestroyWindow(PlatformWindow& window);
 void PlatformSwapBuffers(const PlatformWindow& window);
 

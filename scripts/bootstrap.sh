@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libimgui-dev libfreetype-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
-  xvfb xauth
+  xvfb xauth libxtst-dev
   libstb-dev fonts-dejavu-core
 )
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Starts Zoetropica from the installed tree. Without a display (or until the
-# window program exists) the world runs headless and prints its statistics.
+# Starts Zoetropica from the installed tree when there is a display to show it
+# on; without one, the headless runner (further arguments go to it).
 set -euo pipefail
 dist=${1:-build/dist}
+shift || true
 cd "$dist"
-if [ -n "${DISPLAY:-}" ] && [ -x ./Zoetropica ]; then
+if { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; } && [ -x ./Zoetropica ]; then
   exec ./Zoetropica
 fi
 if [ -x ./zoetropica-headless ]; then
-  exec ./zoetropica-headless
+  exec ./zoetropica-headless "$@"
 fi
-echo "run: nothing to start yet in $dist (the simulation runner is not built yet)"
+echo "run: nothing to start in $dist: no display for Zoetropica and no zoetropica-headless" >&2
+exit 1

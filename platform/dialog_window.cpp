@@ -1,0 +1,303 @@
+#include "dialog_window.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <imgui_impl_opengl2.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The contexts that were current before a frame, put back after it.
+class CurrentContexts {
+public:
+    CurrentContexts()
+        : glWindow_(SDL_GL_GetCurrentWindow()), glContext_(SDL_GL_GetCurrentContext()),
+          imgui_(ImGui::GetCurrentContext())
+    {
+    }
+    ~CurrentContexts()
+    {
+        ImGui::SetCurrentContext(imgui_);
+        if (glContext_ != nullptr)
+            SDL_GL_MakeCurrent(glWindow_, glContext_);
+    }
+    CurrentContexts(const CurrentContexts&) = delete;
+    CurrentContexts& operator=(const CurrentContexts&) = delete;
+
+private:
+    SDL_Window* glWindow_;
+    SDL_GLContext glContext_;
+    ImGuiContext* imgui_;
+};
+
+bool IsInputEvent(Uint32 type)
+{
+    switch (type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The window an event belongs to; 0 for events of no window (and for events
+// a program pushes itself without naming one).
+Uint32 EventWindowId(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_TEXTEDITING:
+        return event.edit.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+DialogWindow::~DialogWindow()
+{
+    Close();
+}
+
+bool DialogWindow::Open(const DialogWindowOptions& options)
+{
+    Close();
+    if ((SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    CurrentContexts keep;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    if (window_ == nullptr)
+        return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(0);
+
+    imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // nothing is written into the working directory
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+    ImGui_ImplOpenGL2_Init();
+    SDL_RaiseWindow(window_);
+    return true;
+}
+
+void DialogWindow::Close()
+{
+    if (window_ == nullptr)
+        return;
+    {
+        CurrentContexts keep;
+        SDL_GL_MakeCurrent(window_, context_);
+        ImGui::SetCurrentContext(imgui_);
+        if (!textures_.empty())
+            glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
+        textures_.clear();
+        ImGui_ImplOpenGL2_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext(imgui_);
+        imgui_ = nullptr;
+    }
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+void DialogWindow::Resize(int width, int height)
+{
+    if (window_ == nullptr)
+        return;
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool takeInput)
+{
+    DialogFrameEvents events;
+    if (window_ == nullptr)
+        return events;
+    CurrentContexts keep;
+    SDL_GL_MakeCurrent(window_, context_);
+    ImGui::SetCurrentContext(imgui_);
+
+    const Uint32 ownId = SDL_GetWindowID(window_);
+    if (takeInput) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) {
+                events.quit = true;
+                break;
+            }
+            const Uint32 id = EventWindowId(event);
+            if (id != 0 && id != ownId)
+                continue;
+            if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat != 0)
+                continue; // ImGui repeats held keys itself
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)
+                events.closeRequested = true;
+            ImGui_ImplSDL2_ProcessEvent(&event);
+            if (IsInputEvent(event.type))
+                break;
+        }
+    } else {
+        SDL_PumpEvents();
+    }
+
+    ImGui_ImplOpenGL2_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    const ImGuiIO& io = ImGui::GetIO();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##dialog", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
+    draw();
+    ImGui::End();
+    ImGui::Render();
+
+    glViewport(0, 0, static_cast<GLsizei>(io.DisplaySize.x), static_cast<GLsizei>(io.DisplaySize.y));
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    SDL_GL_SwapWindow(window_);
+    return events;
+}
+
+ImTextureID DialogWindow::LoadPicture(const std::string& path, int& width, int& height)
+{
+    if (window_ == nullptr)
+        return nullptr;
+    SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+    if (loaded == nullptr)
+        return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr)
+        return nullptr;
+
+    CurrentContexts keep;
+    SDL_GL_MakeCurrent(window_, context_);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    width = rgba->w;
+    height = rgba->h;
+    SDL_FreeSurface(rgba);
+    textures_.push_back(texture);
+    return reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture));
+}
+
+namespace {
+int heldInputFrames = 0;
+}
+
+void DialogHoldInput(int frames)
+{
+    heldInputFrames = std::max(heldInputFrames, frames);
+}
+
+int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame)
+{
+    DialogWindow window;
+    if (!window.Open(options))
+        return -1;
+    constexpr int kLayoutFrames = 2;
+    int code = 0;
+    bool quit = false;
+    const int outerHeldFrames = std::exchange(heldInputFrames, kLayoutFrames);
+    for (int frame = 0; code == 0; ++frame) {
+        const bool takeInput = heldInputFrames == 0;
+        if (!takeInput)
+            --heldInputFrames;
+        const DialogFrameEvents events = window.Frame([&] { code = drawFrame(frame); }, takeInput);
+        if (events.quit)
+            quit = true;
+        if (code == 0 && (events.closeRequested || events.quit))
+            code = options.closeCode;
+        // Idle until the next event rather than spinning; the timeout keeps
+        // the caret blinking.
+        if (code == 0 && heldInputFrames == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            SDL_WaitEventTimeout(nullptr, 30);
+    }
+    heldInputFrames = outerHeldFrames;
+    window.Close();
+    if (quit) {
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+    return code;
+}
+
+bool DialogEnterPressed()
+{
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+           ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false);
+}
+
+bool DialogEscapePressed()
+{
+    return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+}
+
+void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
+{
+    const int count = static_cast<int>(entries.size());
+    if (!ImGui::IsAnyItemActive() && count > 0) {
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
+            selected = selected < count - 1 ? selected + 1 : count - 1;
+        if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
+            selected = selected > 0 ? selected - 1 : 0;
+    }
+    if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
+        for (int i = 0; i < count; ++i) {
+            ImGui::PushID(i);
+            if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i))
+                selected = i;
+            ImGui::PopID();
+        }
+        ImGui::EndListBox();
+    }
+}

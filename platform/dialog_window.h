@@ -1,0 +1,81 @@
+#pragma once
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Dialogs, the Loading window and the start-up picture each get a small window
+// of their own with its own OpenGL context and Dear ImGui context, so they
+// can appear before the main window exists, beside it, and in the display-mode
+// tool, which has no other window. Drawing one never disturbs the OpenGL
+// context that was current before.
+
+struct DialogWindowOptions {
+    std::string title;
+    int width = 420;
+    int height = 300;
+    // End code when the user closes the window or the program is asked to
+    // quit (a modal loop must end then).
+    int closeCode = 2;
+};
+
+struct DialogFrameEvents {
+    bool closeRequested = false; // the window's close button
+    bool quit = false;           // the program was asked to quit
+};
+
+class DialogWindow {
+public:
+    DialogWindow() = default;
+    ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    // Creates and shows the window; false (reason in PlatformLastError) when
+    // there is no display or no OpenGL context.
+    bool Open(const DialogWindowOptions& options);
+    bool IsOpen() const { return window_ != nullptr; }
+    void Close();
+    // New size, centred on the screen again.
+    void Resize(int width, int height);
+
+    // Draws one frame: `draw` fills the whole window with ImGui calls. With
+    // `takeInput` the waiting input is handed to ImGui first, one key, text or
+    // button event per frame, so that a press and its release never fall into
+    // the same frame; input for other windows is dropped. Without it the
+    // window only shows (the Loading window, the start-up picture) and leaves
+    // the event queue to the main loop.
+    DialogFrameEvents Frame(const std::function<void()>& draw, bool takeInput);
+
+    // A BMP picture as a texture of this window's context, for ImGui::Image;
+    // nullptr when the file cannot be read. Freed with the window.
+    ImTextureID LoadPicture(const std::string& path, int& width, int& height);
+
+private:
+    struct SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    std::vector<unsigned> textures_;
+};
+
+// Runs a modal dialog in a window of its own until `drawFrame` (called inside
+// every frame, with the frame number) returns an end code other than 0, the
+// window is closed or the program is asked to quit (then closeCode; a quit
+// request is put back for the caller's loop). The first frames only lay the
+// dialog out; input is taken from the third frame on. Returns -1 when the
+// window cannot be opened. No other work runs while the dialog is open.
+int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame);
+
+// Inside a frame of RunModalDialog: the next `frames` frames take no input,
+// while the keyboard focus moves to another control (it takes a frame to
+// arrive), so no key typed meanwhile is lost.
+void DialogHoldInput(int frames);
+
+// A list box of `entries` that also answers the arrow keys while no edit has
+// the keyboard; `selected` is the chosen index or -1.
+void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height);
+
+// Keys the dialogs answer to, for use inside a frame.
+bool DialogEnterPressed();
+bool DialogEscapePressed();

@@ -1,0 +1,43 @@
+#include "display_mode_dialog.h"
+
+#include "dialog_window.h"
+#include "display_modes.h"
+
+int DisplayModeOk(const DisplayModeForm& form, bool writeFile, ScreenMode* chosen)
+{
+    if (form.selected < 0 || form.selected >= static_cast<int>(form.entries.size()))
+        return 1;
+    const std::string& entry = form.entries[static_cast<size_t>(form.selected)];
+    if (chosen != nullptr)
+        *chosen = ParseModeEntry(entry);
+    if (writeFile)
+        WriteSettingsFile(entry); // a file that cannot be written leaves the choice for this run
+    return 1;
+}
+
+int RunDisplayModeDialog(DisplayModeDialogKind kind, ScreenMode* chosen)
+{
+    const bool withSaveBox = kind == DisplayModeDialogKind::MainProgram;
+    DisplayModeForm form;
+    form.entries = DisplayModeEntries(PlatformDisplayModes());
+    form.saveSettings = true;
+
+    DialogWindowOptions options;
+    options.title = "Choose Full Screen Display Setting";
+    options.width = 360;
+    options.height = 320;
+    return RunModalDialog(options, [&](int) {
+        ImGui::TextUnformatted("Primary Display Resolution");
+        ImGui::Separator();
+        ImGui::TextUnformatted("Width, Height, Color Depth");
+        DialogListBox("##modes", form.entries, form.selected, 180);
+        if (withSaveBox)
+            ImGui::Checkbox("Save Settings", &form.saveSettings);
+        if (ImGui::Button("OK", ImVec2(80, 0)) || DialogEnterPressed())
+            return DisplayModeOk(form, !withSaveBox || form.saveSettings, withSaveBox ? chosen : nullptr);
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(80, 0)) || DialogEscapePressed())
+            return 2;
+        return 0;
+    });
+}

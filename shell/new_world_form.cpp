@@ -1,0 +1,70 @@
+#include "new_world_form.h"
+
+#include "field_readers.h"
+
+
+const std::array<NumberFieldSpec, kNewWorldNumberCount> kNewWorldNumbers = {{
+    {1017, "Number Energy Sources:", "Energy Sources", 0, kMaxEnergySources, &WorldParams::NumEnergySources},
+    {1018, "Start Number of Blocks:", "Number of Blocks", 0, 5000, &WorldParams::StartNumBlocks},
+    {1021, "Start Number Animals:", "Number of Animals", 0, 4000, &WorldParams::StartNumAnimals},
+    {1028, "Plant Food Mult:", "Food Multiplier", 0, 10000, &WorldParams::PlantFoodMult},
+    {1016, "World Size:", "Size of World", 500, 100000, &WorldParams::WorldSizeX},
+    {1015, "Plant Grow Period:", "Grow Period", 1, 100, &WorldParams::PlantGrowPeriod},
+    {1019, "Start Num Plants:", "Number of Plants", 0, 100000, &WorldParams::StartNumPlants},
+    {1020, "Plants Head Start:", "Plant Headstart", 0, 10000, &WorldParams::PlantHeadStart},
+}};
+
+const std::array<CheckFieldSpec, kNewWorldCheckCount> kNewWorldChecks = {{
+    {1031, "Herbivors Only", &WorldParams::HerbivoresOnly},
+    {1032, "Leave Corpses", &WorldParams::LeaveCorpses},
+    {1033, "All Plants Edible", &WorldParams::AllPlantsEdible},
+    {1037, "Allow Speciation ", &WorldParams::AllowSpeciation},
+    {1035, "Import Animals", &WorldParams::ImportAnimals},
+    {1036, "Export Animals", &WorldParams::ExportAnimals},
+}};
+
+namespace {
+enum { kEnergy, kBlocks, kAnimals, kFoodMult, kSize, kGrowPeriod, kPlants, kHeadStart };
+}
+
+const std::array<int, kNewWorldNumberCount> kNewWorldReadingOrder = {
+    kEnergy, kBlocks, kAnimals, kPlants, kSize, kGrowPeriod, kHeadStart, kFoodMult};
+
+void FillNewWorldForm(const WorldParams& params, NewWorldForm& form)
+{
+    form.worldName = NameFieldText(params.WorldName);
+    form.pondName = NameFieldText(params.PondName);
+    for (int i = 0; i < kNewWorldNumberCount; ++i)
+        form.numbers[i] = std::to_string(params.*kNewWorldNumbers[i].field);
+    for (int i = 0; i < kNewWorldCheckCount; ++i)
+        form.checks[i] = params.*kNewWorldChecks[i].field == 1;
+}
+
+bool ReadNewWorldForm(const NewWorldForm& form, WorldParams& record)
+{
+    bool valid = true;
+    std::string name;
+    if (ReadNameField(form.worldName, name, "World Name"))
+        StoreNameField(name, record.WorldName);
+    else
+        valid = false;
+    if (ReadNameField(form.pondName, name, "Pond File"))
+        StoreNameField(name, record.PondName);
+    else
+        valid = false;
+
+    for (const int index : kNewWorldReadingOrder) {
+        const NumberFieldSpec& spec = kNewWorldNumbers[index];
+        if (!ReadBoundedField(form.numbers[index], record.*spec.field, spec.min, spec.max, spec.messageName))
+            valid = false;
+        if (index == kSize)
+            record.WorldSizeY = record.WorldSizeX;
+    }
+
+    record.NumSessions = 0;
+    record.SessionMaxTimesteps = 0;
+    record.CreateLogFile = 0;
+    for (int i = 0; i < kNewWorldCheckCount; ++i)
+        record.*kNewWorldChecks[i].field = form.checks[i] ? 1 : 0;
+    return valid;
+}

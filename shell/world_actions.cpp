@@ -1,0 +1,7 @@
+#include "world_actions.h"
+
+WorldActions& ShellWorld()
+{
+    static WorldActions actions;
+    return actions;
+}

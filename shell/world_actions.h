@@ -1,0 +1,25 @@
+#pragma once
+#include "world_params.h"
+
+#include <cstdint>
+#include <functional>
+
+// What the shell asks of the World module, as a table. The main program
+// fills it with the module's operations (UseWorldModule, in the program
+// itself); tests fill it with their own, so dialogs, the timer and the main
+// loop can be driven without a world. An entry left empty must not be
+// called: each test installs what its path uses.
+struct WorldActions {
+    std::function<void(void* view)> init;
+    std::function<void()> start;
+    std::function<void(const WorldParams* params)> newWorld; // nullptr: from the defaults
+    std::function<bool(const char* name)> load;
+    std::function<bool(const char* name)> save;
+    std::function<void(int32_t n)> setGraphicsUpdate;
+    std::function<void()> step;
+    std::function<void()> updateInfo;
+    std::function<void()> shutdown;
+};
+
+// The table the shell calls through.
+WorldActions& ShellWorld();

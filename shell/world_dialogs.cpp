@@ -1,0 +1,115 @@
+#include "world_dialogs.h"
+
+#include "field_readers.h"
+#include "message_box.h"
+#include "world_actions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <strings.h>
+
+void RunDirectly(const std::function<void()>& work)
+{
+    work();
+}
+
+RememberedFileName& FileNameMemory()
+{
+    static RememberedFileName memory;
+    return memory;
+}
+
+void NewWorldLoadDefaults(NewWorldForm& form)
+{
+    WorldParams scratch;
+    World_LoadDefaults(scratch);
+    FillNewWorldForm(scratch, form);
+}
+
+void NewWorldSaveDefaults(const NewWorldForm& form)
+{
+    WorldParams scratch = World_Params().params;
+    if (ReadNewWorldForm(form, scratch))
+        World_SaveDefaults(scratch);
+}
+
+int NewWorldOk(const NewWorldForm& form, const LongOperation& runLong)
+{
+    WorldParams scratch = World_Params().params;
+    if (!ReadNewWorldForm(form, scratch))
+        return kStayOpen;
+    runLong([&] { ShellWorld().newWorld(&scratch); });
+    return kDialogOk;
+}
+
+std::vector<std::string> ListWorldFiles(const std::string& dataDir)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(dataDir, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        const std::string file = it->path().filename().string();
+        // Exactly ".lif": the world is opened as name + ".lif" again.
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".lif") == 0)
+            names.push_back(file.substr(0, file.size() - 4));
+    }
+    // A sorted list box orders without regard to letter case.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int folded = strcasecmp(a.c_str(), b.c_str());
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}
+
+int LoadDialogOk(const std::vector<std::string>& names, int selected, const LongOperation& runLong)
+{
+    if (selected < 0 || selected >= static_cast<int>(names.size()))
+        return kDialogOk;
+    const std::string& name = names[static_cast<size_t>(selected)];
+    bool loaded = false;
+    runLong([&] { loaded = ShellWorld().load(name.c_str()); });
+    if (loaded) {
+        FileNameMemory() = {name, true};
+        return kDialogOk;
+    }
+    PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't load file.");
+    runLong([] { ShellWorld().newWorld(nullptr); });
+    return kDialogOk;
+}
+
+std::string SaveDialogProposal()
+{
+    const RememberedFileName& memory = FileNameMemory();
+    if (memory.fileNameKnown)
+        return memory.currentFileName;
+    return NameFieldText(World_Params().params.WorldName);
+}
+
+int SaveDialogOk(const std::string& typed)
+{
+    std::string name;
+    if (!ReadNameField(typed, name, "World Name"))
+        return kStayOpen;
+    if (!ShellWorld().save(name.c_str())) {
+        PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't save file.");
+        return kStayOpen;
+    }
+    FileNameMemory() = {name, true};
+    return kDialogOk;
+}
+
+std::string UpdateGraphicsProposal()
+{
+    return std::to_string(World_Params().params.GraphicsUpdate);
+}
+
+int UpdateGraphicsOk(const std::string& typed)
+{
+    int32_t value = 0;
+    if (!ReadBoundedField(typed, value, 1, 100000, "Graphics Frame Update"))
+        return kStayOpen;
+    ShellWorld().setGraphicsUpdate(value);
+    return kDialogOk;
+}

@@ -1,0 +1,171 @@
+#include "program_driver.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+RunningProgram::~RunningProgram()
+{
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool RunningProgram::Start(const std::string& path, const std::string& workingDir)
+{
+    pid_ = fork();
+    if (pid_ < 0)
+        return false;
+    if (pid_ == 0) {
+        if (chdir(workingDir.c_str()) != 0)
+            _exit(127);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return true;
+}
+
+std::optional<int> RunningProgram::WaitForExit(std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (pid_ > 0) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            pid_ = -1;
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    return std::nullopt;
+}
+
+bool RunningProgram::Running()
+{
+    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+}
+
+namespace {
+
+bool HasTitle(Display* display, Window window, const std::string& title)
+{
+    char* name = nullptr;
+    bool same = false;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        same = title == name;
+        XFree(name);
+    }
+    return same;
+}
+
+std::optional<XWindowBox> FindWindow(Display* display, const std::string& title)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<XWindowBox> found;
+    for (unsigned i = count; i-- > 0 && !found;) { // topmost first
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable || !HasTitle(display, children[i], title))
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
+        found = XWindowBox{x, y, attributes.width, attributes.height};
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// Windows come and go while the tree is searched; a request about one that
+// is already gone fails, and that is no reason to end the test.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+XInputDriver::XInputDriver()
+{
+    XSetErrorHandler(IgnoreXError);
+    display_ = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (display_ != nullptr && !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+XInputDriver::~XInputDriver()
+{
+    if (display_ != nullptr)
+        XCloseDisplay(display_);
+}
+
+std::optional<XWindowBox> XInputDriver::WaitForWindow(const std::string& title,
+                                                      std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (display_ != nullptr) {
+        if (auto box = FindWindow(display_, title))
+            return box;
+        if (std::chrono::steady_clock::now() > end)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
+bool XInputDriver::WindowExists(const std::string& title)
+{
+    return display_ != nullptr && FindWindow(display_, title).has_value();
+}
+
+void XInputDriver::Sync()
+{
+    XSync(display_, False);
+    // Give the program a few frames to see each event on its own.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void XInputDriver::KeyOnWindow(const XWindowBox& box, const char* keyName)
+{
+    XTestFakeMotionEvent(display_, -1, box.CentreX(), box.CentreY(), CurrentTime);
+    Sync();
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    Sync();
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Sync();
+}
+
+void XInputDriver::ClickAt(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    Sync();
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    Sync();
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    Sync();
+}

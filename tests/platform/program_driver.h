@@ -1,0 +1,59 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+
+// End-to-end tests start a program of the installed tree under the test's
+// virtual X server and drive it with real input: XTest events go through the
+// X server exactly as a keyboard and mouse would.
+
+class RunningProgram {
+public:
+    RunningProgram() = default;
+    ~RunningProgram(); // kills the program if it still runs
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Starts `path` with `workingDir` as its working directory.
+    bool Start(const std::string& path, const std::string& workingDir);
+    // The exit status, or nothing if it was still running after `timeout`
+    // (it is then killed) or ended by a signal.
+    std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    bool Running();
+
+private:
+    pid_t pid_ = -1;
+};
+
+struct XWindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    int CentreX() const { return x + width / 2; }
+    int CentreY() const { return y + height / 2; }
+};
+
+class XInputDriver {
+public:
+    XInputDriver();
+    ~XInputDriver();
+    XInputDriver(const XInputDriver&) = delete;
+    XInputDriver& operator=(const XInputDriver&) = delete;
+
+    // False without a display or without the XTest extension.
+    bool Connected() const { return display_ != nullptr; }
+
+    // Waits until a mapped top-level window with this title exists; its box
+    // in screen coordinates.
+    std::optional<XWindowBox> WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
+    bool WindowExists(const std::string& title);
+
+    // Moves the pointer onto the window (which gives it the keyboard too, as
+    // the focus follows the pointer without a window manager) and presses and
+    // releases a key given by its X name ("Escape", "Return", "Down").
+    void KeyOnWindow(const XWindowBox& box, const char* keyName);
+    void ClickAt(int x, int y);
+
+private:
+    void Sync();
+    struct _XDisplay* display_ = nullptr;
+};

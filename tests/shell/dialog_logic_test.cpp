@@ -1,0 +1,317 @@
+// What the world dialogs decide, without any window.
+#include "dialogs.h"
+#include "field_readers.h"
+#include "help_text.h"
+#include "new_world_form.h"
+#include "shell_fixture.h"
+
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+// ---- ReadBoundedField -------------------------------------------------------
+
+struct FieldCase {
+    const char* text;
+    bool accepted;
+    int32_t value; // the field afterwards (it starts at 50)
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
+
+class BoundedField : public ShellTest, public ::testing::WithParamInterface<FieldCase> {};
+
+TEST_P(BoundedField, StoresAWholeNumberInRangeAndNamesTheRangeOtherwise)
+{
+    const FieldCase& c = GetParam();
+    int32_t field = 50;
+    EXPECT_EQ(ReadBoundedField(c.text, field, 1, 100, "Grow Period"), c.accepted);
+    EXPECT_EQ(field, c.value);
+    if (c.accepted)
+        EXPECT_TRUE(boxes.empty());
+    else
+        EXPECT_EQ(boxes, std::vector<std::string>{RangeBox("Grow Period", 1, 100)});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoundedField,
+    ::testing::Values(FieldCase{"1", true, 1}, FieldCase{"100", true, 100}, FieldCase{" 42 ", true, 42},
+                      FieldCase{"+7", true, 7}, FieldCase{"0", false, 50}, FieldCase{"101", false, 50},
+                      FieldCase{"-5", false, 50},
+                      // Not a whole number: the same message, never a silent 0.
+                      FieldCase{"", false, 50}, FieldCase{"   ", false, 50}, FieldCase{"abc", false, 50},
+                      FieldCase{"12abc", false, 50}, FieldCase{"1.5", false, 50},
+                      FieldCase{"+-3", false, 50}, FieldCase{"99999999999999999999", false, 50}));
+
+// ---- New World ----------------------------------------------------------------
+
+int NumberIndex(int control)
+{
+    for (int i = 0; i < kNewWorldNumberCount; ++i) {
+        if (kNewWorldNumbers[static_cast<size_t>(i)].control == control)
+            return i;
+    }
+    ADD_FAILURE() << "no control " << control;
+    return 0;
+}
+
+struct NewWorldCase {
+    const char* name;
+    std::vector<std::pair<int, const char*>> edits; // control, text typed
+    std::vector<std::string> expectedBoxes;
+};
+
+void PrintTo(const NewWorldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NewWorldReading : public ShellTest, public ::testing::WithParamInterface<NewWorldCase> {};
+
+TEST_P(NewWorldReading, ShowsOneRangeMessagePerBadFieldInReadingOrderAndStaysOpen)
+{
+    const NewWorldCase& c = GetParam();
+    NewWorldForm form;
+    FillNewWorldForm(World_Params().params, form);
+    for (const auto& [control, text] : c.edits)
+        form.numbers[static_cast<size_t>(NumberIndex(control))] = text;
+
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
+    EXPECT_EQ(boxes, c.expectedBoxes);
+    EXPECT_EQ(newWorldCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewWorldReading,
+    ::testing::Values(
+        NewWorldCase{"SizeBelowRange", {{1016, "400"}}, {RangeBox("Size of World", 500, 100000)}},
+        NewWorldCase{"EnergySourcesBeforeGrowPeriod",
+                     {{1015, "0"}, {1017, "60"}},
+                     {RangeBox("Energy Sources", 0, 50), RangeBox("Grow Period", 1, 100)}},
+        NewWorldCase{"EveryFieldEmpty",
+                     {{1017, ""}, {1018, ""}, {1021, ""}, {1028, ""}, {1016, ""}, {1015, ""}, {1019, ""}, {1020, ""}},
+                     {RangeBox("Energy Sources", 0, 50), RangeBox("Number of Blocks", 0, 5000),
+                      RangeBox("Number of Animals", 0, 4000), RangeBox("Number of Plants", 0, 100000),
+                      RangeBox("Size of World", 500, 100000), RangeBox("Grow Period", 1, 100),
+                      RangeBox("Plant Headstart", 0, 10000), RangeBox("Food Multiplier", 0, 10000)}}),
+    [](const ::testing::TestParamInfo<NewWorldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, NewWorldOkBuildsFromTheCurrentWorldWithTheLogAndSessionsOff)
+{
+    WorldParams& current = World_Params().params;
+    current.CreateLogFile = 1;
+    current.NumSessions = 10;
+    current.SessionMaxTimesteps = 5000;
+    current.StartNumCorpses = 321;
+    current.GraphicsUpdate = 7;
+    NewWorldForm form;
+    FillNewWorldForm(current, form);
+    form.worldName = "Fresh";
+    form.numbers[static_cast<size_t>(NumberIndex(1016))] = "3000";
+    form.checks[1] = false; // Leave Corpses
+
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kDialogOk);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(newWorldCalls, 1);
+    ASSERT_TRUE(newWorldParams.has_value());
+    const WorldParams& made = *newWorldParams;
+    EXPECT_EQ(made.CreateLogFile, 0);
+    EXPECT_EQ(made.NumSessions, 0);
+    EXPECT_EQ(made.SessionMaxTimesteps, 0);
+    EXPECT_EQ(made.WorldSizeX, 3000);
+    EXPECT_EQ(made.WorldSizeY, 3000);
+    EXPECT_EQ(made.LeaveCorpses, 0);
+    EXPECT_EQ(made.AllowSpeciation, 1);
+    EXPECT_STREQ(made.WorldName, "Fresh");
+    // Fields the dialog does not show come from the current world.
+    EXPECT_EQ(made.StartNumCorpses, 321);
+    EXPECT_EQ(made.GraphicsUpdate, 7);
+    EXPECT_STREQ(made.DataDirName, "DataDir");
+    // The current world itself is untouched until the World replaces it.
+    EXPECT_EQ(current.CreateLogFile, 1);
+}
+
+TEST_F(ShellTest, SaveDefaultsWritesTheValidatedFormAndLoadDefaultsReadsItBack)
+{
+    std::filesystem::create_directory("DataDir");
+    NewWorldForm form;
+    FillNewWorldForm(World_Params().params, form);
+    const size_t size = static_cast<size_t>(NumberIndex(1016));
+
+    form.numbers[size] = "99"; // invalid: nothing is written
+    NewWorldSaveDefaults(form);
+    EXPECT_FALSE(std::filesystem::exists("DataDir/ParamDefaults.prm"));
+
+    form.numbers[size] = "2500";
+    form.worldName = "Preferred";
+    NewWorldSaveDefaults(form);
+    EXPECT_EQ(std::filesystem::file_size("DataDir/ParamDefaults.prm"), kWorldParamsBytes);
+
+    NewWorldForm reloaded;
+    NewWorldLoadDefaults(reloaded);
+    EXPECT_EQ(reloaded.numbers[size], "2500");
+    EXPECT_EQ(reloaded.worldName, "Preferred");
+    EXPECT_EQ(newWorldCalls, 0);
+}
+
+// ---- Names that would leave the data directory ------------------------------
+
+struct NameCase {
+    const char* name;
+    const char* typed;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class UnsafeName : public ShellTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(UnsafeName, IsRefusedBySaveAndNewWorldAndTheDialogStaysOpen)
+{
+    const char* typed = GetParam().typed;
+    EXPECT_EQ(SaveDialogOk(typed), kStayOpen);
+    EXPECT_TRUE(saved.empty());
+
+    NewWorldForm form;
+    FillNewWorldForm(World_Params().params, form);
+    form.worldName = typed;
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
+    form.worldName = "Fine";
+    form.pondName = typed;
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
+    EXPECT_EQ(newWorldCalls, 0);
+
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const std::string& box : boxes)
+        EXPECT_EQ(box.rfind("Invalid Name|Sorry, ", 0), 0u) << box;
+    EXPECT_NE(boxes[2].find("Pond File"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeName,
+                         ::testing::Values(NameCase{"ParentFolder", "../evil"}, NameCase{"Slash", "a/b"},
+                                           NameCase{"Backslash", "..\\evil"}, NameCase{"DotDot", ".."},
+                                           NameCase{"Empty", ""}, NameCase{"Drive", "C:world"}),
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Save ---------------------------------------------------------------------
+
+TEST_F(ShellTest, SaveProposesTheRememberedNameOnceOneIsKnown)
+{
+    std::strcpy(World_Params().params.WorldName, "StoredInside");
+    EXPECT_EQ(SaveDialogProposal(), "StoredInside");
+
+    // A load names the world by its file, not by the name stored inside.
+    EXPECT_EQ(LoadDialogOk({"AutoSave", "DefaultWorld"}, 1, RunDirectly), kDialogOk);
+    EXPECT_EQ(loaded, std::vector<std::string>{"DefaultWorld"});
+    EXPECT_EQ(SaveDialogProposal(), "DefaultWorld");
+
+    EXPECT_EQ(SaveDialogOk("Mine"), kDialogOk);
+    EXPECT_EQ(saved, std::vector<std::string>{"Mine"});
+    EXPECT_EQ(SaveDialogProposal(), "Mine");
+
+    // A long name is cut to what a name field holds.
+    EXPECT_EQ(SaveDialogOk(std::string(100, 'w')), kDialogOk);
+    EXPECT_EQ(saved.back(), std::string(kMaxNameLength, 'w'));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShellTest, FailedSaveIsReportedAndTheDialogStaysOpen)
+{
+    saveSucceeds = false;
+    EXPECT_EQ(SaveDialogOk("Elsewhere"), kStayOpen);
+    EXPECT_EQ(boxes, std::vector<std::string>{"FILE ACCESS PROBLEM|Couldn't save file."});
+    EXPECT_FALSE(FileNameMemory().fileNameKnown);
+}
+
+// ---- Load ---------------------------------------------------------------------
+
+TEST_F(ShellTest, LoadListsWorldFilesByNameInListBoxOrder)
+{
+    std::filesystem::create_directories("DataDir/folder.lif");
+    for (const char* file : {"b.lif", "DefaultWorld.lif", "AutoSave.lif", "apple.lif", "notes.txt",
+                             "Upper.LIF", "ParamDefaults.prm", ".lif", "world.lif.bak"})
+        WriteFileBytes(std::filesystem::path("DataDir") / file, "x");
+    EXPECT_EQ(ListWorldFiles("DataDir"),
+              (std::vector<std::string>{"apple", "AutoSave", "b", "DefaultWorld"}));
+
+    std::filesystem::create_directory("Empty");
+    EXPECT_TRUE(ListWorldFiles("Empty").empty());
+    EXPECT_TRUE(ListWorldFiles("Missing").empty());
+}
+
+TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadLeavesANewWorld)
+{
+    EXPECT_EQ(LoadDialogOk({}, -1, RunDirectly), kDialogOk);
+    EXPECT_EQ(LoadDialogOk({"a"}, -1, RunDirectly), kDialogOk);
+    EXPECT_TRUE(loaded.empty());
+
+    loadSucceeds = false;
+    EXPECT_EQ(LoadDialogOk({"Gone"}, 0, RunDirectly), kDialogOk);
+    EXPECT_EQ(boxes, std::vector<std::string>{"FILE ACCESS PROBLEM|Couldn't load file."});
+    // The failed load discarded the world; one is made from the defaults.
+    EXPECT_EQ(newWorldCalls, 1);
+    EXPECT_FALSE(newWorldParams.has_value());
+    EXPECT_FALSE(FileNameMemory().fileNameKnown);
+}
+
+// ---- Update Graphics -----------------------------------------------------------
+
+TEST_F(ShellTest, UpdateGraphicsSetsAValueInRangeAndStaysOpenOtherwise)
+{
+    World_Params().params.GraphicsUpdate = 3;
+    EXPECT_EQ(UpdateGraphicsProposal(), "3");
+    EXPECT_EQ(UpdateGraphicsOk("0"), kStayOpen);
+    EXPECT_EQ(UpdateGraphicsOk(""), kStayOpen);
+    EXPECT_EQ(UpdateGraphicsOk("100000"), kDialogOk);
+    EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{100000});
+    const std::string range = RangeBox("Graphics Frame Update", 1, 100000);
+    EXPECT_EQ(boxes, (std::vector<std::string>{range, range}));
+}
+
+// ---- Help and dialog numbers -----------------------------------------------------
+
+TEST(HelpText, NineBlocksEachEndingWithAnEmptyLineInCrLf)
+{
+    const std::string text = HelpText();
+    EXPECT_EQ(text.rfind("HELP ZOETROPICA...\r\n=================\r\nLOAD WORLD DIALOG:", 0), 0u);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "bare line feed at " << i;
+        }
+    }
+    std::vector<std::string> blocks;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find("\r\n\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        blocks.push_back(text.substr(start, end - start));
+        start = end + 4;
+    }
+    const std::vector<std::string> firstEntries = {
+        "HELP ZOETROPICA...", "NEW WORLD DIALOG:", "World:",          "Number of Blocks:", "World Size:",
+        "Start Num Plants:",  "Herbivores Only:",  "Allow Speciation:", "Import Animals:"};
+    ASSERT_EQ(blocks.size(), firstEntries.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i].rfind(firstEntries[i], 0), 0u) << blocks[i];
+    for (const char* entry : {"SAVE WORLD DIALOG:", "UPDATE GRAPHICS DIALOG:", "Number Energy Sources:",
+                              "Start Number of Animals:", "Plant Food Mult:", "Plant Grow Period:",
+                              "Plants Head Start:", "Leave Corpses:", "All Plants Edible:", "Pond File:",
+                              "Export Animals:"})
+        EXPECT_NE(text.find(entry), std::string::npos) << entry;
+}
+
+TEST_F(ShellTest, UnsupportedDialogTypeIsFatal)
+{
+    EXPECT_EXIT(ShowDialog(kAboutDialog), ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("Dialog: Unsupported DialogType"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,163 @@
+// Real dialogs in windows of their own under the virtual X server, driven by
+// input events put into SDL's queue before the dialog opens; the dialog takes
+// them one per frame, as it would from a keyboard.
+#include "dialogs.h"
+#include "new_world_form.h"
+#include "progress_window.h"
+#include "world_progress.h"
+#include "shell_fixture.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+namespace {
+
+class DialogWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // A dialog that never ends is asked to quit, which ends it as Cancel.
+        watchdog_ = SDL_AddTimer(20000, [](Uint32, void*) -> Uint32 {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return 0;
+        }, nullptr);
+    }
+    void TearDown() override
+    {
+        SDL_RemoveTimer(watchdog_);
+        // SDL stays up: closing the display would unload the OpenGL driver
+        // before the leak check at exit could name its allocations.
+        ShellTest::TearDown();
+    }
+
+    static void Key(SDL_Scancode scancode, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.scancode = scancode;
+            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+            SDL_PushEvent(&event);
+            event.type = SDL_KEYUP;
+            event.key.state = SDL_RELEASED;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    static void Type(const char* text)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        SDL_PushEvent(&event);
+    }
+
+    // The world size is the sixth edit of the New World dialog: five Tabs from
+    // the world name, where the dialog opens; tabbing into an edit selects
+    // its text, so typing replaces it.
+    static void TypeWorldSize(const char* text)
+    {
+        Key(SDL_SCANCODE_TAB, 5);
+        Type(text);
+    }
+
+private:
+    SDL_TimerID watchdog_ = 0;
+};
+
+TEST_F(DialogWindowTest, NewWorldTakesATypedWorldSizeAndOkBuildsTheWorld)
+{
+    TypeWorldSize("3000");
+    Key(SDL_SCANCODE_RETURN); // the default button, OK
+
+    EXPECT_EQ(ShowDialog(kNewWorldDialog), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    ASSERT_EQ(newWorldCalls, 1);
+    ASSERT_TRUE(newWorldParams.has_value());
+    EXPECT_EQ(newWorldParams->WorldSizeX, 3000);
+    EXPECT_EQ(newWorldParams->WorldSizeY, 3000);
+    EXPECT_EQ(newWorldParams->NumEnergySources, 5); // untouched fields as shown
+    EXPECT_STREQ(newWorldParams->WorldName, "DefaultWorld");
+}
+
+TEST_F(DialogWindowTest, NewWorldKeepsItsWindowOpenAfterARangeMessage)
+{
+    TypeWorldSize("400");
+    Key(SDL_SCANCODE_RETURN); // refused: the message, the dialog stays
+    Key(SDL_SCANCODE_ESCAPE); // so Cancel is what ends it
+
+    EXPECT_EQ(ShowDialog(kNewWorldDialog), 2);
+    EXPECT_EQ(boxes, std::vector<std::string>{RangeBox("Size of World", 500, 100000)});
+    EXPECT_EQ(newWorldCalls, 0);
+}
+
+TEST_F(DialogWindowTest, SaveRefusesAPathAndSavesAPlainName)
+{
+    std::strcpy(World_Params().params.WorldName, "Garden");
+    Key(SDL_SCANCODE_END);
+    Type("/../x"); // appended to the proposed name
+    Key(SDL_SCANCODE_RETURN);
+    Key(SDL_SCANCODE_BACKSPACE, 5);
+    Type("2");
+    Key(SDL_SCANCODE_RETURN);
+
+    EXPECT_EQ(ShowDialog(kSaveDialog), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(saved, std::vector<std::string>{"Garden2"});
+}
+
+TEST_F(DialogWindowTest, LoadListsTheDataDirectoryAndLoadsTheChosenWorld)
+{
+    std::filesystem::create_directory("DataDir");
+    WriteFileBytes("DataDir/Second.lif", "x");
+    WriteFileBytes("DataDir/First.lif", "x");
+    Key(SDL_SCANCODE_DOWN, 2);
+    Key(SDL_SCANCODE_RETURN);
+
+    EXPECT_EQ(ShowDialog(kLoadDialog), 1);
+    EXPECT_EQ(loaded, std::vector<std::string>{"Second"});
+    EXPECT_EQ(FileNameMemory().currentFileName, "Second");
+}
+
+TEST_F(DialogWindowTest, HelpIgnoresEscapeAndClosesWithOk)
+{
+    Key(SDL_SCANCODE_ESCAPE);
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(ShowDialog(kHelpDialog), 1);
+}
+
+TEST_F(DialogWindowTest, AQuitRequestEndsADialogAsCancelAndStaysQueued)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(ShowDialog(kUpdateGraphicsDialog), 2);
+    EXPECT_TRUE(graphicsUpdates.empty());
+    SDL_PumpEvents();
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)); // for the main loop to see
+}
+
+TEST_F(DialogWindowTest, TheLoadingWindowTakesTheProgressReportsWhileItIsUp)
+{
+    std::vector<int> outer;
+    SetWorldBuildProgress([&](const char*, int done, int) { outer.push_back(done); });
+    {
+        ProgressWindow loading(ProgressWindowKind::Loading);
+        ReportWorldBuildProgress("Growing plants", 1, 4);
+        ReportWorldBuildProgress("Placing animals", 4, 4);
+    }
+    ReportWorldBuildProgress("Growing plants", 2, 4);
+    EXPECT_EQ(outer, std::vector<int>{2}); // put back when the window went
+    SetWorldBuildProgress(nullptr);
+    ReportWorldBuildProgress("Growing plants", 3, 4); // nobody listens: nothing happens
+    EXPECT_EQ(outer.size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The main window's timer, keys, clicks and commands, without a window.
+#include "dialogs.h"
+#include "main_loop.h"
+#include "shell_fixture.h"
+
+#include <SDL_keyboard.h>
+
+namespace {
+
+TEST_F(ShellTest, TheAutomaticSaveComesOnThe18001stTickAndThenEvery18001)
+{
+    ShellState state;
+    for (int tick = 1; tick <= 18000; ++tick)
+        OnTimerTick(state);
+    EXPECT_TRUE(saved.empty());
+    OnTimerTick(state);
+    EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
+    EXPECT_EQ(state.autoSaveTicks, 0);
+
+    for (int tick = 1; tick <= 18000; ++tick)
+        OnTimerTick(state);
+    EXPECT_EQ(saved.size(), 1u);
+    OnTimerTick(state);
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(boxes.empty()); // no dialog, and a failed save is not looked at
+}
+
+TEST(TickClock, CountsEveryHundredMillisecondsEvenAfterALongPause)
+{
+    TickClock clock(1000);
+    EXPECT_EQ(clock.TicksDue(1099), 0);
+    EXPECT_EQ(clock.MsUntilNextTick(1099), 1u);
+    EXPECT_EQ(clock.TicksDue(1100), 1);
+    EXPECT_EQ(clock.TicksDue(1150), 0);
+    // A modal dialog held the loop for ten minutes: the ticks are not lost.
+    EXPECT_EQ(clock.TicksDue(1100 + 600000), 6000);
+}
+
+TEST(MainLoop, RunsRoundsOnlyWhileActiveAndEndsOnEscape)
+{
+    ShellState state;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    state.keys[SDL_SCANCODE_UP] = true;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    state.keys[SDL_SCANCODE_ESCAPE] = true;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
+    state.windowActive = false; // minimised: not even Escape is looked at
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
+    state.keys[SDL_SCANCODE_ESCAPE] = false;
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
+}
+
+struct KeysCase {
+    std::vector<SDL_Scancode> held;
+    std::vector<int32_t> commands;
+};
+
+void PrintTo(const KeysCase& c, std::ostream* os)
+{
+    *os << c.held.size() << " keys";
+}
+
+class CameraKeys : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(CameraKeys, EveryHeldKeySendsItsCommandInFixedOrder)
+{
+    std::array<bool, kKeyCount> keys{};
+    for (const SDL_Scancode key : GetParam().held)
+        keys[key] = true;
+    EXPECT_EQ(CameraCommandsForHeldKeys(keys), GetParam().commands);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CameraKeys,
+    ::testing::Values(KeysCase{{}, {}}, KeysCase{{SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, {0, 2}},
+                      KeysCase{{SDL_SCANCODE_Q, SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
+                                SDL_SCANCODE_DOWN, SDL_SCANCODE_UP},
+                               {0, 2, 1, 3, 6, 7}},
+                      KeysCase{{SDL_SCANCODE_A, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_W}, {6}}));
+
+TEST(ViewClicks, EachCodeHasItsAction)
+{
+    using A = ShellAction;
+    const std::vector<std::pair<int32_t, ShellAction>> table = {
+        {-2, {A::Quit}},
+        {2, {A::OpenDialog, kNewWorldDialog}},
+        {3, {A::OpenDialog, kSaveDialog}},
+        {4, {A::OpenDialog, kLoadDialog}},
+        {5, {A::OpenDialog, kUpdateGraphicsDialog}},
+        {7, {A::UpdateInfo}},
+        {8, {A::OpenDialog, kHelpDialog}},
+        // The view has acted already (file menu, map) or nothing was hit.
+        {1, {}}, {6, {}}, {0, {}}, {-1, {}}, {9, {}},
+    };
+    for (const auto& [code, action] : table)
+        EXPECT_EQ(ActionForClickCode(code), action) << "code " << code;
+}
+
+TEST(WindowCommands, EachCommandHasItsActionAndTheAcceleratorsAskForAbout)
+{
+    using A = ShellAction;
+    const std::vector<std::pair<int, ShellAction>> table = {
+        {104, {A::About}},
+        {105, {A::Quit}},
+        {129, {A::OpenDialog, kNewWorldDialog}},
+        {130, {A::OpenDialog, kSaveDialog}},
+        {131, {A::OpenDialog, kLoadDialog}},
+        {137, {A::OpenDialog, kUpdateGraphicsDialog}},
+        {140, {}}, {0, {}}, {999, {}},
+    };
+    for (const auto& [command, action] : table)
+        EXPECT_EQ(ActionForWindowCommand(command), action) << "command " << command;
+
+    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_LALT), 104);
+    EXPECT_EQ(CommandForKey(SDLK_QUESTION, KMOD_RALT | KMOD_LSHIFT), 104);
+    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_NONE), 0);
+    EXPECT_EQ(CommandForKey(SDLK_a, KMOD_LALT), 0);
+}
+
+} // namespace

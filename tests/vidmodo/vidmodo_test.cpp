@@ -1,0 +1,57 @@
+// The installed display-mode tool, started under the virtual X server (one
+// 1280 x 1024 mode at 24 bits) and driven with real key presses.
+#include "program_driver.h"
+#include "temp_dir.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ToolCase {
+    const char* name;
+    const char* settingsBefore; // nullptr: no file
+    std::vector<const char*> keys;
+    const char* settingsAfter;  // nullptr: still no file
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VidmodoTool : public TempDirTest, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(VidmodoTool, WritesTheSettingsFileOnlyForAChosenMode)
+{
+    const ToolCase& c = GetParam();
+    if (c.settingsBefore != nullptr)
+        WriteFileBytes("Vidmodo.txt", c.settingsBefore);
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram tool;
+    ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Dir().string()));
+    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 20s);
+    ASSERT_TRUE(dialog.has_value());
+    for (const char* key : c.keys)
+        input.KeyOnWindow(*dialog, key);
+
+    EXPECT_EQ(tool.WaitForExit(20s), 0);
+    if (c.settingsAfter == nullptr)
+        EXPECT_FALSE(std::filesystem::exists("Vidmodo.txt"));
+    else
+        EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), c.settingsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VidmodoTool,
+    ::testing::Values(
+        ToolCase{"ChosenModeReplacesTheFile", "D1024, 768, 32;", {"Down", "Return"}, "D1280, 1024, 24;"},
+        ToolCase{"ChosenModeMakesTheFile", nullptr, {"Down", "Return"}, "D1280, 1024, 24;"},
+        ToolCase{"CancelLeavesTheFileUntouched", "D1024, 768, 32;", {"Down", "Escape"}, "D1024, 768, 32;"},
+        ToolCase{"OkWithoutASelectionWritesNothing", nullptr, {"Return"}, nullptr}),
+    [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+} // namespace
