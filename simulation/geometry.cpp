@@ -40,9 +40,17 @@ int32_t ViewIndex(int32_t viewObjectId)
     return viewObjectId % kMaxGraphicsElements;
 }
 
+// A free record's kind is kFreeRecord, so a look-up reads the record alone
+// (the eyes ask for the owner of everything they see: one cache miss, not
+// two). The element list stays the keeper of the ids.
+constexpr int32_t kFreeRecord = -1;
+
 GraphicsElement* LiveRecord(int32_t geid)
 {
-    return ListHas(g.elements, geid) ? &g.records[geid] : nullptr;
+    if (geid < 0 || geid >= kMaxGraphicsElements || !g.initialised)
+        return nullptr;
+    GraphicsElement* e = &g.records[geid];
+    return e->kind == kFreeRecord ? nullptr : e;
 }
 
 // World units to cell index, truncating toward zero like the division it
@@ -188,8 +196,10 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
         g.records.reset(new GraphicsElement[kMaxGraphicsElements]);
         g.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
     }
-    for (int32_t i = 0; i < kMaxGraphicsElements; ++i)
+    for (int32_t i = 0; i < kMaxGraphicsElements; ++i) {
         g.viewToGEid[i] = kNoElement;
+        g.records[i].kind = kFreeRecord;
+    }
     ListInit(g.elements, kMaxGraphicsElements);
     g.initialised = true;
 }
@@ -319,6 +329,7 @@ void RemoveGraphics(int32_t geid)
             g.view->RemoveLifeObject(e->viewObjectId);
         g.viewToGEid[ViewIndex(e->viewObjectId)] = kNoElement;
     }
+    e->kind = kFreeRecord;
     ListDelete(g.elements, geid);
 }
 
@@ -548,6 +559,8 @@ std::string GraphicsConsistencyProblem()
     uint32_t seen = 0;
     for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(g.elements); ++geid) {
         const GraphicsElement* e = LiveRecord(geid);
+        if ((e != nullptr) != ListHas(g.elements, geid))
+            return "element " + std::to_string(geid) + " is listed and free at once";
         if (e == nullptr)
             continue;
         ++seen;

@@ -189,7 +189,13 @@ int8_t Activation(uint32_t scale, int32_t sum, float bias)
 {
     const uint32_t d = scale == 0 ? 1 : scale;
     const float q = static_cast<float>(sum) / static_cast<float>(d);
-    const float e = static_cast<float>(std::exp(static_cast<double>(bias - q)));
+    const float x = bias - q;
+    // From 25 up the output is -127 (v - 127 rounds to it; checked over every
+    // float from there on), and stopping there keeps a huge exponential from
+    // overflowing the float it is stored in.
+    if (x >= 25.0f)
+        return -127;
+    const float e = static_cast<float>(std::exp(static_cast<double>(x)));
     float v = 255.0f / (1.0f + e);
     // v never exceeds 255; 255 itself would give 128, one past the byte. The
     // negated test also sends a NaN (a NaN bias) to a defined value.

@@ -261,8 +261,9 @@ TEST(BuildPath, ComposesDirectoryFolderAndFileWithSingleSeparators)
 TEST(InstanceName, TemplateNameGetsTheSuffixOnlyBelowFiftyCharacters)
 {
     char name[GL3DObject::kNameSize];
-    SetInstanceName(name, std::string(47, 'a').c_str());
-    EXPECT_EQ(std::string(name), std::string(47, 'a') + "_T");
+    const std::string name47(47, 'a');
+    SetInstanceName(name, name47.c_str());
+    EXPECT_EQ(std::string(name), name47 + std::string("_T"));
     SetInstanceName(name, std::string(48, 'a').c_str());
     EXPECT_STREQ(name, "");
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -80,6 +82,25 @@ TEST(NetActivation, IsALogisticCurveOnTheSignedByte)
     for (const Case& c : cases)
         EXPECT_EQ(Activation(c.scale, c.sum, c.bias), c.expected)
             << c.scale << " " << c.sum << " " << c.bias;
+}
+
+TEST(NetActivation, SaturatedEndsAgreeWithTheFullFormula)
+{
+    // The full formula, exponential and all, across both saturation bounds.
+    const auto full = [](float x) {
+        const float e = static_cast<float>(std::exp(static_cast<double>(x)));
+        float v = 255.0f / (1.0f + e);
+        if (!(v < 255.0f))
+            v = 254.0f;
+        return static_cast<int8_t>(static_cast<int32_t>(v - 127.0f));
+    };
+    for (int i = -3000; i <= 8800; ++i) {
+        const float bias = static_cast<float>(i) / 100.0f;
+        ASSERT_EQ(Activation(1, 0, bias), full(bias)) << bias;
+        ASSERT_EQ(Activation(1, 0, std::nextafter(bias, -100.0f)),
+                  full(std::nextafter(bias, -100.0f)))
+            << bias;
+    }
 }
 
 TEST_F(NetTest, ANeuronRecomputesEveryPeriodPlusOneEvaluationsFromItsPhase)
