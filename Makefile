@@ -17,7 +17,7 @@ configure: bootstrap
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 
 run: all
-	@./scripts/run.sh $(BUILD)/dist
+	@./scripts/run.sh $(BUILD)/dist $(ARGS)
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
