@@ -26,19 +26,16 @@ struct Connection {
     bool operator==(const Connection&) const = default;
 };
 
-// In memory the scalar fields come first, so an evaluation that skips the
-// neuron, or reads only its first connections, touches one cache line; the
-// stored form keeps its own order (net_file.h).
 struct Neuron {
     uint32_t connectionCount; // 0 .. kMaxConnections; the first ones are live
     float bias;
+    Connection connections[kMaxConnections];
     int8_t output;
     int8_t initialOutput; // the output after a reset
     uint32_t scale;       // divisor of the weighted sum; 0 is used as 1
     uint32_t period;      // recomputes every (period + 1)-th evaluation
     uint32_t counter;     // evaluations skipped since the last recomputation
     uint32_t phase;       // the counter after a reset; 0 .. period
-    Connection connections[kMaxConnections];
     bool operator==(const Neuron&) const = default;
 };
 
