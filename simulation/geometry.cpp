@@ -25,6 +25,11 @@ struct GeometryState {
     int32_t gridWidth = 0;
     int32_t gridHeight = 0;
     std::unique_ptr<int32_t[]> blockArray;
+    // One bit per cell, set while the cell is taken, in the block array's
+    // order. The eyes scan it instead of the block array: at an eighth of a
+    // byte per cell it stays in the processor's cache where the block array
+    // does not, and most cells along a ray are empty.
+    std::unique_ptr<uint64_t[]> takenBits;
     List elements;
     // Element records, indexed by GEid; allocated once and kept, so placing
     // an element never allocates.
@@ -77,10 +82,23 @@ void locWriteToBlockArray(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
     const CellRange cells =
         CellsOf(x0, y0, x1, y1, "Graphics Module: Out of range in locWriteToBlockArray");
     for (int32_t r = cells.r0; r <= cells.r1; ++r) {
-        int32_t* row = &g.blockArray[static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth)];
-        for (int32_t c = cells.c0; c <= cells.c1; ++c)
+        const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth);
+        int32_t* row = &g.blockArray[rowStart];
+        for (int32_t c = cells.c0; c <= cells.c1; ++c) {
             row[c] = value;
+            const size_t cell = rowStart + static_cast<size_t>(c);
+            const uint64_t bit = uint64_t{1} << (cell & 63);
+            if (value == kNoElement)
+                g.takenBits[cell >> 6] &= ~bit;
+            else
+                g.takenBits[cell >> 6] |= bit;
+        }
     }
+}
+
+inline bool CellTaken(size_t cell)
+{
+    return ((g.takenBits[cell >> 6] >> (cell & 63)) & 1) != 0;
 }
 
 int32_t locTestBlockArray(int32_t ownId, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -117,6 +135,8 @@ void locClearBlockArray()
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
     for (size_t i = 0; i < cells; ++i)
         g.blockArray[i] = kNoElement;
+    for (size_t i = 0; i < (cells + 63) / 64; ++i)
+        g.takenBits[i] = 0;
 }
 
 } // namespace
@@ -188,7 +208,8 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
     g.blockArray.reset(new (std::nothrow) int32_t[cells]);
-    if (!g.blockArray)
+    g.takenBits.reset(new (std::nothrow) uint64_t[(cells + 63) / 64]);
+    if (!g.blockArray || !g.takenBits)
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     locClearBlockArray();
 
@@ -209,6 +230,7 @@ void ShutdownGraphics()
     if (!g.initialised)
         return;
     g.blockArray.reset();
+    g.takenBits.reset();
     uint32_t value = 0;
     int32_t geid = kNoElement;
     ListResetIteration(g.elements);
@@ -368,11 +390,10 @@ int32_t locWalkCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last,
     for (int32_t k = 1; k <= last; ++k) {
         x += dx;
         y += dy;
-        const int32_t cell = g.blockArray[static_cast<size_t>(CellOf(y)) * gridWidth +
-                                          static_cast<size_t>(CellOf(x))];
-        if (cell != kNoElement) {
+        const size_t cell = static_cast<size_t>(CellOf(y)) * gridWidth + static_cast<size_t>(CellOf(x));
+        if (CellTaken(cell)) {
             step = k - 1;
-            return cell;
+            return g.blockArray[cell];
         }
     }
     return kNoElement;
@@ -390,13 +411,13 @@ int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
     ptrdiff_t even = ((y + 2 * dy) >> 1) * gridWidth + ((x + 2 * dx) >> 1);
     const int32_t* cells = g.blockArray.get();
     for (int32_t k = 1; k <= last; k += 2) {
-        if (cells[odd] != kNoElement) {
+        if (CellTaken(static_cast<size_t>(odd))) {
             step = k - 1;
             return cells[odd];
         }
         if (k == last)
             break;
-        if (cells[even] != kNoElement) {
+        if (CellTaken(static_cast<size_t>(even))) {
             step = k;
             return cells[even];
         }
@@ -581,9 +602,12 @@ std::string GraphicsConsistencyProblem()
     // ... so any further occupied cell is stale.
     size_t occupied = 0;
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
-    for (size_t i = 0; i < cells; ++i)
+    for (size_t i = 0; i < cells; ++i) {
         if (g.blockArray[i] != kNoElement)
             ++occupied;
+        if (CellTaken(i) != (g.blockArray[i] != kNoElement))
+            return "cell " + std::to_string(i) + " is marked taken wrongly";
+    }
     if (occupied != covered)
         return std::to_string(occupied - covered) + " grid cells name no element covering them";
     return {};

@@ -36,12 +36,15 @@ protected:
         WorldParams params;
         SetCompiledInDefaults(params);
         params.WorldSizeX = params.WorldSizeY = 500;
-        params.NumEnergySources = 2;
+        // Small, but with food enough that its animals live through the run
+        // (an extinction would be logged).
+        params.NumEnergySources = 3;
         params.StartNumBlocks = 5;
         params.StartNumCorpses = 10;
-        params.StartNumPlants = 50;
-        params.PlantHeadStart = 10;
-        params.StartNumAnimals = 10;
+        params.StartNumPlants = 300;
+        params.PlantHeadStart = 200;
+        params.StartNumAnimals = 60;
+        params.PlantFoodMult = 2000;
         params.ImportAnimals = params.ExportAnimals = 0;
         std::strcpy(params.WorldName, "EndToEnd");
         uint8_t bytes[kWorldParamsBytes];
