@@ -118,11 +118,11 @@ int ShowNewWorldDialog()
         focus.BeforeEdit();
         nameEdit("World Name:", form.worldName);
         for (int i = 0; i < kNewWorldNumberCount; ++i) {
-            const NumberFieldSpec& spec = kNewWorldNumbers[static_cast<size_t>(i)];
-            ImGui::TextUnformatted(spec.label);
+            const NumberFieldRule& rule = kNewWorldNumbers[static_cast<size_t>(i)];
+            ImGui::TextUnformatted(rule.label);
             ImGui::SameLine(kLabelWidth);
             ImGui::SetNextItemWidth(-FLT_MIN);
-            ImGui::PushID(spec.control);
+            ImGui::PushID(rule.control);
             ImGui::InputText("##number", &form.numbers[static_cast<size_t>(i)], ImGuiInputTextFlags_CharsDecimal);
             ImGui::PopID();
         }

@@ -3,7 +3,7 @@
 #include "field_readers.h"
 
 
-const std::array<NumberFieldSpec, kNewWorldNumberCount> kNewWorldNumbers = {{
+const std::array<NumberFieldRule, kNewWorldNumberCount> kNewWorldNumbers = {{
     {1017, "Number Energy Sources:", "Energy Sources", 0, kMaxEnergySources, &WorldParams::NumEnergySources},
     {1018, "Start Number of Blocks:", "Number of Blocks", 0, 5000, &WorldParams::StartNumBlocks},
     {1021, "Start Number Animals:", "Number of Animals", 0, 4000, &WorldParams::StartNumAnimals},
@@ -54,8 +54,8 @@ bool ReadNewWorldForm(const NewWorldForm& form, WorldParams& record)
         valid = false;
 
     for (const int index : kNewWorldReadingOrder) {
-        const NumberFieldSpec& spec = kNewWorldNumbers[index];
-        if (!ReadBoundedField(form.numbers[index], record.*spec.field, spec.min, spec.max, spec.messageName))
+        const NumberFieldRule& rule = kNewWorldNumbers[index];
+        if (!ReadBoundedField(form.numbers[index], record.*rule.field, rule.min, rule.max, rule.messageName))
             valid = false;
         if (index == kSize)
             record.WorldSizeY = record.WorldSizeX;

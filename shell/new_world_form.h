@@ -8,7 +8,7 @@
 // The New World dialog's fields as the user sees and edits them, and how they
 // are read into a parameter record.
 
-struct NumberFieldSpec {
+struct NumberFieldRule {
     int control;
     const char* label;       // as the dialog shows it
     const char* messageName; // as the range message names it
@@ -27,7 +27,7 @@ constexpr int kNewWorldNumberCount = 8;
 constexpr int kNewWorldCheckCount = 6;
 
 // In the order the dialog shows them.
-extern const std::array<NumberFieldSpec, kNewWorldNumberCount> kNewWorldNumbers;
+extern const std::array<NumberFieldRule, kNewWorldNumberCount> kNewWorldNumbers;
 extern const std::array<CheckFieldSpec, kNewWorldCheckCount> kNewWorldChecks;
 
 // Indexes into kNewWorldNumbers in the order they are read (and so the order
