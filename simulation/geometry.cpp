@@ -130,6 +130,23 @@ int32_t locCheckPlacement(int32_t& hit, int32_t ownId, int32_t x0, int32_t y0, i
     return locTestBlockArray(ownId, x0, y0, x1, y1, hit);
 }
 
+// Moves an element's footprint to a new rectangle when nothing but the element
+// itself and empty cells lie there: false, with `hit` and nothing changed,
+// when blocked.
+bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
+                      int32_t y1, int32_t& hit)
+{
+    if (locCheckPlacement(hit, geid, x0, y0, x1, y1) == 0)
+        return false;
+    locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, kNoElement);
+    e.x0 = x0;
+    e.y0 = y0;
+    e.x1 = x1;
+    e.y1 = y1;
+    locWriteToBlockArray(x0, y0, x1, y1, geid);
+    return true;
+}
+
 void locClearBlockArray()
 {
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
@@ -287,16 +304,8 @@ int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int3
     const int32_t dx = x - e->x0;
     const int32_t dy = y - e->y0;
     if (dx != 0 || dy != 0) {
-        const int32_t nx0 = e->x0 + dx, ny0 = e->y0 + dy;
-        const int32_t nx1 = e->x1 + dx, ny1 = e->y1 + dy;
-        if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
+        if (!locMoveFootprint(*e, geid, e->x0 + dx, e->y0 + dy, e->x1 + dx, e->y1 + dy, hit))
             return 0;
-        locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
-        e->x0 = nx0;
-        e->y0 = ny0;
-        e->x1 = nx1;
-        e->y1 = ny1;
-        locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
     }
     if (g.view && e->viewObjectId != -1) {
         const float fx = static_cast<float>(x) + static_cast<float>(xFraction) / 100.0f;
@@ -322,16 +331,8 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
     const int32_t ny0 = e->y0 - dh / 2, ny1 = e->y1 + dh - dh / 2;
     // The same footprint (plants ask at every stage) covers only its own
     // cells: nothing to test or rewrite.
-    if (dw != 0 || dh != 0) {
-        if (locCheckPlacement(hit, geid, nx0, ny0, nx1, ny1) == 0)
-            return 0;
-        locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
-        e->x0 = nx0;
-        e->y0 = ny0;
-        e->x1 = nx1;
-        e->y1 = ny1;
-        locWriteToBlockArray(nx0, ny0, nx1, ny1, geid);
-    }
+    if ((dw != 0 || dh != 0) && !locMoveFootprint(*e, geid, nx0, ny0, nx1, ny1, hit))
+        return 0;
     e->sizeClass = newSizeClass;
     if (g.view && e->viewObjectId != -1)
         g.view->ResizeObject(e->viewObjectId, newSizeClass);
