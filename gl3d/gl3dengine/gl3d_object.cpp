@@ -143,11 +143,22 @@ void GL3DObject::DrawBillboard(double viewYaw, int textureHandle, const double b
     glPushMatrix();
     ApplyPlacement();
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    if (textureHandle != 0)
+    // Without a texture the billboard shows the flat colour, as the model
+    // itself does, rather than whatever texture is bound at the moment.
+    if (textureHandle != 0) {
         TextureMgr::GetSingleton().Bind(textureHandle);
+    } else {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_TEXTURE_1D);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_CUBE_MAP);
+        glColor3fv(colour);
+    }
     glRotated(-viewYaw, 0, 1, 0);
     glScaled(box[1] - box[0], box[3] - box[2], 1);
     glCallList(BillboardList());
+    if (textureHandle == 0)
+        glPopAttrib();
     glPopMatrix();
 }
 
