@@ -72,3 +72,8 @@ const char* PlatformLastError()
 {
     return SDL_GetError();
 }
+
+void PlatformWindowSize(const PlatformWindow& window, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window.window, &width, &height);
+}

@@ -34,3 +34,6 @@ void PlatformSwapBuffers(const PlatformWindow& window);
 void* PlatformGetProcAddress(const char* name);
 
 const char* PlatformLastError();
+
+// The size of the window's drawable area in pixels.
+void PlatformWindowSize(const PlatformWindow& window, int& width, int& height);

@@ -1,0 +1,147 @@
+#include "gl3d_life_animal.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDegrees = 180.0 / kPi;
+constexpr int kSpiderParts = 9;
+
+} // namespace
+
+GL3DLifeAnimal::GL3DLifeAnimal(int partCapacity)
+    : GL3DComplexObject(partCapacity), swingDirections(parts.size(), 0.0f)
+{
+}
+
+GL3DLifeAnimal::~GL3DLifeAnimal() = default;
+
+void GL3DLifeAnimal::SetPosition(int axis, double value)
+{
+    if (axis < 0 || axis > 2)
+        return;
+    twoUpdatesAgo[axis] = previous[axis];
+    previous[axis] = position[axis];
+    position[axis] = value;
+}
+
+void GL3DLifeAnimal::PrepareAnimal()
+{
+    for (int i = 1; i < partCount; ++i)
+        parts[static_cast<size_t>(i)]->position[1] += 6;
+    if (partCount > 2) {
+        const double* box = parts[2]->boundingBox;
+        stride = static_cast<float>(box[1] - box[0]);
+    }
+    for (size_t i = 0; i < swingDirections.size(); ++i)
+        swingDirections[i] = static_cast<float>(2 * static_cast<int>(i % 2) - 1);
+}
+
+void GL3DLifeAnimal::AnimateWalk()
+{
+    const double dx = position[0] - previous[0];
+    const double dz = position[2] - previous[2];
+    const float d = static_cast<float>(std::sqrt(dx * dx + dz * dz));
+    if (partCount == kSpiderParts) {
+        for (const int i : {2, 3, 6, 7})
+            SwingPart(i, d);
+        for (const int i : {1, 4, 5, 8})
+            SwingOuterLeg(i, d);
+        return;
+    }
+    for (int i = 0; i < partCount; ++i)
+        SwingPart(i, d);
+}
+
+void GL3DLifeAnimal::SwingPart(int i, float d)
+{
+    if (!(d / 2 < stride) || i < 0 || i >= partCount)
+        return;
+    GL3DObject& part = *parts[static_cast<size_t>(i)];
+    float& direction = swingDirections[static_cast<size_t>(i)];
+    // The body of a six-legged animal rocks less than its legs swing.
+    const bool body = i == 0 && partCount != kSpiderParts;
+    const float fy = body ? 0.4f : 1.0f;
+    const float fz = body ? 0.3f : 1.0f;
+    const float a = static_cast<float>(std::asin(d / (2 * stride)) * direction);
+    part.rotation[1] += a * fy;
+    if (part.rotation[1] > kMaxSwing) {
+        part.rotation[1] = kMaxSwing;
+        direction = -1;
+    } else if (part.rotation[1] < -kMaxSwing) {
+        part.rotation[1] = -kMaxSwing;
+        direction = 1;
+    }
+    const bool lifted = i >= 4 ? direction <= 0 : direction >= 0;
+    if (lifted)
+        part.rotation[2] += a * fz;
+    else
+        part.rotation[2] = 0;
+}
+
+void GL3DLifeAnimal::SwingOuterLeg(int i, float d)
+{
+    if (!(d / 2 < stride) || i < 0 || i >= partCount)
+        return;
+    GL3DObject& part = *parts[static_cast<size_t>(i)];
+    float& direction = swingDirections[static_cast<size_t>(i)];
+    const double k = 1 - std::cos(kPi / 8) / (2 * std::sin(kPi / 4));
+    const bool rightSide = i == 1 || i == 4; // else 5 or 8, on the left
+    part.position[2] += (rightSide ? 1 : -1) * k * d * direction;
+    const float a = static_cast<float>(std::asin(d / (2 * stride)) * direction);
+    part.rotation[1] += a;
+    if (part.rotation[1] > kMaxSwing) {
+        part.rotation[1] = kMaxSwing;
+        part.position[2] = rightSide ? 3 : -3;
+        direction = -1;
+    } else if (part.rotation[1] < -kMaxSwing) {
+        part.rotation[1] = -kMaxSwing;
+        part.position[2] = rightSide ? -3 : 3;
+        direction = 1;
+    }
+    const bool lifted = i < 5 ? direction >= 0 : direction <= 0;
+    if (lifted)
+        part.rotation[2] += 4 * a / 3;
+    else
+        part.rotation[2] = 0;
+}
+
+void GL3DLifeAnimal::UpdateHeading()
+{
+    const double dx = position[0] - twoUpdatesAgo[0];
+    const double dz = twoUpdatesAgo[2] - position[2];
+    const double r = std::sqrt(dx * dx + dz * dz);
+    if (r == 0)
+        return;
+    double heading = std::acos(dx / r) * kDegrees * (dz < 0 ? -1 : 1) - 90 * (dx < 0 ? -1 : 1);
+    if (dx < 0)
+        heading += 180;
+    rotation[1] = heading;
+}
+
+int GL3DLifeAnimal::ShowObj(float frameTime, int level)
+{
+    UpdateHeading();
+    if (id != -1)
+        glPushName(static_cast<GLuint>(id));
+    for (int i = 0; i < partCount; ++i) {
+        GL3DObject* part = parts[static_cast<size_t>(i)];
+        if (part == nullptr)
+            continue;
+        for (int axis = 0; axis < 3; ++axis) {
+            part->position[axis] += position[axis];
+            part->rotation[axis] += rotation[axis];
+        }
+        part->ShowObj(frameTime, level);
+        for (int axis = 0; axis < 3; ++axis) {
+            part->position[axis] -= position[axis];
+            part->rotation[axis] -= rotation[axis];
+        }
+    }
+    if (id != -1)
+        glPopName();
+    return 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The view object of an animal: a composite of a body (part 0) and its legs
+// (parts 1..), which swing as the animal walks and which it turns to face
+// where it is going. The animal keeps its last two positions for that: the
+// stride of each update drives the legs, the way since two updates ago gives
+// the heading when it is drawn.
+
+#include "gl3d_complex_object.h"
+#include "gl3d_life_info.h"
+
+#include <vector>
+
+class GL3DLifeAnimal : public GL3DComplexObject, public GL3DLifeInfo {
+public:
+    static constexpr float kMaxSwing = 10.0f; // degrees either way
+
+    explicit GL3DLifeAnimal(int partCapacity);
+    ~GL3DLifeAnimal() override;
+
+    int ShowObj(float frameTime, int level) override;
+    // Keeps the history: the value two updates ago takes the previous one,
+    // the previous one takes the current one.
+    void SetPosition(int axis, double value) override;
+
+    // Legs raised off the ground, the stride and the first swing directions.
+    void PrepareAnimal();
+    // Swings the legs for the ground distance of the last position update.
+    void AnimateWalk();
+    void SwingPart(int i, float d);
+    void SwingOuterLeg(int i, float d);
+    // The heading from the way since two updates ago; kept when the animal
+    // has not moved.
+    void UpdateHeading();
+
+    double twoUpdatesAgo[3] = {0, 0, 0};
+    double previous[3] = {0, 0, 0};
+    std::vector<float> swingDirections;
+    float stride = 0;
+};

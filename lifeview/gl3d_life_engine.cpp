@@ -1,0 +1,591 @@
+#include "gl3d_life_engine.h"
+
+#include "font_mgr.h"
+#include "general_notation.h"
+#include "gl3d_camera.h"
+#include "gl3d_complex_object.h"
+#include "gl3d_life_animal.h"
+#include "gl3d_life_fountain.h"
+#include "gl3d_life_plant.h"
+#include "gl3d_light.h"
+#include "gl3d_va_object.h"
+#include "message_box.h"
+#include "window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
+const char* const kModelFolder = ".\\ALifeScene\\";
+
+// Stiffness of the swaying plants, as placed and as re-made after growing.
+constexpr float kWeedStiffness = 4.0f;
+constexpr float kTreeStiffness = 30.0f;
+constexpr float kRemadeWeedStiffness = 4.5f;
+constexpr float kRemadeTreeStiffness = 16.0f;
+constexpr float kSunPlantStiffness = 8.0f;
+
+const char* KindName(int kind)
+{
+    static const char* const kNames[] = {"SunPlant", "Weed",  "Plant", "Spider",       "LadyBug",
+                                         "Ant",      "Block", "Corpse", "Energy Source"};
+    return kind >= 0 && kind <= 8 ? kNames[kind] : "UNKNOWN";
+}
+
+GL3DVAObjectTemplate* LoadPlainTemplate(const CataloguePart& part)
+{
+    auto* t = new GL3DVAObjectTemplate((kModelFolder + part.levels[0]).c_str());
+    for (int level = 1; level < 3; ++level)
+        if (!part.levels[level].empty())
+            t->Load((kModelFolder + part.levels[level]).c_str(), level);
+    if (part.dropLevel2) {
+        t->geometry[2] = nullptr;
+        t->triangleCount[2] = 0;
+    }
+    return t;
+}
+
+} // namespace
+
+GL3DLifeEngine::GL3DLifeEngine()
+{
+    interfaces_[0] = std::make_unique<GL3DInterface>();
+    interfaces_[1] = std::make_unique<GL3DInterface>();
+    templateSlots_.fill(-1);
+}
+
+GL3DLifeEngine::~GL3DLifeEngine()
+{
+    interfaces_[0].reset();
+    interfaces_[1].reset();
+    // The objects go with the scene; the templates they were made from are
+    // the view's and go with it.
+    RemoveAllObjects();
+}
+
+void GL3DLifeEngine::LoadTemplates()
+{
+    for (int slot = 0; slot < kCatalogueSize; ++slot) {
+        const CatalogueEntry entry = CatalogueEntryFor(slot);
+        GL3DObjectTemplate* made = nullptr;
+        if (entry.composite) {
+            auto* composite = new GL3DComplexObjectTemplate(static_cast<int>(entry.parts.size()));
+            for (const CataloguePart& part : entry.parts)
+                composite->AddPart(LoadPlainTemplate(part));
+            made = composite;
+        } else {
+            GL3DVAObjectTemplate* plain = LoadPlainTemplate(entry.parts[0]);
+            if (entry.twoSided)
+                plain->SetCullFaces(false);
+            made = plain;
+        }
+        templates_.emplace_back(made);
+        templateSlots_[static_cast<size_t>(slot)] = AddTemplate(made);
+    }
+}
+
+void GL3DLifeEngine::Initialise(PlatformWindow* window, int worldWidth, int worldHeight)
+{
+    // 1. Limits from the world's size; the sky's blue.
+    limits_[0] = 0;
+    limits_[1] = kWorldScale * worldWidth;
+    limits_[4] = 0;
+    limits_[5] = kWorldScale * worldHeight;
+    clearColour_[0] = 0.4f;
+    clearColour_[1] = 0.4f;
+    clearColour_[2] = 0.75f;
+
+    // 2. The camera.
+    auto* camera = new GL3DCamera();
+    camera->position[0] = 500;
+    camera->position[1] = 250;
+    camera->position[2] = 500;
+    camera->rotation[0] = 20;
+    camera->rotation[1] = 135;
+    AddCamera(camera);
+    SelectCamera(1);
+
+    // 3. - 7.
+    SetWindow(window);
+    LoadTemplates();
+    terrain_->SetGround(".\\sand1.bmp", limits_);
+    auto* light = new GL3DLight();
+    light->position[1] = 500;
+    light->SetLightOn(true);
+    AddLight(light);
+    InitGL();
+    const double squared = depthRange_ * depthRange_;
+    levels_ = {squared / 32, squared / 16, squared / 2};
+
+    // 8. The display mode's size.
+    if (window != nullptr) {
+        PlatformWindowSize(*window, viewportWidth_, viewportHeight_);
+    } else {
+        const GL2DViewport viewport = ReadViewport();
+        viewportWidth_ = viewport.width;
+        viewportHeight_ = viewport.height;
+    }
+
+    // 9. Fonts: the interface's and the title's.
+    interfaceFontSize_ = std::max(1, static_cast<int>(viewportHeight_ * 0.02));
+    interfaceFont_ = FontMgr::GetSingleton().AddFont("BankGothicMed.ttf", interfaceFontSize_);
+    titleFont_ = FontMgr::GetSingleton().AddFont("BankGothicMed.ttf",
+                                                 std::max(1, static_cast<int>(viewportHeight_ * 0.055)));
+
+    // 10. - 14.
+    map_ = std::make_unique<MapView>(*this, static_cast<float>(kWorldScale * worldWidth),
+                                     static_cast<float>(kWorldScale * worldHeight));
+    const float mapSide = static_cast<float>(viewportWidth_ / 4 - 20);
+    map_->SetSize(mapSide, mapSide);
+    BuildInterfaces();
+    grass_.Init();
+    WindowResized(viewportWidth_, viewportHeight_);
+    glDisable(GL_LIGHTING);
+}
+
+void GL3DLifeEngine::BuildInterfaces()
+{
+    // Sizes are taken from the viewport the windows are placed against.
+    glViewport(0, 0, viewportWidth_, viewportHeight_);
+    const int w = viewportWidth_;
+    const int h = viewportHeight_;
+
+    mapWindow_ = std::make_unique<GL3DWindow>(0, 0, w / 4, w / 4, 0, "MapWindow.bmp");
+    mapWindow_->Anchor(0, w / 4, w / 4, 0, kAnchorBottomRight, 0.5f);
+
+    mainMenu_ = std::make_unique<GL3DMenu>(0, 0, interfaceFontSize_ + 10, 2 * w / 3, 0, "Menu.bmp", 5);
+    mainMenu_->fontIndex = interfaceFont_;
+    mainMenu_->Anchor(0, interfaceFontSize_ + 10, 2 * w / 3, 0, kAnchorBottomLeft, 0.5f);
+    auto* fileButton = new GL3DButton(kClickFile, nullptr, "file");
+    mainMenu_->AddItem(fileButton);
+    mainMenu_->AddItem(new GL3DButton(kClickOption, nullptr, "option"));
+    mainMenu_->AddItem(new GL3DButton(kClickHelp, nullptr, "help"));
+    mainMenu_->AddItem(new GL3DButton(kClickWindow, nullptr, "   |   "));
+    mainMenu_->AddItem(new GL3DButton(kClickMap, nullptr, "full screen map"));
+
+    fileMenu_ = std::make_unique<GL3DMenu>(0, 0, 4 * interfaceFontSize_ + 32, 80, 0, "Menu.bmp", 4);
+    fileMenu_->horizontal = false;
+    fileMenu_->fontIndex = interfaceFont_;
+    fileMenu_->AddItem(new GL3DButton(kClickNew, nullptr, "new"));
+    fileMenu_->AddItem(new GL3DButton(kClickSave, nullptr, "save"));
+    fileMenu_->AddItem(new GL3DButton(kClickLoad, nullptr, "load"));
+    fileMenu_->AddItem(new GL3DButton(kClickExit, nullptr, "exit"));
+    fileButton->AttachMenu(fileMenu_.get());
+
+    const int infoWidth = static_cast<int>(0.3 * w);
+    infoWindow_ = std::make_unique<GL3DWindow>(0, 0, h / 3, infoWidth, 0, "MapWindow.bmp");
+    infoWindow_->Anchor(0, h / 3, infoWidth, 0, kAnchorRightCentred, 0.7f);
+    infoWindow_->SetClosedRect(kCloseRight);
+
+    const int titleWidth = static_cast<int>(1.2 * w);
+    const int titleHeight = static_cast<int>(0.1 * h);
+    titleBar_ = std::make_unique<GL3DWindow>(0, 0, titleHeight, titleWidth, 0, "TopOfWindow.bmp");
+    titleBar_->Anchor(0, titleHeight, titleWidth, 0, kAnchorTopLeft, 0.5f);
+
+    GL3DInterface& view = *interfaces_[0];
+    view.AddWindow(mapWindow_.get());
+    view.AddMenu(mainMenu_.get());
+    infoWindowIndex_ = view.AddWindow(infoWindow_.get());
+    view.AddWindow(titleBar_.get());
+    GL3DInterface& map = *interfaces_[1];
+    map.AddMenu(mainMenu_.get());
+    map.AddWindow(titleBar_.get());
+}
+
+int GL3DLifeEngine::PlaceObject(int kind, int sizeClass, int x, int y)
+{
+    const double sx = kWorldScale * x;
+    const double sz = kWorldScale * y;
+    if (kind >= kLifeSunPlant && kind <= kLifeCorpse) {
+        const int catalogue = TemplateForKind(kind, sizeClass);
+        const int templateNumber = catalogue >= 0 ? TemplateSlot(catalogue) : -1;
+        return InstantiateLifeObject(templateNumber, sx, 0, sz, IsAnimalKind(kind), kind, sizeClass - 1);
+    }
+    if (kind == kLifeEnergySource) {
+        auto* fountain = new GL3DLifeFountain();
+        fountain->position[0] = sx;
+        fountain->position[2] = sz;
+        fountain->scene = this;
+        const int slot = AddObject(fountain);
+        if (slot == -1)
+            delete fountain;
+        return slot;
+    }
+    PlatformMessageBox("", "placing an unknown type of object");
+    return -1;
+}
+
+int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, double x, double y,
+                                     double z, int kind, int size, int slot, bool remade)
+{
+    object->SetPosition(0, x);
+    object->SetPosition(1, y);
+    object->SetPosition(2, z);
+    auto* info = dynamic_cast<GL3DLifeInfo*>(object);
+    info->size = size;
+    info->SetMapColourFor(kind, size);
+    info->templateNumber = templateNumber;
+
+    if (auto* plant = dynamic_cast<GL3DLifePlant*>(object)) {
+        const bool tree = kind == kLifeBlock && size == 0;
+        if (grass_.Available() && (kind == kLifeWeed || kind == kLifePlant || tree)) {
+            float stiffness = plant->stiffness; // a plant of kind 2 keeps its own
+            if (kind == kLifeWeed)
+                stiffness = remade ? kRemadeWeedStiffness : kWeedStiffness;
+            else if (tree)
+                stiffness = remade ? kRemadeTreeStiffness : kTreeStiffness;
+            plant->StartSwaying(grass_.Handles(), stiffness);
+        }
+    } else if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(object)) {
+        animal->PrepareAnimal();
+    } else if (auto* sunPlant = dynamic_cast<GL3DLifeComplexPlant*>(object)) {
+        if (grass_.Available()) {
+            for (int i = 0; i < 2; ++i)
+                if (GL3DLifePlant* part = sunPlant->Part(i))
+                    part->StartSwaying(grass_.Handles(), kSunPlantStiffness);
+            if (GL3DLifePlant* petals = sunPlant->Part(1))
+                petals->cullFaces = false;
+        }
+    }
+    const int stored = slot == -1 ? AddObject(object) : AddObjectAt(object, slot);
+    if (stored == -1)
+        delete object;
+    return stored;
+}
+
+int GL3DLifeEngine::InstantiateLifeObjectAt(int templateNumber, int slot, double x, double y,
+                                            double z, bool isAnimal, int kind, int size)
+{
+    GL3DObjectTemplate* source = TemplateAt(templateNumber);
+    if (source == nullptr) {
+        PlatformMessageBox("", "Instantiate Object Error: Trying to add an object that doesn't Exist");
+        return -1;
+    }
+    GL3DObject* object = nullptr;
+    if (source->kind == GL3DObjectTemplate::kKindVertexArray) {
+        object = new GL3DLifePlant();
+        source->Instantiate(object);
+    } else if (source->kind == GL3DObjectTemplate::kKindComplex) {
+        auto& composite = static_cast<GL3DComplexObjectTemplate&>(*source);
+        if (isAnimal) {
+            object = new GL3DLifeAnimal(composite.GetPartCount());
+            composite.Instantiate(object);
+        } else {
+            auto* sunPlant = new GL3DLifeComplexPlant(composite.GetPartCount());
+            sunPlant->InstantiateSunPlant(composite);
+            object = sunPlant;
+        }
+    } else {
+        PlatformMessageBox("", "Currently Not Supported");
+        return -1;
+    }
+    return FinishLifeObject(object, templateNumber, x, y, z, kind, size, slot, slot != -1);
+}
+
+int GL3DLifeEngine::InstantiateLifeObject(int templateNumber, double x, double y, double z,
+                                          bool isAnimal, int kind, int size)
+{
+    return InstantiateLifeObjectAt(templateNumber, -1, x, y, z, isAnimal, kind, size);
+}
+
+void GL3DLifeEngine::MoveObject(int slot, float x, float y)
+{
+    SetObjectPosition(slot, static_cast<double>(x) * kWorldScale, 0, static_cast<double>(y) * kWorldScale);
+}
+
+void GL3DLifeEngine::SetObjectPosition(int slot, double x, double y, double z)
+{
+    GL3DObject* object = ObjectAt(slot);
+    if (object == nullptr)
+        return;
+    object->SetPosition(0, x);
+    object->SetPosition(1, y);
+    object->SetPosition(2, z);
+    if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(object))
+        animal->AnimateWalk();
+    tree_->Update(slot);
+}
+
+void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
+{
+    const GL3DObject* object = ObjectAt(slot);
+    if (object == nullptr)
+        return;
+    const int kind = CategoryOfTemplate(object->templateId);
+    if (kind == kLifeCorpse) {
+        PlatformMessageBox("", "Modifying an unknown type of object");
+        return;
+    }
+    const int catalogue = TemplateForKind(kind, sizeClass);
+    const int templateNumber = catalogue >= 0 ? TemplateSlot(catalogue) : -1;
+    ReplaceLifeObject(slot, templateNumber, IsAnimalKind(kind), kind, sizeClass - 1);
+}
+
+bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnimal, int kind, int size)
+{
+    GL3DObject* old = ObjectAt(slot);
+    const GL3DObjectTemplate* replacement = TemplateAt(templateNumber);
+    if (old == nullptr)
+        return false;
+    if (replacement == nullptr) {
+        // Checked before the old object goes, so that a bad size loses nothing.
+        PlatformMessageBox("", "Instantiate Object Error: Trying to add an object that doesn't Exist");
+        return false;
+    }
+    if (old->alphaTexture != replacement->alphaTexture) {
+        PlatformMessageBox("", "Error in GL3DScene::ReplaceObject: When Replacing an object with "
+                               "another, both must have same transparency");
+        return false;
+    }
+    const double x = old->position[0], y = old->position[1], z = old->position[2];
+    // The quadtree keeps naming the slot, which the new object takes.
+    objects_[static_cast<size_t>(slot)].reset();
+    InstantiateLifeObjectAt(templateNumber, slot, x, y, z, isAnimal, kind, size);
+    return true;
+}
+
+void GL3DLifeEngine::RemoveLifeObject(int slot)
+{
+    RemoveObject(slot);
+}
+
+void GL3DLifeEngine::SetMapMode(bool on)
+{
+    mapMode_ = on;
+    map_->SetFullScreen(on);
+    if (mainMenu_->itemCount >= 5)
+        mainMenu_->items[4]->SetCaption(on ? "3D View" : "Full Screen Map");
+}
+
+void GL3DLifeEngine::SetStatistics(int32_t animals, int32_t plants, int32_t worldAge)
+{
+    statistics_[0] = animals;
+    statistics_[1] = plants;
+    statistics_[2] = worldAge;
+}
+
+bool GL3DLifeEngine::SetSelection(const LifeSelection* record)
+{
+    if (record != nullptr)
+        selection_ = *record;
+    return selected_ != -1;
+}
+
+void GL3DLifeEngine::Clamp(GL3DCamera& camera) const
+{
+    camera.position[0] = std::clamp(camera.position[0], std::min(limits_[0], limits_[1]), limits_[1]);
+    camera.position[2] = std::clamp(camera.position[2], std::min(limits_[4], limits_[5]), limits_[5]);
+}
+
+void GL3DLifeEngine::CameraCommand(int code, int step)
+{
+    GL3DCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return;
+    switch (code) {
+    case 0:
+        selected_ = -1;
+        camera->MoveForward(step * 10.0);
+        Clamp(*camera);
+        break;
+    case 1:
+        camera->TurnRight(step);
+        break;
+    case 2:
+        selected_ = -1;
+        camera->MoveBackward(step * 10.0);
+        Clamp(*camera);
+        break;
+    case 3:
+        camera->TurnLeft(step);
+        break;
+    case 4:
+        camera->rotation[0] += 1;
+        break;
+    case 5:
+        camera->rotation[0] -= 1;
+        break;
+    case 6:
+        if (camera->position[1] <= 70)
+            camera->position[1] = 70;
+        else
+            camera->MoveAlongView(step * 10.0);
+        break;
+    case 7:
+        if (camera->position[1] < 3000)
+            camera->MoveAgainstView(step * 10.0);
+        else
+            camera->position[1] = 3000;
+        break;
+    default:
+        break;
+    }
+}
+
+void GL3DLifeEngine::FollowSelected(int slot)
+{
+    if (slot == -1)
+        return;
+    const GL3DObject* object = ObjectAt(slot);
+    if (object == nullptr) {
+        selected_ = -1;
+        return;
+    }
+    GL3DCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return;
+    const double yaw = camera->rotation[1] * kDegreesToRadians;
+    const double behind = 100 + 2 * camera->position[1];
+    camera->position[0] = object->position[0] - std::sin(yaw) * behind;
+    camera->position[2] = object->position[2] + std::cos(yaw) * behind;
+}
+
+void GL3DLifeEngine::WindowResized(int width, int height)
+{
+    Reshape(width, height);
+    mapWindow_->SetOpenRect(0, width / 4, width / 4, 0);
+    interfaces_[0]->OnResize(width, height);
+    const float side = static_cast<float>(width / 4 - 20);
+    map_->SetSize(side, side);
+    const GL2DRect& placed = mapWindow_->rect;
+    map_->centreX = static_cast<float>(width - placed.Width() / 2 + 5);
+    map_->centreY = static_cast<float>(placed.Height() / 2 + 10);
+}
+
+void GL3DLifeEngine::RenderFrame()
+{
+    if (!mapMode_) {
+        Render();
+        interfaces_[0]->Draw(1.0f);
+    }
+    map_->Draw();
+    if (mapMode_)
+        interfaces_[1]->Draw(1.0f);
+    DrawOverlay();
+    FollowSelected(selected_);
+    DrawInformationPanel();
+}
+
+void GL3DLifeEngine::DrawOverlay()
+{
+    const float w = static_cast<float>(viewportWidth_);
+    const float h = static_cast<float>(viewportHeight_);
+    FontMgr& fonts = FontMgr::GetSingleton();
+    // The panels leave texturing in replace mode; text takes its colour.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 0, 0);
+    fonts.Print(titleFont_, 0.56f * w, 0.945f * h, "ZOETROPICa", 1.0f);
+    auto value = [](int32_t v) { return v < 0 ? std::string("N/A") : std::to_string(v); };
+    fonts.Print(interfaceFont_, 0.01f * w, 0.975f * h, ("Animal Population: " + value(statistics_[0])).c_str(), 0.9f);
+    fonts.Print(interfaceFont_, 0.01f * w, 0.95f * h, ("Number of Plants : " + value(statistics_[1])).c_str(), 0.9f);
+    const std::string age =
+        statistics_[2] < 0 ? "N/A" : GeneralNotation(static_cast<float>(statistics_[2]) / 1000.0f, 4);
+    fonts.Print(interfaceFont_, 0.01f * w, 0.925f * h, ("Age of the World : " + age).c_str(), 0.9f);
+    fonts.Print(interfaceFont_, 0.27f * w, 0.925f * h, "Days", 0.9f);
+}
+
+void GL3DLifeEngine::DrawInformationPanel()
+{
+    GL3DWindow& panel = *infoWindow_;
+    if (selected_ == -1) {
+        panel.Show(false);
+        return;
+    }
+    panel.Show(true);
+    FontMgr& fonts = FontMgr::GetSingleton();
+    const float left = static_cast<float>(panel.rect.left);
+    const float top = static_cast<float>(panel.rect.top);
+    fonts.Print(interfaceFont_, left + 30, top - 20, KindName(selection_.kind), 1.4f);
+    if (!IsAnimalKind(selection_.kind))
+        return;
+    const std::string age = GeneralNotation(selection_.age / 1000.0f, 4);
+    const std::string energy = GeneralNotation(selection_.energy / 100.0f, 5);
+    fonts.Print(interfaceFont_, left + 30, top - 40, ("age : " + age).c_str(), 0.8f);
+    fonts.Print(interfaceFont_, left + 230, top - 40, "Days", 0.8f);
+    fonts.Print(interfaceFont_, left + 30, top - 60, ("energy : " + energy).c_str(), 0.8f);
+    fonts.Print(interfaceFont_, left + 30, top - 80,
+                ("generation : " + std::to_string(selection_.generation)).c_str(), 0.8f);
+    fonts.Print(interfaceFont_, left + 30, top - 100, ("size : " + std::to_string(selection_.size)).c_str(), 0.8f);
+}
+
+int GL3DLifeEngine::Click(int x, int y)
+{
+    GL3DInterface& current = *interfaces_[mapMode_ ? 1 : 0];
+    const int code = current.HitTest(x, viewportHeight_ - y);
+    switch (code) {
+    case kClickFile:
+        selected_ = -1;
+        return code;
+    case kClickNew:
+    case kClickSave:
+    case kClickLoad:
+    case kClickOption:
+    case kClickHelp:
+        return code;
+    case kClickMap:
+        if (mapMode_) {
+            if (leaveMap_)
+                leaveMap_();
+            SetMapMode(false);
+        } else {
+            SetMapMode(true);
+        }
+        selected_ = -1;
+        return code;
+    default:
+        break;
+    }
+    fileMenu_->Show(false);
+    selected_ = Pick(x, y);
+    return selected_ != -1 ? kClickPicked : code;
+}
+
+int GL3DLifeEngine::Pick(int x, int y)
+{
+    // Room for a record of every object that could lie under the cursor: a
+    // dense patch of plants must not overflow the buffer and select nothing.
+    const size_t words = 4 * (static_cast<size_t>(ObjectCapacity()) + 16);
+    pickBuffer_.assign(words, 0);
+    glSelectBuffer(static_cast<GLsizei>(words), pickBuffer_.data());
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glLoadIdentity();
+    gluPickMatrix(x, viewportHeight_ - y, 2, 2, viewport);
+    gluPerspective(config_.fieldOfView,
+                   static_cast<double>(static_cast<float>(viewportWidth_) / static_cast<float>(viewportHeight_)),
+                   config_.nearDistance, config_.farDistance);
+    glMatrixMode(GL_MODELVIEW);
+    RenderForPicking();
+    const GLint hits = glRenderMode(GL_RENDER);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    if (hits <= 0)
+        return -1;
+
+    // Records: name count, minimum depth, maximum depth, the names. The
+    // nearest named hit wins (the first of equal depths).
+    int picked = -1;
+    GLuint nearest = 0;
+    size_t at = 0;
+    for (GLint record = 0; record < hits && at + 3 <= words; ++record) {
+        const GLuint names = pickBuffer_[at];
+        const GLuint depth = pickBuffer_[at + 1];
+        if (names > 0 && at + 3 + names <= words && (picked == -1 || depth < nearest)) {
+            picked = static_cast<int>(pickBuffer_[at + 3 + names - 1]);
+            nearest = depth;
+        }
+        at += 3 + names;
+    }
+    return ObjectAt(picked) != nullptr ? picked : -1;
+}

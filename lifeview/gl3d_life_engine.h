@@ -1,0 +1,142 @@
+#pragma once
+// The 3D presentation of the simulation: a scene that knows the kinds of
+// things the ecosystem holds and which model shows each of them. The world
+// geometry (through the view seam's adapter) mirrors every element into it,
+// asks it for frames and passes it the user's clicks and camera keys. A world
+// point (x, y) in world units is the scene point (10 x, 0, 10 y).
+//
+// It knows nothing of the simulation itself: kinds and size classes are
+// numbers here, and leaving the full-screen map tells the world through a
+// callback the adapter installs.
+
+#include "gl3d_interface.h"
+#include "gl3d_scene.h"
+#include "grass_shader.h"
+#include "map_view.h"
+#include "model_catalogue.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class GL3DCamera;
+class GL3DObjectTemplate;
+struct PlatformWindow;
+
+// Facts about the selected creature for the information panel.
+struct LifeSelection {
+    float age = -1.0f;
+    float energy = -1.0f;
+    int32_t generation = -1;
+    int32_t size = 0;
+    int32_t kind = kLifeBlock;
+};
+
+// Answers of Click.
+enum LifeClick : int {
+    kClickNothing = -1,
+    kClickWindow = 0, // a window or the separator
+    kClickFile = 1,
+    kClickNew = 2,
+    kClickSave = 3,
+    kClickLoad = 4,
+    kClickOption = 5,
+    kClickMap = 6,
+    kClickPicked = 7,
+    kClickHelp = 8,
+    kClickExit = -2,
+};
+
+class GL3DLifeEngine : public GL3DScene {
+public:
+    static constexpr double kWorldScale = 10.0; // scene units per world unit
+    static constexpr int kFountainParticles = 600;
+
+    GL3DLifeEngine();
+    ~GL3DLifeEngine() override;
+
+    // Camera, limits, templates, ground, light, fonts, map, interface and the
+    // grass program for a world of that size; the window's size is the
+    // display mode's (without a window, the current viewport's).
+    void Initialise(PlatformWindow* window, int worldWidth, int worldHeight);
+
+    // The scene slot of a new object for an element, or -1.
+    int PlaceObject(int kind, int sizeClass, int x, int y);
+    void MoveObject(int slot, float x, float y);
+    void SetObjectPosition(int slot, double x, double y, double z) override;
+    void ResizeObject(int slot, int sizeClass);
+    void RemoveLifeObject(int slot);
+    int InstantiateLifeObject(int templateNumber, double x, double y, double z, bool isAnimal,
+                              int kind, int size);
+    int InstantiateLifeObjectAt(int templateNumber, int slot, double x, double y, double z,
+                                bool isAnimal, int kind, int size);
+    bool ReplaceLifeObject(int slot, int templateNumber, bool isAnimal, int kind, int size);
+
+    void RenderFrame();
+    void SetMapMode(bool on);
+    void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
+    void CameraCommand(int code, int step);
+    void FollowSelected(int slot);
+    void WindowResized(int width, int height);
+
+    // What the click at (x, y) (window pixels, y downward) means (LifeClick).
+    int Click(int x, int y);
+    // The scene slot of the nearest object under (x, y), or -1.
+    int Pick(int x, int y);
+    // Copies the record when one is given; whether an object is selected.
+    bool SetSelection(const LifeSelection* record);
+    int GetSelected() const { return selected_; }
+
+    // Called when the user leaves the full-screen map for the 3D view.
+    void SetLeaveMapHandler(std::function<void()> handler) { leaveMap_ = std::move(handler); }
+
+    int TemplateSlot(int catalogueSlot) const { return templateSlots_[static_cast<size_t>(catalogueSlot)]; }
+    bool MapMode() const { return mapMode_; }
+    MapView& Map() { return *map_; }
+    GL3DInterface& Interface(int i) { return *interfaces_[static_cast<size_t>(i)]; }
+    GL3DWindow& InfoWindow() { return *infoWindow_; }
+    GL3DWindow& MapWindow() { return *mapWindow_; }
+    GL3DMenu& MainMenu() { return *mainMenu_; }
+    GL3DMenu& FileMenu() { return *fileMenu_; }
+    const LifeSelection& Selection() const { return selection_; }
+    int InterfaceFont() const { return interfaceFont_; }
+    const GrassShader& Grass() const { return grass_; }
+    const int32_t* Statistics() const { return statistics_; }
+
+private:
+    void LoadTemplates();
+    void BuildInterfaces();
+    void DrawOverlay();
+    void DrawInformationPanel();
+    // The kind-dependent finishing of a freshly instantiated object, and its
+    // storing at that slot (-1: the next free one).
+    int FinishLifeObject(GL3DObject* object, int templateNumber, double x, double y, double z,
+                         int kind, int size, int slot, bool remade);
+    void Clamp(GL3DCamera& camera) const;
+
+    std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;
+    LifeSelection selection_;
+    int32_t statistics_[3] = {-1, -1, -1};
+    int infoWindowIndex_ = -1;
+    int selected_ = -1;
+    std::array<int, kCatalogueSize> templateSlots_{};
+    int interfaceFont_ = -1;
+    int titleFont_ = -1;
+    int interfaceFontSize_ = 0;
+    bool mapMode_ = false;
+    std::unique_ptr<MapView> map_;
+    GrassShader grass_;
+
+    // What the view made and owns: templates, windows and menus (a menu
+    // owns its buttons).
+    std::vector<std::unique_ptr<GL3DObjectTemplate>> templates_;
+    std::unique_ptr<GL3DWindow> mapWindow_;
+    std::unique_ptr<GL3DWindow> infoWindow_;
+    std::unique_ptr<GL3DWindow> titleBar_;
+    std::unique_ptr<GL3DMenu> mainMenu_;
+    std::unique_ptr<GL3DMenu> fileMenu_;
+    std::function<void()> leaveMap_;
+    std::vector<unsigned> pickBuffer_;
+};

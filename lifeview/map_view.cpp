@@ -1,0 +1,166 @@
+#include "map_view.h"
+
+#include "gl2d_object.h"
+#include "gl3d_camera.h"
+#include "gl3d_life_info.h"
+#include "gl3d_scene.h"
+#include "model_catalogue.h"
+#include "texture_mgr.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+void MapGeometry::CameraPoint(double cx, double cz, float& mcx, float& mcz) const
+{
+    mcx = static_cast<float>(cx * mapWidth / worldWidth);
+    mcz = static_cast<float>(mapHeight - cz * mapHeight / worldHeight);
+}
+
+void MapGeometry::ObjectPoint(double x, double z, float& px, float& py) const
+{
+    px = static_cast<float>((x / worldWidth - 0.5) * mapWidth);
+    py = static_cast<float>((0.5 - z / worldHeight) * mapHeight);
+}
+
+float MapDotSize(int templateNumber, int infoSize, bool fullScreen)
+{
+    switch (templateNumber) {
+    case kTreeTemplate:
+        return fullScreen ? 10 : 5;
+    case kFirstRockTemplate:
+        return fullScreen ? 14 : 7;
+    case kFirstRockTemplate + 1:
+    case kFirstRockTemplate + 2:
+        return fullScreen ? 20 : 10;
+    case kHerbivoreTemplate:
+        if (!fullScreen)
+            return 15;
+        break;
+    default:
+        break;
+    }
+    return static_cast<float>(fullScreen ? 2 * infoSize + 2 : infoSize + 1);
+}
+
+MapView::MapView(GL3DScene& view, float worldWidth, float worldHeight) : view_(view)
+{
+    geometry_.worldWidth = worldWidth;
+    geometry_.worldHeight = worldHeight;
+    background_ = TextureMgr::GetSingleton().LoadTexture("FullScreenMap.bmp", 201, GL_NEAREST,
+                                                         GL_NEAREST, GL_CLAMP, false);
+}
+
+MapView::~MapView() = default;
+
+void MapView::SetSize(float width, float height)
+{
+    geometry_.mapWidth = width;
+    geometry_.mapHeight = height;
+}
+
+void MapView::SetFullScreen(bool on)
+{
+    if (on && !fullScreen_) {
+        savedWidth_ = geometry_.mapWidth;
+        savedHeight_ = geometry_.mapHeight;
+        const GL2DViewport viewport = ReadViewport();
+        const float side = static_cast<float>(viewport.height - viewport.y - 200);
+        SetSize(side, side);
+    } else if (!on && fullScreen_) {
+        SetSize(savedWidth_, savedHeight_);
+    }
+    fullScreen_ = on;
+}
+
+void MapView::DrawDots(float mcx, float mcz)
+{
+    const float radius = geometry_.mapWidth / 2;
+    const float cameraX = mcx - geometry_.mapWidth / 2;
+    const float cameraY = mcz - geometry_.mapHeight / 2;
+    for (int slot = 0; slot < view_.ObjectCapacity(); ++slot) {
+        const GL3DObject* object = view_.ObjectAt(slot);
+        const auto* info = dynamic_cast<const GL3DLifeInfo*>(object);
+        if (info == nullptr)
+            continue;
+        float px, py;
+        geometry_.ObjectPoint(object->position[0], object->position[2], px, py);
+        if (!fullScreen_ && std::hypot(px - cameraX, py - cameraY) >= radius)
+            continue;
+        glPointSize(MapDotSize(info->templateNumber, info->size, fullScreen_));
+        glColor3fv(info->mapColour);
+        glBegin(GL_POINTS);
+        glVertex2f(px, py);
+        glEnd();
+    }
+    // The camera, in dark blue.
+    glPointSize(10);
+    glColor3f(0, 0, 0.5f);
+    glBegin(GL_POINTS);
+    glVertex2f(cameraX, cameraY);
+    glEnd();
+}
+
+void MapView::Draw()
+{
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT |
+                 GL_POINT_BIT | GL_LINE_BIT | GL_TRANSFORM_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    const GL2DViewport viewport = ReadViewport();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(viewport.x, viewport.width, viewport.y, viewport.height);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+
+    float mcx = 0, mcz = 0;
+    double yaw = 0;
+    if (const GL3DCamera* camera = view_.GetCamera()) {
+        geometry_.CameraPoint(camera->position[0], camera->position[2], mcx, mcz);
+        yaw = camera->rotation[1];
+    }
+    if (!fullScreen_) {
+        glTranslatef(centreX, centreY, 0);
+        glRotated(yaw, 0, 0, 1);
+        glTranslatef(geometry_.mapWidth / 2 - mcx, geometry_.mapHeight / 2 - mcz, 0);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        TextureMgr::GetSingleton().Bind(background_);
+        glColor3f(1, 1, 1);
+        const float w = static_cast<float>(viewport.width);
+        const float h = static_cast<float>(viewport.height);
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(w, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(w, h);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, h);
+        glEnd();
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(0.2f, 0.2f, 0.2f);
+        glBegin(GL_LINE_LOOP);
+        const float right = static_cast<float>(viewport.width - viewport.x - 100);
+        const float top = geometry_.mapHeight + 100;
+        glVertex2f(100, 100);
+        glVertex2f(right, 100);
+        glVertex2f(right, top);
+        glVertex2f(100, top);
+        glEnd();
+        glTranslatef(static_cast<float>(viewport.width / 2), static_cast<float>(viewport.height / 2), 0);
+    }
+    DrawDots(mcx, mcz);
+
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}

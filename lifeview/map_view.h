@@ -1,0 +1,56 @@
+#pragma once
+// The map of the world: a circular minimap of the camera's surroundings in
+// the bottom-right corner of the 3D view, turned so that the view direction
+// points up, or the whole world seen from above on the full-screen map. One
+// dot per view object, in its map colour.
+
+#include <string>
+
+class GL3DScene;
+
+// Where things land on the map and how big their dots are; plain arithmetic.
+struct MapGeometry {
+    float worldWidth = 0;  // scene units along x
+    float worldHeight = 0; // scene units along z
+    float mapWidth = 400;  // pixels
+    float mapHeight = 400;
+
+    // The camera's map point (mcx, mcz): scene x to the right, z downward.
+    void CameraPoint(double cx, double cz, float& mcx, float& mcz) const;
+    // An object's point relative to the map's centre.
+    void ObjectPoint(double x, double z, float& px, float& py) const;
+};
+
+// Dot size of an object by its template and info size.
+float MapDotSize(int templateNumber, int infoSize, bool fullScreen);
+
+class MapView {
+public:
+    // worldWidth and worldHeight in scene units (10 x the world's size).
+    MapView(GL3DScene& view, float worldWidth, float worldHeight);
+    ~MapView();
+    MapView(const MapView&) = delete;
+    MapView& operator=(const MapView&) = delete;
+
+    void SetSize(float width, float height);
+    // On: the map becomes a square filling the viewport's height less 200,
+    // the minimap's size kept; off: the minimap's size back.
+    void SetFullScreen(bool on);
+    void Draw();
+
+    bool FullScreen() const { return fullScreen_; }
+    const MapGeometry& Geometry() const { return geometry_; }
+
+    float centreX = 0;
+    float centreY = 0;
+
+private:
+    void DrawDots(float mcx, float mcz);
+
+    GL3DScene& view_;
+    MapGeometry geometry_;
+    bool fullScreen_ = false;
+    float savedWidth_ = 0;
+    float savedHeight_ = 0;
+    int background_ = 0;
+};
