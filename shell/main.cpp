@@ -1,10 +1,14 @@
 // Zoetropica: the artificial-life laboratory's main program.
 #define SDL_MAIN_HANDLED
 #include "application.h"
+#include "life_world_view.h"
 #include "world_module.h"
+#include "world_view.h"
 
 int main()
 {
     UseWorldModule();
+    // Every world the program builds is shown by the life view.
+    SetWorldViewFactory(MakeLifeWorldView);
     return ZoetropicaMain();
 }
