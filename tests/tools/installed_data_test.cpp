@@ -142,7 +142,8 @@ Registry ReadRegistry() {
 
 TEST(InstalledData, EveryFileTheProgramsAskForIsThere) {
     std::vector<std::string> names = {"Init.txt", "default.TTF", "BankGothicMed.ttf", "sand1.bmp", "particle.bmp",
-                                      "SkyCubemap.dds", "FullScreenMap.bmp", "StartUp.bmp", "Help/index.html"};
+                                      "SkyCubemap.dds", "FullScreenMap.bmp", "StartUp.bmp", "Help/index.html",
+                                      "cg_grass.cg"};
     // The interface pictures are loaded with their opacity pictures.
     for (const char* panel : {"Menu", "MapWindow", "TopOfWindow", "Window"}) {
         names.push_back(std::string(panel) + ".bmp");

@@ -1,5 +1,5 @@
-// make_texts <installed tree>: writes the scene configuration "Init.txt" and
-// the help page into the installed tree.
+// make_texts <installed tree>: writes the scene configuration "Init.txt", the
+// help page and the vertex program "cg_grass.cg" into the installed tree.
 #include <cstdio>
 #include <string>
 

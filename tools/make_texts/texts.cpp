@@ -123,6 +123,7 @@ bool WriteTexts(const std::filesystem::path& root, std::string* error) {
         return false;
     }
     auto bytes = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
-    return datakit::WriteBytes(root / "Help" / "index.html", bytes(HelpPage()), error) &&
+    return datakit::WriteBytes(root / "cg_grass.cg", bytes(GrassVertexProgram()), error) &&
+           datakit::WriteBytes(root / "Help" / "index.html", bytes(HelpPage()), error) &&
            datakit::WriteBytes(root / "Init.txt", bytes(SceneConfiguration()), error);
 }
