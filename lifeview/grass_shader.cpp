@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -43,9 +44,11 @@ void AdvanceGrassWind(GrassWind& wind)
     } else {
         wind.gustPhase += 0.0001f / wind.gustPeriod;
         if (wind.gustPhase > kGustEnd) {
-            // A drawn 0 would stop the gust phase at infinity and turn the
-            // intensity into not-a-number, so the shortest period is that of 1.
-            wind.gustPeriod = static_cast<float>(std::max(RandomUpTo(32767), 1)) * 100.0f / 32767.0f;
+            // A period drawn as 0 would make the gust phase infinite and the
+            // intensity not-a-number for the rest of the run (every swaying
+            // plant would vanish), so the shortest period is that of a 1.
+            const int32_t periodDraw = std::max(RandomUpTo(32767), 1);
+            wind.gustPeriod = static_cast<float>(periodDraw) * 100.0f / 32767.0f;
             wind.gustWait = static_cast<float>(RandomUpTo(32767)) * 100.0f / 32767.0f;
             wind.gustAmplitude = static_cast<float>(RandomUpTo(32767)) * 2.4f / 32767.0f;
             wind.gustPhase -= kTwoPi;
@@ -83,7 +86,8 @@ bool GrassShader::Create(const char* path)
         slot = VPGetNamedParameter(handles_.program, name);
         return slot != nullptr;
     };
-    return fetch(handles_.constants, "Constants") && fetch(handles_.modelViewProj, "ModelViewProj") &&
+    return fetch(handles_.constants, "Constants") &&
+           fetch(handles_.modelViewProj, "ModelViewProj") &&
            fetch(handles_.modelViewIT, "ModelViewIT") && fetch(handles_.modelView, "ModelView");
 }
 

@@ -139,22 +139,14 @@ bool ReadSource(const char* file, std::string& out)
     return true;
 }
 
-std::string ShaderLog(GLuint shader)
+// The compiler's or linker's log of a shader or program object.
+template <typename GetIv, typename GetLog>
+std::string InfoLog(GLuint object, GetIv getiv, GetLog getLog)
 {
     GLint length = 0;
-    gl.getShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-    gl.getShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    log.resize(std::strlen(log.c_str()));
-    return log;
-}
-
-std::string ProgramLog(GLuint program)
-{
-    GLint length = 0;
-    gl.getProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-    gl.getProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    getLog(object, static_cast<GLsizei>(log.size()), nullptr, log.data());
     log.resize(std::strlen(log.c_str()));
     return log;
 }
@@ -286,7 +278,8 @@ VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfi
     GLint compiled = GL_FALSE;
     gl.getShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled != GL_TRUE) {
-        Fail(std::string(file) + " does not compile: " + ShaderLog(shader));
+        Fail(std::string(file) + " does not compile: " +
+             InfoLog(shader, gl.getShaderiv, gl.getShaderInfoLog));
         gl.deleteShader(shader);
         return nullptr;
     }
@@ -310,7 +303,8 @@ bool VPLoadProgram(VPProgram* program)
     GLint ok = GL_FALSE;
     gl.getProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
-        Fail(program->file + " does not link: " + ProgramLog(linked));
+        Fail(program->file + " does not link: " +
+             InfoLog(linked, gl.getProgramiv, gl.getProgramInfoLog));
         gl.deleteProgram(linked);
         return false;
     }
