@@ -137,6 +137,9 @@ const char* const kArbVertexProgram[] = {
     "glGetVertexAttribdvARB", "glGetVertexAttribfvARB", "glGetVertexAttribivARB",
     "glGetVertexAttribPointervARB", "glIsProgramARB"};
 
+const char* const kVertexBufferObject[] = {"glBindBufferARB", "glDeleteBuffersARB",
+                                           "glGenBuffersARB", "glBufferDataARB"};
+
 struct KnownExtension {
     const char* name;
     const char* const* entries;
@@ -213,10 +216,15 @@ const KnownExtension kKnown[] = {
     With("GL_NV_point_sprite", kPointSprite),
     With("GL_NV_stencil_two_side", kStencilTwoSide),
     With("GL_ARB_vertex_program", kArbVertexProgram),
+    With("GL_ARB_vertex_buffer_object", kVertexBufferObject),
 };
 
 using ActiveTextureFn = void (*)(GLenum);
 using MultiTexCoord2fFn = void (*)(GLenum, GLfloat, GLfloat);
+using BindBufferFn = void (*)(GLenum, GLuint);
+using BuffersFn = void (*)(GLsizei, GLuint*);
+using DeleteBuffersFn = void (*)(GLsizei, const GLuint*);
+using BufferDataFn = void (*)(GLenum, ptrdiff_t, const void*, GLenum);
 using CompressedTexImage2DFn = void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei,
                                         const void*);
 
@@ -226,6 +234,10 @@ struct EntryPoints {
     ActiveTextureFn clientActiveTexture = nullptr;
     MultiTexCoord2fFn multiTexCoord2f = nullptr;
     CompressedTexImage2DFn compressedTexImage2D = nullptr;
+    BindBufferFn bindBuffer = nullptr;
+    BuffersFn genBuffers = nullptr;
+    DeleteBuffersFn deleteBuffers = nullptr;
+    BufferDataFn bufferData = nullptr;
 };
 
 EntryPoints& Points()
@@ -255,6 +267,10 @@ void Store(const char* name, void* address)
     Keep("glClientActiveTextureARB", name, address, p.clientActiveTexture);
     Keep("glMultiTexCoord2fARB", name, address, p.multiTexCoord2f);
     Keep("glCompressedTexImage2DARB", name, address, p.compressedTexImage2D);
+    Keep("glBindBufferARB", name, address, p.bindBuffer);
+    Keep("glGenBuffersARB", name, address, p.genBuffers);
+    Keep("glDeleteBuffersARB", name, address, p.deleteBuffers);
+    Keep("glBufferDataARB", name, address, p.bufferData);
 }
 
 } // namespace
@@ -322,6 +338,35 @@ bool ExtCompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei 
         return false;
     Points().compressedTexImage2D(target, level, format, width, height, border, size, data);
     return true;
+}
+
+bool ExtBindBuffer(GLenum target, GLuint buffer)
+{
+    if (Points().bindBuffer == nullptr)
+        return false;
+    Points().bindBuffer(target, buffer);
+    return true;
+}
+
+GLuint ExtNewBuffer(GLenum target, size_t bytes, const void* data)
+{
+    EntryPoints& p = Points();
+    if (p.genBuffers == nullptr || p.bindBuffer == nullptr || p.bufferData == nullptr)
+        return 0;
+    GLuint name = 0;
+    p.genBuffers(1, &name);
+    if (name == 0)
+        return 0;
+    p.bindBuffer(target, name);
+    p.bufferData(target, static_cast<ptrdiff_t>(bytes), data, GL_STATIC_DRAW_ARB);
+    p.bindBuffer(target, 0);
+    return name;
+}
+
+void ExtDeleteBuffer(GLuint buffer)
+{
+    if (Points().deleteBuffers != nullptr && buffer != 0)
+        Points().deleteBuffers(1, &buffer);
 }
 
 void SetExtensionLookup(const ExtensionLookup* lookup)

@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
+
 bool LoadExtension(const char* name);
 
 // The resolved entry point of that name, or nullptr (never loaded, or missing).
@@ -19,6 +21,12 @@ bool ExtClientActiveTexture(GLenum unit);
 bool ExtMultiTexCoord2f(GLenum unit, GLfloat s, GLfloat t);
 bool ExtCompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei width,
                              GLsizei height, GLint border, GLsizei size, const void* data);
+
+// Buffer objects: a new buffer filled with the bytes (0 when the extension
+// was not loaded), binding one (0 unbinds) and deleting one.
+GLuint ExtNewBuffer(GLenum target, size_t bytes, const void* data);
+bool ExtBindBuffer(GLenum target, GLuint buffer);
+void ExtDeleteBuffer(GLuint buffer);
 
 // How entry points are found and whether the context has an extension; the
 // platform's services unless a test replaces them (nullptr restores them).

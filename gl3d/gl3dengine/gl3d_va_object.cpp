@@ -221,7 +221,7 @@ int GL3DVAObject::ShowObj(float frameTime, int level)
     glPushMatrix();
     ApplyPlacement();
 
-    const VA& va = *geometry[level];
+    VA& va = *geometry[level];
     const int textures = static_cast<int>(textureHandles.size());
     const bool withTextures = textureCount > 0 && textures > 0;
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -244,21 +244,31 @@ int GL3DVAObject::ShowObj(float frameTime, int level)
         glDisable(GL_TEXTURE_CUBE_MAP);
         glColor3fv(colour);
     }
-    glVertexPointer(3, GL_DOUBLE, 0, va.positions.data());
-    glNormalPointer(GL_DOUBLE, 0, va.normals.data());
-
     const bool cubeMap = withTextures && textureMgr.GetTarget(textureHandles[0]) == GL_TEXTURE_CUBE_MAP;
+    // One texture layer at most: drawn from the geometry's float buffer.
+    const unsigned buffer = textures <= 1 && !cubeMap ? va.DrawBuffer() : 0;
     int clientUnits = 0;
-    if (withTextures && !cubeMap && !va.texCoordLayers.empty()) {
-        if (textures == 1) {
-            glTexCoordPointer(2, GL_DOUBLE, 0, va.texCoordLayers[0].data());
-        } else {
-            // One coordinate layer per unit, as far as the geometry has layers.
-            clientUnits = std::min(textures, static_cast<int>(va.texCoordLayers.size()));
-            for (int i = 0; i < clientUnits; ++i) {
-                ExtClientActiveTexture(GL_TEXTURE0_ARB + static_cast<GLenum>(i));
-                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-                glTexCoordPointer(2, GL_DOUBLE, 0, va.texCoordLayers[static_cast<size_t>(i)].data());
+    if (buffer != 0) {
+        const auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+        ExtBindBuffer(GL_ARRAY_BUFFER_ARB, buffer);
+        glVertexPointer(3, GL_FLOAT, VA::kDrawStride, offset(0));
+        glNormalPointer(GL_FLOAT, VA::kDrawStride, offset(12));
+        if (withTextures && !va.texCoordLayers.empty())
+            glTexCoordPointer(2, GL_FLOAT, VA::kDrawStride, offset(24));
+    } else {
+        glVertexPointer(3, GL_DOUBLE, 0, va.positions.data());
+        glNormalPointer(GL_DOUBLE, 0, va.normals.data());
+        if (withTextures && !cubeMap && !va.texCoordLayers.empty()) {
+            if (textures == 1) {
+                glTexCoordPointer(2, GL_DOUBLE, 0, va.texCoordLayers[0].data());
+            } else {
+                // One coordinate layer per unit, as far as the geometry has layers.
+                clientUnits = std::min(textures, static_cast<int>(va.texCoordLayers.size()));
+                for (int i = 0; i < clientUnits; ++i) {
+                    ExtClientActiveTexture(GL_TEXTURE0_ARB + static_cast<GLenum>(i));
+                    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                    glTexCoordPointer(2, GL_DOUBLE, 0, va.texCoordLayers[static_cast<size_t>(i)].data());
+                }
             }
         }
     }
@@ -268,6 +278,8 @@ int GL3DVAObject::ShowObj(float frameTime, int level)
     DrawArrays(level);
     if (twoSided)
         glEnable(GL_CULL_FACE);
+    if (buffer != 0)
+        ExtBindBuffer(GL_ARRAY_BUFFER_ARB, 0);
     for (int i = clientUnits - 1; i >= 1; --i) {
         ExtClientActiveTexture(GL_TEXTURE0_ARB + static_cast<GLenum>(i));
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);

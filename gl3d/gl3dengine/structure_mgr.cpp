@@ -1,5 +1,10 @@
 #include "structure_mgr.h"
 
+#include "extensions.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <algorithm>
 
 VA::VA(int triangles, int layers)
@@ -10,6 +15,36 @@ VA::VA(int triangles, int layers)
       triangleCount(std::max(triangles, 0))
 {
     type = kTypeVA;
+}
+
+VA::~VA()
+{
+    ExtDeleteBuffer(buffer_);
+}
+
+unsigned VA::DrawBuffer()
+{
+    if (bufferTried_)
+        return buffer_;
+    bufferTried_ = true;
+    if (!LoadExtension("GL_ARB_vertex_buffer_object"))
+        return 0;
+    const size_t vertices = static_cast<size_t>(triangleCount) * 3;
+    std::vector<float> data(vertices * 8, 0.0f);
+    const std::vector<double>* uv = texCoordLayers.empty() ? nullptr : &texCoordLayers[0];
+    for (size_t v = 0; v < vertices; ++v) {
+        float* out = &data[v * 8];
+        for (size_t k = 0; k < 3; ++k) {
+            out[k] = static_cast<float>(positions[v * 3 + k]);
+            out[3 + k] = static_cast<float>(normals[v * 3 + k]);
+        }
+        if (uv != nullptr) {
+            out[6] = static_cast<float>((*uv)[v * 2]);
+            out[7] = static_cast<float>((*uv)[v * 2 + 1]);
+        }
+    }
+    buffer_ = ExtNewBuffer(GL_ARRAY_BUFFER_ARB, data.size() * sizeof(float), data.data());
+    return buffer_;
 }
 
 StructureMgr::StructureMgr() : slots_(kCapacity, nullptr) {}

@@ -20,12 +20,26 @@ struct STRUCTURE {
 // of texture coordinates (6 values per triangle).
 struct VA : STRUCTURE {
     VA(int triangles, int layers);
-    virtual ~VA() = default;
+    virtual ~VA();
+    VA(const VA&) = delete;
+    VA& operator=(const VA&) = delete;
+
+    // The geometry in an OpenGL buffer for drawing, made on first use where
+    // buffer objects exist: per vertex the position, the normal and the
+    // first texture coordinates (zeros without any) as floats, 32 bytes.
+    // Drawing from it spares the driver copying and converting the doubles
+    // on every draw. 0 until made, or where it cannot be.
+    unsigned DrawBuffer();
+    static constexpr int kDrawStride = 32;
 
     std::vector<double> positions;
     std::vector<double> normals;
     std::vector<std::vector<double>> texCoordLayers;
     int triangleCount = 0;
+
+private:
+    unsigned buffer_ = 0;
+    bool bufferTried_ = false;
 };
 
 class StructureMgr : public Singleton<StructureMgr> {

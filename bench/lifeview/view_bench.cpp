@@ -1,0 +1,199 @@
+// The life view holding every object of the shipped default world, placed
+// by the world geometry as the program places them, in a 1280 x 1024 window
+// on the machine's OpenGL (llvmpipe here): frames from the start camera and
+// from high above the world's centre, the quadtree's collection per frame,
+// re-filing a moving object, and whole rounds drawing every round or every
+// 500 (the map view).
+#include "gl3d_camera.h"
+#include "life_world_view.h"
+#include "world.h"
+#include "window.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+LifeWorldView* currentView = nullptr;
+
+std::unique_ptr<WorldView> TrackedView()
+{
+    auto view = std::make_unique<LifeWorldView>();
+    currentView = view.get();
+    return view;
+}
+
+// One window and one loaded world for the whole run.
+struct ViewWorld {
+    PlatformWindow window;
+    bool ready = false;
+
+    ViewWorld()
+    {
+        const fs::path folder = fs::temp_directory_path() / "zoe-view-bench";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const fs::directory_entry& entry : fs::directory_iterator(ZOE_DIST_DIR))
+            if (entry.path().filename() != "DataDir")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        fs::create_directories(folder / "DataDir");
+        fs::copy_file(fs::path(ZOE_DIST_DIR) / "DataDir" / "DefaultWorld.lif", folder / "DataDir" / "DefaultWorld.lif");
+        fs::current_path(folder);
+        PlatformWindowOptions options;
+        options.width = 1280;
+        options.height = 1024;
+        options.hidden = true;
+        if (!PlatformCreateWindow(options, window)) {
+            std::fprintf(stderr, "view_bench: no window (%s)\n", PlatformLastError());
+            return;
+        }
+        SetWorldViewFactory(TrackedView);
+        World_Init(&window);
+        ready = World_Load("DefaultWorld") && currentView != nullptr;
+        if (!ready)
+            std::fprintf(stderr, "view_bench: DefaultWorld did not load\n");
+    }
+    GL3DLifeEngine& Engine() { return currentView->Engine(); }
+};
+
+ViewWorld& World()
+{
+    static ViewWorld world;
+    return world;
+}
+
+void StartCamera(GL3DCamera& camera)
+{
+    camera.position[0] = 500;
+    camera.position[1] = 250;
+    camera.position[2] = 500;
+    camera.rotation[0] = 20;
+    camera.rotation[1] = 135;
+}
+
+void HighCamera(GL3DLifeEngine& engine, GL3DCamera& camera)
+{
+    const double* limits = engine.GetSceneLimits();
+    camera.position[0] = (limits[0] + limits[1]) / 2;
+    camera.position[1] = 3000;
+    camera.position[2] = (limits[4] + limits[5]) / 2;
+    camera.rotation[0] = 60;
+    camera.rotation[1] = 135;
+}
+
+void Frames(benchmark::State& state, bool high)
+{
+    ViewWorld& world = World();
+    if (!world.ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    GL3DLifeEngine& engine = world.Engine();
+    if (high)
+        HighCamera(engine, *engine.GetCamera());
+    else
+        StartCamera(*engine.GetCamera());
+    for (auto _ : state) {
+        engine.RenderFrame();
+        glFinish();
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    StartCamera(*engine.GetCamera());
+}
+
+void BM_FrameFromTheStartCamera(benchmark::State& state)
+{
+    Frames(state, false);
+}
+BENCHMARK(BM_FrameFromTheStartCamera)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_FrameFromHighAboveTheCentre(benchmark::State& state)
+{
+    Frames(state, true);
+}
+BENCHMARK(BM_FrameFromHighAboveTheCentre)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_CollectVisible(benchmark::State& state)
+{
+    ViewWorld& world = World();
+    if (!world.ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    GL3DLifeEngine& engine = world.Engine();
+    StartCamera(*engine.GetCamera());
+    engine.UpdateMidFrustum();
+    int64_t drawn = 0;
+    for (auto _ : state) {
+        const GL3DDrawLists lists = engine.Tree().CollectVisible();
+        for (GL3DObject* o = lists.opaque.head; o != nullptr; o = o == lists.opaque.tail ? nullptr : o->next)
+            ++drawn;
+    }
+    state.counters["objects"] = static_cast<double>(drawn) / static_cast<double>(state.iterations());
+    state.counters["scene_objects"] = 0;
+    for (int slot = 0; slot < engine.ObjectCapacity(); ++slot)
+        state.counters["scene_objects"] += engine.ObjectAt(slot) != nullptr;
+}
+BENCHMARK(BM_CollectVisible)->Unit(benchmark::kMicrosecond);
+
+// One moving object re-filed after a small step, with the tree full.
+void BM_QuadtreeUpdatePerMove(benchmark::State& state)
+{
+    ViewWorld& world = World();
+    if (!world.ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    GL3DLifeEngine& engine = world.Engine();
+    std::vector<int> movers;
+    for (int slot = 0; slot < engine.ObjectCapacity() && movers.size() < 100; ++slot)
+        if (engine.ObjectAt(slot) != nullptr)
+            movers.push_back(slot);
+    size_t next = 0;
+    double step = 3;
+    for (auto _ : state) {
+        const int slot = movers[next];
+        GL3DObject* o = engine.ObjectAt(slot);
+        engine.GL3DScene::SetObjectPosition(slot, o->position[0] + step, 0, o->position[2] + step);
+        if (++next == movers.size()) {
+            next = 0;
+            step = -step;
+        }
+    }
+}
+BENCHMARK(BM_QuadtreeUpdatePerMove)->Unit(benchmark::kNanosecond);
+
+void Rounds(benchmark::State& state, int graphicsUpdate)
+{
+    ViewWorld& world = World();
+    if (!world.ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    World_SetGraphicsUpdate(graphicsUpdate);
+    for (auto _ : state)
+        World_Step();
+    state.counters["rounds_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    World_SetGraphicsUpdate(1);
+    world.Engine().SetMapMode(false);
+}
+
+void BM_RoundsDrawingEveryRound(benchmark::State& state)
+{
+    Rounds(state, 1);
+}
+BENCHMARK(BM_RoundsDrawingEveryRound)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_RoundsDrawingEvery500(benchmark::State& state)
+{
+    Rounds(state, 500);
+}
+BENCHMARK(BM_RoundsDrawingEvery500)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+} // namespace
