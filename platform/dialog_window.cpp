@@ -1,5 +1,7 @@
 #include "dialog_window.h"
 
+#include "events.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl2.h>
@@ -156,6 +158,7 @@ DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool ta
 
     const Uint32 ownId = SDL_GetWindowID(window_);
     if (takeInput) {
+        PlatformDeliverSignals();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) {
@@ -254,7 +257,8 @@ int RunModalDialog(const DialogWindowOptions& options, const std::function<int(i
         const DialogFrameEvents events = window.Frame([&] { code = drawFrame(frame); }, takeInput);
         if (events.quit)
             quit = true;
-        if (code == 0 && (events.closeRequested || events.quit))
+        // Asked to end from outside: nobody is there to answer the dialog.
+        if (code == 0 && (events.closeRequested || events.quit || PlatformEndRequested()))
             code = options.closeCode;
         // Idle until the next event rather than spinning; the timeout keeps
         // the caret blinking.

@@ -61,8 +61,9 @@ private:
 
 // Runs a modal dialog in a window of its own until `drawFrame` (called inside
 // every frame, with the frame number) returns an end code other than 0, the
-// window is closed or the program is asked to quit (then closeCode; a quit
-// request is put back for the caller's loop). The first frames only lay the
+// window is closed, the program is asked to quit (then closeCode; a quit
+// request is put back for the caller's loop) or to end (PlatformEndRequested,
+// also closeCode). The first frames only lay the
 // dialog out; input is taken from the third frame on. Returns -1 when the
 // window cannot be opened. No other work runs while the dialog is open.
 int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame);

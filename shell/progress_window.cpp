@@ -1,6 +1,7 @@
 #include "progress_window.h"
 
-#include <SDL.h>
+#include "display_modes.h"
+#include "events.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,10 +27,9 @@ ProgressWindow::ProgressWindow(ProgressWindowKind kind) : kind_(kind)
         picture_ = window_.LoadPicture(kStartUpPictureFile, pictureWidth_, pictureHeight_);
         if (picture_ != nullptr) {
             int displayWidth = 1280, displayHeight = 1024;
-            SDL_DisplayMode desktop;
-            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-                displayWidth = desktop.w;
-                displayHeight = desktop.h;
+            if (const std::optional<DisplayMode> desktop = PlatformDesktopDisplayMode()) {
+                displayWidth = desktop->width;
+                displayHeight = desktop->height;
             }
             // The picture's own size, or smaller to fit the screen.
             const float scale = std::min({1.0f, 0.9f * displayWidth / pictureWidth_,
@@ -56,13 +56,13 @@ void ProgressWindow::Report(const char* stage, int done, int total)
     stage_ = stage != nullptr ? stage : "";
     done_ = done;
     total_ = total;
-    if (SDL_GetTicks64() - lastPaintMs_ >= kPaintIntervalMs || done >= total)
+    if (PlatformTicksMs() - lastPaintMs_ >= kPaintIntervalMs || done >= total)
         Paint();
 }
 
 void ProgressWindow::Paint()
 {
-    lastPaintMs_ = SDL_GetTicks64();
+    lastPaintMs_ = PlatformTicksMs();
     window_.Frame(
         [this] {
             const ImVec2 size = ImGui::GetContentRegionAvail();

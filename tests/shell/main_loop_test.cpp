@@ -3,7 +3,6 @@
 #include "main_loop.h"
 #include "shell_fixture.h"
 
-#include <SDL_keyboard.h>
 
 namespace {
 
@@ -40,18 +39,18 @@ TEST(MainLoop, RunsRoundsOnlyWhileActiveAndEndsOnEscape)
 {
     ShellState state;
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
-    state.keys[SDL_SCANCODE_UP] = true;
+    state.keys[kKeyUp] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
-    state.keys[SDL_SCANCODE_ESCAPE] = true;
+    state.keys[kKeyEscape] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
     state.windowActive = false; // minimised: not even Escape is looked at
     EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
-    state.keys[SDL_SCANCODE_ESCAPE] = false;
+    state.keys[kKeyEscape] = false;
     EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
 }
 
 struct KeysCase {
-    std::vector<SDL_Scancode> held;
+    std::vector<int> held;
     std::vector<int32_t> commands;
 };
 
@@ -65,18 +64,18 @@ class CameraKeys : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(CameraKeys, EveryHeldKeySendsItsCommandInFixedOrder)
 {
     std::array<bool, kKeyCount> keys{};
-    for (const SDL_Scancode key : GetParam().held)
+    for (const int key : GetParam().held)
         keys[key] = true;
     EXPECT_EQ(CameraCommandsForHeldKeys(keys), GetParam().commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraKeys,
-    ::testing::Values(KeysCase{{}, {}}, KeysCase{{SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, {0, 2}},
-                      KeysCase{{SDL_SCANCODE_Q, SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                SDL_SCANCODE_DOWN, SDL_SCANCODE_UP},
+    ::testing::Values(KeysCase{{}, {}}, KeysCase{{kKeyDown, kKeyUp}, {0, 2}},
+                      KeysCase{{kKeyQ, kKeyA, kKeyLeft, kKeyRight,
+                                kKeyDown, kKeyUp},
                                {0, 2, 1, 3, 6, 7}},
-                      KeysCase{{SDL_SCANCODE_A, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_W}, {6}}));
+                      KeysCase{{kKeyA, kKeyEscape, kKeyW}, {6}}));
 
 TEST(ViewClicks, EachCodeHasItsAction)
 {
@@ -111,10 +110,10 @@ TEST(WindowCommands, EachCommandHasItsActionAndTheAcceleratorsAskForAbout)
     for (const auto& [command, action] : table)
         EXPECT_EQ(ActionForWindowCommand(command), action) << "command " << command;
 
-    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_LALT), 104);
-    EXPECT_EQ(CommandForKey(SDLK_QUESTION, KMOD_RALT | KMOD_LSHIFT), 104);
-    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_NONE), 0);
-    EXPECT_EQ(CommandForKey(SDLK_a, KMOD_LALT), 0);
+    EXPECT_EQ(CommandForKey(U'/', kModAlt), 104);
+    EXPECT_EQ(CommandForKey(U'?', kModAlt | kModShift), 104);
+    EXPECT_EQ(CommandForKey(U'/', 0), 0);
+    EXPECT_EQ(CommandForKey(U'a', kModAlt), 0);
 }
 
 } // namespace
