@@ -289,17 +289,25 @@ bool DialogEscapePressed()
 void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
 {
     const int count = static_cast<int>(entries.size());
+    bool moved = false;
     if (!ImGui::IsAnyItemActive() && count > 0) {
+        const int before = selected;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
             selected = selected < count - 1 ? selected + 1 : count - 1;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
             selected = selected > 0 ? selected - 1 : 0;
+        moved = selected != before;
     }
     if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
+        // The chosen entry is kept in sight: when the list opens with one
+        // chosen and when the arrow keys move the choice.
+        const bool keepInSight = moved || ImGui::IsWindowAppearing();
         for (int i = 0; i < count; ++i) {
             ImGui::PushID(i);
             if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i))
                 selected = i;
+            if (keepInSight && selected == i)
+                ImGui::SetScrollHereY();
             ImGui::PopID();
         }
         ImGui::EndListBox();

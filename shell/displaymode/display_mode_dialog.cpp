@@ -20,6 +20,7 @@ int RunDisplayModeDialog(DisplayModeDialogKind kind, ScreenMode* chosen)
     const bool withSaveBox = kind == DisplayModeDialogKind::MainProgram;
     DisplayModeForm form;
     form.entries = DisplayModeEntries(PlatformDisplayModes());
+    form.selected = InitialModeSelection(form.entries, PlatformDesktopDisplayMode());
     form.saveSettings = true;
 
     DialogWindowOptions options;

@@ -2,6 +2,8 @@
 // input events put into SDL's queue before the dialog opens; the dialog takes
 // them one per frame, as it would from a keyboard.
 #include "dialogs.h"
+#include "display_mode_dialog.h"
+#include "main_loop.h"
 #include "new_world_form.h"
 #include "progress_window.h"
 #include "world_progress.h"
@@ -158,6 +160,52 @@ TEST_F(DialogWindowTest, TheLoadingWindowTakesTheProgressReportsWhileItIsUp)
     SetWorldBuildProgress(nullptr);
     ReportWorldBuildProgress("Growing plants", 3, 4); // nobody listens: nothing happens
     EXPECT_EQ(outer.size(), 1u);
+}
+
+TEST_F(DialogWindowTest, EveryDialogIsFollowedByOneFrameOfTheWorld)
+{
+    using A = ShellAction;
+    const struct {
+        ShellAction action;
+        SDL_Scancode closingKey;
+    } table[] = {
+        {{A::OpenDialog, kSaveDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kUpdateGraphicsDialog}, SDL_SCANCODE_RETURN},
+        {{A::OpenDialog, kLoadDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kNewWorldDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kHelpDialog}, SDL_SCANCODE_RETURN},
+        {{A::About}, SDL_SCANCODE_RETURN},
+    };
+    ShellState state;
+    int expectedDraws = 0;
+    for (const auto& row : table) {
+        state.keys[kKeyUp] = true;
+        Key(row.closingKey);
+        PerformShellAction(row.action, state);
+        EXPECT_EQ(draws, ++expectedDraws) << "dialog " << row.action.dialog;
+        EXPECT_FALSE(state.keys[kKeyUp]) << "the dialog took the key's release";
+    }
+    EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{1}); // the Update Graphics OK went through
+}
+
+TEST_F(DialogWindowTest, AnEndFromOutsideWhileTheSaveDialogIsOpenSavesAsAutoSave)
+{
+    int asked = 0;
+    Key(SDL_SCANCODE_ESCAPE); // the dialog ends unanswered, as an end request ends it
+    EXPECT_EQ(EndRun([&] { return ++asked > 1; }), 0);
+    EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
+}
+
+TEST_F(DialogWindowTest, TheDisplayModeListOpensWithTheDesktopModeSoOkTakesIt)
+{
+    // The virtual X server has the one mode 1280 x 1024 at 24 bits.
+    Key(SDL_SCANCODE_RETURN);
+    ScreenMode chosen{1280, 1050, 32};
+    EXPECT_EQ(RunDisplayModeDialog(DisplayModeDialogKind::MainProgram, &chosen), 1);
+    EXPECT_EQ(chosen.width, 1280);
+    EXPECT_EQ(chosen.height, 1024);
+    EXPECT_EQ(chosen.depth, 24);
+    EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), "D1280, 1024, 24;");
 }
 
 } // namespace

@@ -116,4 +116,118 @@ TEST(WindowCommands, EachCommandHasItsActionAndTheAcceleratorsAskForAbout)
     EXPECT_EQ(CommandForKey(U'a', kModAlt), 0);
 }
 
+struct EventCase {
+    const char* name;
+    PlatformEvent event;
+    bool quit = false;   // the loop ends
+    bool upHeld = true;  // the Up key, held before the event
+    bool active = true;  // the window, minimised before a Restored event
+    int draws = 0;       // frames the view draws
+};
+
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+PlatformEvent Event(PlatformEventType type, bool otherWindow = false, int key = 0)
+{
+    PlatformEvent event;
+    event.type = type;
+    event.otherWindow = otherWindow;
+    event.key = key;
+    return event;
+}
+
+class WindowEvents : public ShellTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(WindowEvents, EachEventOfTheMainWindowHasItsEffect)
+{
+    const EventCase& c = GetParam();
+    ShellState state;
+    state.keys[kKeyUp] = true;
+    state.windowActive = c.event.type != PlatformEventType::Restored;
+    HandleWindowEvent(c.event, state);
+    EXPECT_EQ(state.quitRequested, c.quit);
+    EXPECT_EQ(state.keys[kKeyUp], c.upHeld);
+    EXPECT_EQ(state.windowActive, c.active);
+    EXPECT_EQ(draws, c.draws);
+    EXPECT_TRUE(boxes.empty());
+}
+
+PlatformEvent Click()
+{
+    PlatformEvent click = Event(PlatformEventType::LeftClick);
+    click.x = 10;
+    click.y = 20;
+    return click;
+}
+
+using T = PlatformEventType;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowEvents,
+    ::testing::Values(
+        EventCase{"Quit", Event(T::Quit), true},
+        EventCase{"QuitPassedOnByADialog", Event(T::Quit, true), true},
+        EventCase{"CloseButton", Event(T::Close), true},
+        EventCase{"CloseOfAnotherWindow", Event(T::Close, true)},
+        EventCase{"KeyUp", Event(T::KeyUp, false, kKeyUp), false, false},
+        EventCase{"KeyUpOverAnotherWindow", Event(T::KeyUp, true, kKeyUp), false, false},
+        EventCase{"Minimised", Event(T::Minimised), false, true, false},
+        EventCase{"RestoredRedraws", Event(T::Restored), false, true, true, 1},
+        EventCase{"ExposedRedraws", Event(T::Exposed), false, true, true, 1},
+        EventCase{"ExposedOtherWindow", Event(T::Exposed, true)},
+        EventCase{"FocusLostKeepsRunning", Event(T::FocusLost)},
+        // No view answers in these tests: the click hits nothing.
+        EventCase{"ClickOnNothing", Click()},
+        EventCase{"Resized", Event(T::Resized)}),
+    [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, KeyDownIsHeldUntilKeyUpAndOnlyItsFirstPressIsACommand)
+{
+    ShellState state;
+    PlatformEvent down = Event(PlatformEventType::KeyDown, true, kKeyDown);
+    HandleWindowEvent(down, state); // another window's key
+    EXPECT_FALSE(state.keys[kKeyDown]);
+    down.otherWindow = false;
+    HandleWindowEvent(down, state);
+    EXPECT_TRUE(state.keys[kKeyDown]);
+    down.repeat = true;
+    down.symbol = U'/';
+    down.modifiers = kModAlt; // a held accelerator does not open About again and again
+    HandleWindowEvent(down, state);
+    EXPECT_TRUE(state.keys[kKeyDown]);
+    EXPECT_EQ(draws, 0);
+    HandleWindowEvent(Event(PlatformEventType::KeyUp, false, kKeyDown), state);
+    EXPECT_FALSE(state.keys[kKeyDown]);
+}
+
+TEST_F(ShellTest, ActionsWithoutADialogDrawNothing)
+{
+    int infos = 0;
+    ShellWorld().updateInfo = [&] { ++infos; };
+    ShellState state;
+    state.keys[kKeyUp] = true;
+    PerformShellAction({ShellAction::None}, state);
+    PerformShellAction({ShellAction::UpdateInfo}, state);
+    EXPECT_EQ(infos, 1);
+    EXPECT_FALSE(state.quitRequested);
+    PerformShellAction({ShellAction::Quit}, state);
+    EXPECT_TRUE(state.quitRequested);
+    EXPECT_TRUE(state.keys[kKeyUp]);
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(ShellTest, AnEndFromOutsideSavesAsAutoSaveWithoutADialog)
+{
+    EXPECT_EQ(EndRun([] { return true; }), 0);
+    EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
+    EXPECT_TRUE(boxes.empty());
+
+    saveSucceeds = false; // the world is lost: the exit status says so
+    EXPECT_EQ(EndRun([] { return true; }), 1);
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
 } // namespace
