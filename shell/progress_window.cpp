@@ -1,5 +1,6 @@
 #include "progress_window.h"
 
+#include "dialog_style.h"
 #include "display_modes.h"
 #include "events.h"
 
@@ -12,16 +13,9 @@ constexpr uint64_t kPaintIntervalMs = 40;
 
 ProgressWindow::ProgressWindow(ProgressWindowKind kind) : kind_(kind)
 {
-    DialogWindowOptions options;
-    if (kind == ProgressWindowKind::StartUp) {
-        options.title = "Starting... Zoetropica";
-        options.width = 480;
-        options.height = 320;
-    } else {
-        options.title = "Loading ...";
-        options.width = 440;
-        options.height = 110;
-    }
+    const DialogWindowOptions options = kind == ProgressWindowKind::StartUp
+                                            ? DialogOptions("Starting... Zoetropica", 480, 320)
+                                            : DialogOptions("Loading ...", 460, 120);
     // Without a window the work still runs; it is only not shown.
     if (window_.Open(options) && kind == ProgressWindowKind::StartUp) {
         picture_ = window_.LoadPicture(kStartUpPictureFile, pictureWidth_, pictureHeight_);
