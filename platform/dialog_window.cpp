@@ -12,6 +12,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -87,13 +88,35 @@ Uint32 EventWindowId(const SDL_Event& event)
 
 DialogFrameHook frameHook;
 
+// Whether every table a TrueType file lists lies inside the file: the font
+// rasteriser trusts the offsets it reads, so a cut-off file must not reach it.
+bool TablesInside(const std::vector<char>& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto read32 = [&](size_t at) {
+        return static_cast<uint64_t>(data[at]) << 24 | static_cast<uint64_t>(data[at + 1]) << 16 |
+               static_cast<uint64_t>(data[at + 2]) << 8 | data[at + 3];
+    };
+    if (bytes.size() < 12)
+        return false;
+    const size_t tables = static_cast<size_t>(data[4]) << 8 | data[5];
+    if (12 + 16 * tables > bytes.size())
+        return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = 12 + 16 * i;
+        if (read32(entry + 8) + read32(entry + 12) > bytes.size())
+            return false;
+    }
+    return tables > 0;
+}
+
 // Adds the font of `file` at `points` to the atlas; false, with nothing
 // added, when the file cannot be read or holds no TrueType font that builds.
 bool AddFont(ImFontAtlas& atlas, const std::string& file, float points)
 {
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty())
+    if (!TablesInside(bytes))
         return false;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const int offset = stbtt_GetFontOffsetForIndex(data, 0);

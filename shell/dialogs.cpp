@@ -30,7 +30,6 @@ bool Button(const char* label, float width)
     return ImGui::Button(label, ImVec2(width, 0));
 }
 
-
 // Gives the next edit the keyboard when the dialog opens, and again after OK
 // was refused (Enter also leaves the edit), so that what the user types next
 // corrects the entry. Input waits until the edit has the keyboard.

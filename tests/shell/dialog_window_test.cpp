@@ -261,18 +261,35 @@ TEST_F(DialogWindowTest, EveryWindowShowsItsWholeContentInTheInterfaceFont)
     EXPECT_FALSE(tool.frames.begin()->second.overflows);
 }
 
-TEST_F(DialogWindowTest, WithoutTheInterfaceFontTheDialogsUseTheBuiltInOne)
+TEST_F(DialogWindowTest, WithoutAUsableInterfaceFontTheDialogsWorkInTheBuiltInOne)
 {
-    std::filesystem::remove(kDialogFontFile);
-    SettledFrames shown;
-    Key(SDL_SCANCODE_END);
-    Type("2");
-    Key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(ShowDialog(kSaveDialog), 1);
-    EXPECT_EQ(saved, std::vector<std::string>{"DefaultWorld2"});
-    ASSERT_TRUE(shown.frames.count("Save"));
-    EXPECT_NE(shown.frames["Save"].font, kDialogFontFile);
-    EXPECT_FALSE(shown.frames["Save"].overflows);
+    const std::string font = ReadFileBytes(kDialogFontFile);
+    ASSERT_GT(font.size(), 4000u);
+    const struct {
+        const char* name;
+        std::optional<std::string> content; // nothing: no file
+    } table[] = {
+        {"missing", std::nullopt},
+        {"empty", ""},
+        {"cut off", font.substr(0, 4000)},
+        {"not a font", "Not a font at all, but long enough to have a table directory."},
+    };
+    for (const auto& row : table) {
+        std::filesystem::remove(kDialogFontFile);
+        if (row.content)
+            WriteFileBytes(kDialogFontFile, *row.content);
+        saved.clear();
+        FileNameMemory() = {}; // the Save dialog proposes the world's name again
+        SettledFrames shown;
+        Key(SDL_SCANCODE_END);
+        Type("2");
+        Key(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(ShowDialog(kSaveDialog), 1) << row.name;
+        EXPECT_EQ(saved, std::vector<std::string>{"DefaultWorld2"}) << row.name;
+        ASSERT_TRUE(shown.frames.count("Save")) << row.name;
+        EXPECT_NE(shown.frames["Save"].font, kDialogFontFile) << row.name;
+        EXPECT_FALSE(shown.frames["Save"].overflows) << row.name;
+    }
 }
 
 TEST_F(DialogWindowTest, EveryDialogIsFollowedByOneFrameOfTheWorld)
