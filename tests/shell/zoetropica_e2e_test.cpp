@@ -69,6 +69,21 @@ protected:
         EXPECT_EQ(log.substr(log.size() - rule.size()), rule) << log;
         EXPECT_EQ(log.find("-->"), std::string::npos) << log;
     }
+
+    bool Start(RunningProgram& program, const ProgramStart& how = {})
+    {
+        return program.Start((Dir() / "Zoetropica").string(), Dir().string(), how);
+    }
+
+    // Escape on the main window, which leads to the Save dialog.
+    static std::optional<XWindowBox> EscapeToTheSaveDialog(XInputDriver& input)
+    {
+        const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
+        if (!mainWindow)
+            return std::nullopt;
+        input.KeyOnWindow(*mainWindow, "Escape");
+        return input.WaitForWindow("Save", 60s);
+    }
 };
 
 TEST_F(ZoetropicaProgram, EscapeThenCancellingTheSaveDialogEndsCleanly)
@@ -76,13 +91,10 @@ TEST_F(ZoetropicaProgram, EscapeThenCancellingTheSaveDialogEndsCleanly)
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(program.Start((Dir() / "Zoetropica").string(), Dir().string()));
+    ASSERT_TRUE(Start(program));
 
-    const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(mainWindow.has_value()) << "the main window never appeared";
-    input.KeyOnWindow(*mainWindow, "Escape");
-    const auto saveDialog = input.WaitForWindow("Save", 60s);
-    ASSERT_TRUE(saveDialog.has_value()) << "Escape did not lead to the Save dialog";
+    const auto saveDialog = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(saveDialog.has_value()) << "no main window, or Escape did not lead to the Save dialog";
     input.KeyOnWindow(*saveDialog, "Escape");
 
     EXPECT_EQ(program.WaitForExit(60s), 0);
@@ -96,17 +108,14 @@ TEST_F(ZoetropicaProgram, WithoutSettingsOkInTheModeListStartsInTheDesktopMode)
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(program.Start((Dir() / "Zoetropica").string(), Dir().string()));
+    ASSERT_TRUE(Start(program));
 
     const auto modeList = input.WaitForWindow("Choose Full Screen Display Setting", 30s);
     ASSERT_TRUE(modeList.has_value()) << "no display-mode dialog without settings";
     input.KeyOnWindow(*modeList, "Return");
-    const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(mainWindow.has_value()) << "the chosen mode did not start the program";
+    const auto saveDialog = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(saveDialog.has_value()) << "the chosen mode did not start the program";
     EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), kOnlyMode);
-    input.KeyOnWindow(*mainWindow, "Escape");
-    const auto saveDialog = input.WaitForWindow("Save", 60s);
-    ASSERT_TRUE(saveDialog.has_value());
     input.KeyOnWindow(*saveDialog, "Escape");
     EXPECT_EQ(program.WaitForExit(60s), 0);
     ExpectCleanErrorLog();
@@ -131,13 +140,11 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(program.Start((Dir() / "Zoetropica").string(), Dir().string()));
-    const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(mainWindow.has_value()) << "the main window never appeared";
-    if (c.saveDialogOpen) {
-        input.KeyOnWindow(*mainWindow, "Escape");
-        ASSERT_TRUE(input.WaitForWindow("Save", 60s).has_value());
-    }
+    ASSERT_TRUE(Start(program));
+    if (c.saveDialogOpen)
+        ASSERT_TRUE(EscapeToTheSaveDialog(input).has_value());
+    else
+        ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
 
     program.Signal(c.signal);
     EXPECT_EQ(program.WaitForExit(10s), 0) << "still running, or ended badly";
@@ -164,7 +171,7 @@ TEST_F(ZoetropicaProgram, WithoutADisplayTellsSoAndEndsAtOnce)
     ProgramStart how;
     how.withoutDisplay = true;
     how.errorFile = (Dir() / "stderr.txt").string();
-    ASSERT_TRUE(program.Start((Dir() / "Zoetropica").string(), Dir().string(), how));
+    ASSERT_TRUE(Start(program, how));
     EXPECT_EQ(program.WaitForExit(10s), 1);
     const std::string said = ReadFileBytes("stderr.txt");
     EXPECT_NE(said.find("Zoetropica: no display (DISPLAY is not set"), std::string::npos) << said;
