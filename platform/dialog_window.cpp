@@ -1,11 +1,23 @@
 #include "dialog_window.h"
 
+#include "events.h"
+
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <imgui_impl_opengl2.h>
 #include <imgui_impl_sdl.h>
 
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -74,7 +86,92 @@ Uint32 EventWindowId(const SDL_Event& event)
     }
 }
 
+DialogFrameHook frameHook;
+
+// Whether every table a TrueType file lists lies inside the file: the font
+// rasteriser trusts the offsets it reads, so a cut-off file must not reach it.
+bool TablesInside(const std::vector<char>& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto read32 = [&](size_t at) {
+        return static_cast<uint64_t>(data[at]) << 24 | static_cast<uint64_t>(data[at + 1]) << 16 |
+               static_cast<uint64_t>(data[at + 2]) << 8 | data[at + 3];
+    };
+    if (bytes.size() < 12)
+        return false;
+    const size_t tables = static_cast<size_t>(data[4]) << 8 | data[5];
+    if (12 + 16 * tables > bytes.size())
+        return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = 12 + 16 * i;
+        if (read32(entry + 8) + read32(entry + 12) > bytes.size())
+            return false;
+    }
+    return tables > 0;
+}
+
+// Adds the font of `file` at `points` to the atlas; false, with nothing
+// added, when the file cannot be read or holds no TrueType font that builds.
+bool AddFont(ImFontAtlas& atlas, const std::string& file, float points)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!TablesInside(bytes))
+        return false;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    stbtt_fontinfo info;
+    if (offset < 0 || stbtt_InitFont(&info, data, offset) == 0)
+        return false;
+    // A point size gives the em square (96 dots per inch); Dear ImGui sizes a
+    // font by its ascent to descent, which is taller by the font's own ratio.
+    const float emPixels = points * 96.0f / 72.0f;
+    const float pixels = stbtt_ScaleForMappingEmToPixels(&info, emPixels) / stbtt_ScaleForPixelHeight(&info, 1.0f);
+
+    ImFontConfig config;
+    std::snprintf(config.Name, sizeof config.Name, "%s",
+                  std::filesystem::path(file).filename().string().c_str());
+    void* owned = IM_ALLOC(bytes.size()); // the atlas frees it
+    std::memcpy(owned, bytes.data(), bytes.size());
+    if (atlas.AddFontFromMemoryTTF(owned, static_cast<int>(bytes.size()), pixels, &config) == nullptr ||
+        !atlas.Build()) {
+        atlas.Clear();
+        return false;
+    }
+    return true;
+}
+
+void UseFont(ImFontAtlas& atlas, const DialogWindowOptions& options)
+{
+    if (options.fontFile.empty() || AddFont(atlas, options.fontFile, options.fontPoints))
+        return;
+    static bool told = false;
+    if (!told)
+        std::fprintf(stderr, "dialog font \"%s\" could not be read; the built-in font is used instead\n",
+                     options.fontFile.c_str());
+    told = true;
+}
+
 } // namespace
+
+void SetDialogFrameHook(DialogFrameHook hook)
+{
+    frameHook = std::move(hook);
+}
+
+std::vector<unsigned char> DialogFramePixels(const DialogFrameFacts& facts)
+{
+    const size_t row = static_cast<size_t>(facts.width) * 3;
+    std::vector<unsigned char> bottomUp(row * static_cast<size_t>(facts.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, facts.width, facts.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<unsigned char> topDown(bottomUp.size());
+    for (int y = 0; y < facts.height; ++y)
+        std::memcpy(&topDown[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(facts.height - 1 - y) * row], row);
+    return topDown;
+}
 
 DialogWindow::~DialogWindow()
 {
@@ -109,6 +206,8 @@ bool DialogWindow::Open(const DialogWindowOptions& options)
     io.IniFilename = nullptr; // nothing is written into the working directory
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    UseFont(*io.Fonts, options);
+    title_ = options.title;
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL2_Init();
     SDL_RaiseWindow(window_);
@@ -156,6 +255,7 @@ DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool ta
 
     const Uint32 ownId = SDL_GetWindowID(window_);
     if (takeInput) {
+        PlatformDeliverSignals();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) {
@@ -187,6 +287,14 @@ DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool ta
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus);
     draw();
+    DialogFrameFacts facts;
+    if (frameHook) {
+        facts.title = title_;
+        DrawingSize(facts.width, facts.height);
+        facts.font = ImGui::GetFont()->GetDebugName();
+        facts.fontPixels = ImGui::GetFontSize();
+        facts.overflows = ImGui::GetScrollMaxX() > 0.0f || ImGui::GetScrollMaxY() > 0.0f;
+    }
     ImGui::End();
     ImGui::Render();
 
@@ -194,8 +302,17 @@ DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool ta
     glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    if (frameHook)
+        frameHook(facts);
     SDL_GL_SwapWindow(window_);
     return events;
+}
+
+void DialogWindow::DrawingSize(int& width, int& height) const
+{
+    width = height = 0;
+    if (window_ != nullptr)
+        SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
 ImTextureID DialogWindow::LoadPicture(const std::string& path, int& width, int& height)
@@ -254,7 +371,8 @@ int RunModalDialog(const DialogWindowOptions& options, const std::function<int(i
         const DialogFrameEvents events = window.Frame([&] { code = drawFrame(frame); }, takeInput);
         if (events.quit)
             quit = true;
-        if (code == 0 && (events.closeRequested || events.quit))
+        // Asked to end from outside: nobody is there to answer the dialog.
+        if (code == 0 && (events.closeRequested || events.quit || PlatformEndRequested()))
             code = options.closeCode;
         // Idle until the next event rather than spinning; the timeout keeps
         // the caret blinking.
@@ -285,17 +403,25 @@ bool DialogEscapePressed()
 void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
 {
     const int count = static_cast<int>(entries.size());
+    bool moved = false;
     if (!ImGui::IsAnyItemActive() && count > 0) {
+        const int before = selected;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow)))
             selected = selected < count - 1 ? selected + 1 : count - 1;
         if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow)))
             selected = selected > 0 ? selected - 1 : 0;
+        moved = selected != before;
     }
     if (ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) {
+        // The chosen entry is kept in sight: when the list opens with one
+        // chosen and when the arrow keys move the choice.
+        const bool keepInSight = moved || ImGui::IsWindowAppearing();
         for (int i = 0; i < count; ++i) {
             ImGui::PushID(i);
             if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i))
                 selected = i;
+            if (keepInSight && selected == i)
+                ImGui::SetScrollHereY();
             ImGui::PopID();
         }
         ImGui::EndListBox();

@@ -18,6 +18,11 @@ struct DialogWindowOptions {
     // End code when the user closes the window or the program is asked to
     // quit (a modal loop must end then).
     int closeCode = 2;
+    // The TrueType font the window draws its text with, at fontPoints as a
+    // desktop at 96 dots per inch shows them. Empty, missing or unreadable:
+    // Dear ImGui's own font (told once on standard error).
+    std::string fontFile;
+    float fontPoints = 10.0f;
 };
 
 struct DialogFrameEvents {
@@ -48,11 +53,15 @@ public:
     // the event queue to the main loop.
     DialogFrameEvents Frame(const std::function<void()>& draw, bool takeInput);
 
+    // The size of the window's drawing area.
+    void DrawingSize(int& width, int& height) const;
+
     // A BMP picture as a texture of this window's context, for ImGui::Image;
     // nullptr when the file cannot be read. Freed with the window.
     ImTextureID LoadPicture(const std::string& path, int& width, int& height);
 
 private:
+    std::string title_;
     struct SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     ImGuiContext* imgui_ = nullptr;
@@ -61,8 +70,9 @@ private:
 
 // Runs a modal dialog in a window of its own until `drawFrame` (called inside
 // every frame, with the frame number) returns an end code other than 0, the
-// window is closed or the program is asked to quit (then closeCode; a quit
-// request is put back for the caller's loop). The first frames only lay the
+// window is closed, the program is asked to quit (then closeCode; a quit
+// request is put back for the caller's loop) or to end (PlatformEndRequested,
+// also closeCode). The first frames only lay the
 // dialog out; input is taken from the third frame on. Returns -1 when the
 // window cannot be opened. No other work runs while the dialog is open.
 int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame);
@@ -75,6 +85,24 @@ void DialogHoldInput(int frames);
 // A list box of `entries` that also answers the arrow keys while no edit has
 // the keyboard; `selected` is the chosen index or -1.
 void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height);
+
+// What a test sees of each frame of a dialog window once it is drawn, before
+// it is shown.
+struct DialogFrameFacts {
+    std::string title;
+    int width = 0;  // of the drawing area
+    int height = 0;
+    std::string font; // the font's name: its file's, or Dear ImGui's own
+    float fontPixels = 0.0f;
+    // The content is wider or taller than the window, so part of it is cut
+    // off (judged from the frame before: the first frame has nothing to judge).
+    bool overflows = false;
+};
+using DialogFrameHook = std::function<void(const DialogFrameFacts& facts)>;
+// Installs the hook every dialog frame is shown to; nullptr removes it.
+void SetDialogFrameHook(DialogFrameHook hook);
+// Inside the hook: the frame's pixels, RGB, rows from the top.
+std::vector<unsigned char> DialogFramePixels(const DialogFrameFacts& facts);
 
 // Keys the dialogs answer to, for use inside a frame.
 bool DialogEnterPressed();

@@ -27,6 +27,14 @@ std::vector<DisplayMode> PlatformDisplayModes()
     return modes;
 }
 
+std::optional<DisplayMode> PlatformDesktopDisplayMode()
+{
+    SDL_DisplayMode mode;
+    if (!VideoReady() || SDL_GetNumVideoDisplays() < 1 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return std::nullopt;
+    return DisplayMode{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
+}
+
 int FindExactDisplayMode(const std::vector<DisplayMode>& modes, int width, int height)
 {
     for (size_t i = 0; i < modes.size(); ++i) {

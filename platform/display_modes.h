@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 struct PlatformWindow;
@@ -13,6 +14,9 @@ struct DisplayMode {
 // The modes of display 0, the primary adapter, in the order SDL reports them;
 // empty when there is no display.
 std::vector<DisplayMode> PlatformDisplayModes();
+
+// The mode the desktop of display 0 is in now; nothing without a display.
+std::optional<DisplayMode> PlatformDesktopDisplayMode();
 
 // The mode of `modes` that is exactly width x height (the first one reported,
 // which SDL lists with the highest refresh rate), or -1. Full screen is only

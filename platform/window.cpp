@@ -2,8 +2,18 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 PlatformWindowStep lastFailure = PlatformWindowStep::None;
+
+// Drivers that draw into memory only show nothing to anybody.
+bool ShowsWindows(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
 
 bool Failed(PlatformWindowStep step)
 {
@@ -11,6 +21,38 @@ bool Failed(PlatformWindowStep step)
     return false;
 }
 } // namespace
+
+bool PlatformOpenDisplay(std::string& problem)
+{
+    SDL_SetMainReady();
+    // The program catches its end signals itself (events.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if ((SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) != 0)
+        return true;
+
+    const char* display = std::getenv("DISPLAY");
+    problem = display != nullptr && *display != '\0' ? std::string("DISPLAY=") + display : "DISPLAY is not set";
+    // SDL would fall back to a driver that draws into memory only; each one
+    // that shows windows is tried by name instead, so its answer can be told.
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (!ShowsWindows(driver))
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            problem += std::string("; ") + SDL_GetError();
+            continue;
+        }
+        // A driver named in SDL's own environment setting is taken instead.
+        if (ShowsWindows(SDL_GetCurrentVideoDriver()))
+            return true;
+        problem += std::string("; only the ") + SDL_GetCurrentVideoDriver() + " driver started";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        break;
+    }
+    return false;
+}
 
 PlatformWindowStep PlatformWindowFailure()
 {
@@ -61,6 +103,12 @@ void PlatformDestroyWindow(PlatformWindow& window)
 void PlatformSwapBuffers(const PlatformWindow& window)
 {
     SDL_GL_SwapWindow(window.window);
+}
+
+void PlatformRaiseWindow(const PlatformWindow& window)
+{
+    if (window.window != nullptr)
+        SDL_RaiseWindow(window.window);
 }
 
 void* PlatformGetProcAddress(const char* name)

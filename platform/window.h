@@ -2,7 +2,17 @@
 // One window with an OpenGL compatibility context (32-bit colour, 16-bit
 // depth, double buffered), on SDL2. The rest of the program sees only this.
 
+#include <string>
+
 struct SDL_Window;
+
+// Connects to the display the program's windows appear on. Only drivers that
+// show windows to someone count: without one the result is false and
+// `problem` tells what was tried (the DISPLAY value and each driver's
+// answer), since a program that shows nothing to nobody must not run on. It
+// also makes the program's windows stay up when another of them takes the
+// focus (the dialogs are windows of their own).
+bool PlatformOpenDisplay(std::string& problem);
 
 struct PlatformWindowOptions {
     const char* title = "Zoetropica";
@@ -28,6 +38,8 @@ enum class PlatformWindowStep { None, Video, Window, Context };
 PlatformWindowStep PlatformWindowFailure();
 void PlatformDestroyWindow(PlatformWindow& window);
 void PlatformSwapBuffers(const PlatformWindow& window);
+// Brings the window to the front and gives it the keyboard.
+void PlatformRaiseWindow(const PlatformWindow& window);
 
 // Entry point of an OpenGL function by name from the current context, or
 // nullptr when the driver does not have it.

@@ -1,8 +1,8 @@
 #include "application.h"
 
-#include "dialogs.h"
 #include "display_mode_dialog.h"
 #include "display_modes.h"
+#include "events.h"
 #include "geometry.h"
 #include "main_loop.h"
 #include "message_box.h"
@@ -11,11 +11,11 @@
 #include "window.h"
 #include "world_actions.h"
 
-#include <SDL.h>
-#include <SDL_opengl.h>
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -57,36 +57,8 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
         return false;
     }
     GraphicsWindowSize(state.displayWidth, state.displayHeight);
-    SDL_RaiseWindow(mainWindow.window);
+    PlatformRaiseWindow(mainWindow);
     return true;
-}
-
-void Perform(const ShellAction& action)
-{
-    ShellState& state = Shell();
-    switch (action.kind) {
-    case ShellAction::None:
-        return;
-    case ShellAction::Quit:
-        state.quitRequested = true;
-        return;
-    case ShellAction::OpenDialog:
-        ShowDialog(action.dialog);
-        break;
-    case ShellAction::About:
-        ShowAboutDialog();
-        break;
-    case ShellAction::UpdateInfo:
-        ShellWorld().updateInfo();
-        return;
-    }
-    // The dialog took the key releases of its time; nothing is held now.
-    state.keys.fill(false);
-}
-
-void HandleViewClick(int x, int y)
-{
-    Perform(ActionForClickCode(GraphicsClick(x, y)));
 }
 
 void RunFrame()
@@ -99,72 +71,19 @@ void RunFrame()
         GraphicsCameraCommand(command);
 }
 
-// Events of the main window (and events pushed without a window).
-bool ForMainWindow(Uint32 windowId)
-{
-    return windowId == 0 || windowId == SDL_GetWindowID(mainWindow.window);
-}
-
-void HandleEvent(const SDL_Event& event)
-{
-    ShellState& state = Shell();
-    switch (event.type) {
-    case SDL_QUIT:
-        state.quitRequested = true;
-        break;
-    case SDL_WINDOWEVENT:
-        if (!ForMainWindow(event.window.windowID))
-            break;
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            state.quitRequested = true;
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            GraphicsWindowSize(event.window.data1, event.window.data2);
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            state.windowActive = false;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SHOWN:
-            state.windowActive = true;
-            break;
-        default:
-            break;
-        }
-        break;
-    case SDL_KEYDOWN:
-        if (!ForMainWindow(event.key.windowID))
-            break;
-        state.keys[event.key.keysym.scancode] = true;
-        if (event.key.repeat == 0)
-            Perform(ActionForWindowCommand(CommandForKey(event.key.keysym.sym, event.key.keysym.mod)));
-        break;
-    case SDL_KEYUP:
-        state.keys[event.key.keysym.scancode] = false;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (ForMainWindow(event.button.windowID) && event.button.button == SDL_BUTTON_LEFT)
-            HandleViewClick(event.button.x, event.button.y);
-        break;
-    default:
-        break;
-    }
-}
-
-// One message per pass while any wait, as many rounds as the machine allows
+// One event per pass while any wait, as many rounds as the machine allows
 // otherwise; while minimised the loop sleeps until the next event or tick.
+// It also ends when the program is asked to end from outside.
 void MainLoop()
 {
     ShellState& state = Shell();
-    TickClock clock(SDL_GetTicks64());
-    while (!state.quitRequested) {
-        for (int ticks = clock.TicksDue(SDL_GetTicks64()); ticks > 0; --ticks)
+    TickClock clock(PlatformTicksMs());
+    while (!state.quitRequested && !PlatformEndRequested()) {
+        for (int ticks = clock.TicksDue(PlatformTicksMs()); ticks > 0; --ticks)
             OnTimerTick(state);
-        SDL_Event event;
-        if (SDL_PollEvent(&event) != 0) {
-            HandleEvent(event);
+        PlatformEvent event;
+        if (PlatformPollEvent(event, mainWindow)) {
+            HandleWindowEvent(event, state);
             continue;
         }
         switch (NextIdlePass(state)) {
@@ -175,7 +94,8 @@ void MainLoop()
             state.quitRequested = true;
             break;
         case IdlePass::Pause:
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(clock.MsUntilNextTick(SDL_GetTicks64())) + 1);
+            if (PlatformWaitEvent(event, mainWindow, static_cast<int>(clock.MsUntilNextTick(PlatformTicksMs())) + 1))
+                HandleWindowEvent(event, state);
             break;
         }
     }
@@ -185,12 +105,10 @@ void MainLoop()
 
 int ZoetropicaMain()
 {
-    SDL_SetMainReady();
-    // The dialogs are windows of their own: the full-screen window must not
-    // be minimised when one of them takes the focus.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "Zoetropica: no display (%s)\n", SDL_GetError());
+    PlatformCatchEndSignals();
+    std::string problem;
+    if (!PlatformOpenDisplay(problem)) {
+        std::fprintf(stderr, "Zoetropica: no display (%s)\n", problem.c_str());
         return 1;
     }
 
@@ -200,6 +118,8 @@ int ZoetropicaMain()
         RunDisplayModeDialog(DisplayModeDialogKind::MainProgram, &chosen);
     });
     ApplyScreenMode(mode, state);
+    if (PlatformEndRequested())
+        return 0; // no world exists yet, so there is nothing to save
 
     auto startUpPicture = std::make_unique<ProgressWindow>(ProgressWindowKind::StartUp);
     if (!CreateMainWindow(startUpPicture))
@@ -207,12 +127,12 @@ int ZoetropicaMain()
 
     MainLoop();
 
-    ShowDialog(kSaveDialog);
+    const int status = EndRun(PlatformEndRequested);
     ShellWorld().shutdown();
     // Destroying the full-screen window gives the desktop its mode back. The
     // display connection is left to close with the process: closing it here
     // would unload the OpenGL driver before the process ends, and leak checks
     // could no longer tell the driver's own allocations from ours.
     PlatformDestroyWindow(mainWindow);
-    return 0;
+    return status;
 }

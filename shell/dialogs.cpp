@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "dialog_style.h"
 #include "dialog_window.h"
 #include "errorlog.h"
 #include "field_readers.h"
@@ -9,30 +10,24 @@
 
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr float kButtonWidth = 104.0f;
-
 int RunDialog(const char* title, int width, int height, int closeCode,
               const std::function<int(int frame)>& drawFrame)
 {
-    DialogWindowOptions options;
-    options.title = title;
-    options.width = width;
-    options.height = height;
-    options.closeCode = closeCode;
-    const int code = RunModalDialog(options, drawFrame);
+    const int code = RunModalDialog(DialogOptions(title, width, height, closeCode), drawFrame);
     if (code < 0)
         ErrorFatal("Dialog: Couldn't open the dialog window!");
     return code;
 }
 
-bool Button(const char* label)
+bool Button(const char* label, float width)
 {
-    return ImGui::Button(label, ImVec2(kButtonWidth, 0));
+    return ImGui::Button(label, ImVec2(width, 0));
 }
 
 // Gives the next edit the keyboard when the dialog opens, and again after OK
@@ -59,17 +54,23 @@ private:
     bool wanted_ = true;
 };
 
-// OK and the cancel button at the bottom, Enter and Escape as their keys;
-// `ok` gives the end code (or kStayOpen), cancel always ends with 2.
-int OkCancelRow(const char* cancelLabel, const std::function<int()>& ok)
+// OK and the cancel button at the bottom, `width` wide, Enter and Escape as
+// their keys; `ok` gives the end code (or kStayOpen), cancel always ends
+// with 2.
+int OkCancelRow(const char* cancelLabel, float width, const std::function<int()>& ok)
 {
     ImGui::Spacing();
-    if (Button("OK") || DialogEnterPressed())
+    if (Button("OK", width) || DialogEnterPressed())
         return ok();
     ImGui::SameLine();
-    if (Button(cancelLabel) || DialogEscapePressed())
+    if (Button(cancelLabel, width) || DialogEscapePressed())
         return kDialogCancel;
     return kStayOpen;
+}
+
+int OkCancelRow(const char* cancelLabel, const std::function<int()>& ok)
+{
+    return OkCancelRow(cancelLabel, ButtonRowWidth({"OK", cancelLabel}), ok);
 }
 
 // Save and Update Graphics: a caption, one edit, OK and CANCEL.
@@ -77,7 +78,7 @@ int ShowOneEditDialog(const char* title, const char* caption, std::string text, 
                       int (*ok)(const std::string& typed))
 {
     EditFocus focus;
-    return RunDialog(title, 380, 130, kDialogCancel, [&](int) {
+    return RunDialog(title, 380, 100, kDialogCancel, [&](int) {
         ImGui::TextUnformatted(caption);
         ImGui::SetNextItemWidth(-FLT_MIN);
         focus.BeforeEdit();
@@ -90,9 +91,9 @@ int ShowLoadDialog()
 {
     const std::vector<std::string> names = ListWorldFiles(NameFieldText(World_Params().params.DataDirName));
     int selected = -1;
-    return RunDialog("Load", 380, 320, kDialogCancel, [&](int) {
+    return RunDialog("Load", 380, 290, kDialogCancel, [&](int) {
         ImGui::TextUnformatted("LOAD YOUR WORLD");
-        DialogListBox("##worlds", names, selected, 220);
+        DialogListBox("##worlds", names, selected, ListBoxHeight(10));
         return OkCancelRow("CANCEL", [&] { return LoadDialogOk(names, selected, RunWithLoadingWindow); });
     });
 }
@@ -101,47 +102,56 @@ int ShowNewWorldDialog()
 {
     NewWorldForm form;
     FillNewWorldForm(World_Params().params, form);
-    constexpr float kLabelWidth = 190.0f;
-    const auto nameEdit = [&](const char* label, std::string& text) {
+    // The edits start beyond the widest label.
+    const auto labelColumn = [] {
+        float widest = ImGui::CalcTextSize("World Name:").x;
+        for (const NumberFieldRule& rule : kNewWorldNumbers)
+            widest = std::max(widest, ImGui::CalcTextSize(rule.label).x);
+        return widest + 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    };
+    const auto labelled = [&](const char* label, int id, auto&& edit) {
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(label);
-        ImGui::SameLine(kLabelWidth);
+        ImGui::SameLine(labelColumn());
         ImGui::SetNextItemWidth(-FLT_MIN);
-        ImGui::PushID(label);
-        ImGui::InputText("##edit", &text);
+        ImGui::PushID(id);
+        edit();
         ImGui::PopID();
     };
-    const auto checkBox = [&](int index) {
-        ImGui::Checkbox(kNewWorldChecks[static_cast<size_t>(index)].label, &form.checks[static_cast<size_t>(index)]);
+    // Two check boxes a row, in their order.
+    const auto checkBoxes = [&](int first, int count) {
+        const float column = ImGui::GetContentRegionAvail().x / 2.0f;
+        for (int i = first; i < first + count; ++i) {
+            if ((i - first) % 2 == 1)
+                ImGui::SameLine(column);
+            ImGui::Checkbox(kNewWorldChecks[static_cast<size_t>(i)].label, &form.checks[static_cast<size_t>(i)]);
+        }
     };
     EditFocus focus;
-    return RunDialog("New World", 470, 410, kDialogCancel, [&](int) {
+    return RunDialog("New World", 500, 392, kDialogCancel, [&](int) {
         focus.BeforeEdit();
-        nameEdit("World Name:", form.worldName);
+        labelled("World Name:", 1014, [&] { ImGui::InputText("##edit", &form.worldName); });
         for (int i = 0; i < kNewWorldNumberCount; ++i) {
             const NumberFieldRule& rule = kNewWorldNumbers[static_cast<size_t>(i)];
-            ImGui::TextUnformatted(rule.label);
-            ImGui::SameLine(kLabelWidth);
-            ImGui::SetNextItemWidth(-FLT_MIN);
-            ImGui::PushID(rule.control);
-            ImGui::InputText("##number", &form.numbers[static_cast<size_t>(i)], ImGuiInputTextFlags_CharsDecimal);
-            ImGui::PopID();
+            labelled(rule.label, rule.control, [&] {
+                ImGui::InputText("##number", &form.numbers[static_cast<size_t>(i)], ImGuiInputTextFlags_CharsDecimal);
+            });
         }
         ImGui::Separator();
-        for (int i = 0; i < 4; ++i)
-            checkBox(i);
-        nameEdit("Pond File:", form.pondName);
-        checkBox(4);
-        checkBox(5);
+        checkBoxes(0, 4);
+        labelled("Pond File:", 1025, [&] { ImGui::InputText("##edit", &form.pondName); });
+        checkBoxes(4, 2);
         ImGui::Separator();
+        const float width = ButtonRowWidth({"OK", "Cancel", "Load Defaults", "Save Defaults"});
         const int code =
-            OkCancelRow("Cancel", [&] { return focus.AfterOk(NewWorldOk(form, RunWithLoadingWindow)); });
+            OkCancelRow("Cancel", width, [&] { return focus.AfterOk(NewWorldOk(form, RunWithLoadingWindow)); });
         if (code != kStayOpen)
             return code;
         ImGui::SameLine();
-        if (Button("Load Defaults"))
+        if (Button("Load Defaults", width))
             NewWorldLoadDefaults(form);
         ImGui::SameLine();
-        if (Button("Save Defaults"))
+        if (Button("Save Defaults", width))
             NewWorldSaveDefaults(form);
         return kStayOpen;
     });
@@ -159,13 +169,14 @@ int ShowHelpDialog()
     // Escape does not close the Help dialog; only OK (and the window's own
     // close button) does.
     return RunDialog("Help", 560, 480, kDialogOk, [&](int) {
-        ImGui::BeginChild("##help", ImVec2(-FLT_MIN, -40.0f), true);
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::BeginChild("##help", ImVec2(-FLT_MIN, -(ImGui::GetFrameHeight() + 2.0f * style.ItemSpacing.y)), true);
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
         ImGui::PopTextWrapPos();
         ImGui::EndChild();
         ImGui::Spacing();
-        return Button("OK") || DialogEnterPressed() ? kDialogOk : kStayOpen;
+        return Button("OK", ButtonRowWidth({"OK"})) || DialogEnterPressed() ? kDialogOk : kStayOpen;
     });
 }
 
@@ -173,13 +184,13 @@ int ShowHelpDialog()
 
 int ShowAboutDialog()
 {
-    return RunDialog("About", 380, 130, kDialogCancel, [](int) {
+    return RunDialog("About", 420, 140, kDialogCancel, [](int) {
         ImGui::TextUnformatted("ZOETROPICa Version 1.0");
         ImGui::Spacing();
         ImGui::TextWrapped("An artificial-life laboratory: animals steered only by small neural "
                            "nets evolve among plants, rocks and trees.");
         ImGui::Spacing();
-        if (Button("OK") || DialogEnterPressed())
+        if (Button("OK", ButtonRowWidth({"OK"})) || DialogEnterPressed())
             return kDialogOk;
         return DialogEscapePressed() ? kDialogCancel : kStayOpen;
     });

@@ -1,9 +1,10 @@
 #include "main_loop.h"
 
 #include "dialogs.h"
+#include "geometry.h"
 #include "world_actions.h"
 
-#include <SDL_keyboard.h>
+#include <cstdio>
 
 ShellState& Shell()
 {
@@ -15,7 +16,7 @@ IdlePass NextIdlePass(const ShellState& state)
 {
     if (!state.windowActive)
         return IdlePass::Pause;
-    return state.keys[SDL_SCANCODE_ESCAPE] ? IdlePass::Quit : IdlePass::RunRound;
+    return state.keys[kKeyEscape] ? IdlePass::Quit : IdlePass::RunRound;
 }
 
 void ApplyScreenMode(const ScreenMode& mode, ShellState& state)
@@ -52,11 +53,10 @@ uint32_t TickClock::MsUntilNextTick(uint64_t nowMs) const
 std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>& keys)
 {
     static constexpr struct {
-        SDL_Scancode key;
+        int key;
         int32_t command;
     } kCameraKeys[] = {
-        {SDL_SCANCODE_UP, 0},   {SDL_SCANCODE_DOWN, 2}, {SDL_SCANCODE_RIGHT, 1},
-        {SDL_SCANCODE_LEFT, 3}, {SDL_SCANCODE_A, 6},    {SDL_SCANCODE_Q, 7},
+        {kKeyUp, 0}, {kKeyDown, 2}, {kKeyRight, 1}, {kKeyLeft, 3}, {kKeyA, 6}, {kKeyQ, 7},
     };
     std::vector<int32_t> commands;
     for (const auto& camera : kCameraKeys) {
@@ -108,9 +108,88 @@ ShellAction ActionForWindowCommand(int command)
     }
 }
 
-int CommandForKey(int32_t keycode, uint16_t modifiers)
+int CommandForKey(char32_t symbol, unsigned modifiers)
 {
-    if ((modifiers & KMOD_ALT) != 0 && (keycode == SDLK_SLASH || keycode == SDLK_QUESTION))
+    if ((modifiers & kModAlt) != 0 && (symbol == U'/' || symbol == U'?'))
         return 104;
     return 0;
+}
+
+void PerformShellAction(const ShellAction& action, ShellState& state)
+{
+    switch (action.kind) {
+    case ShellAction::None:
+        return;
+    case ShellAction::Quit:
+        state.quitRequested = true;
+        return;
+    case ShellAction::OpenDialog:
+        ShowDialog(action.dialog);
+        break;
+    case ShellAction::About:
+        ShowAboutDialog();
+        break;
+    case ShellAction::UpdateInfo:
+        ShellWorld().updateInfo();
+        return;
+    }
+    state.keys.fill(false);
+    ShellWorld().drawGraphics();
+}
+
+void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
+{
+    if (event.type == PlatformEventType::Quit) {
+        state.quitRequested = true;
+        return;
+    }
+    // A key released over another window is no longer held either.
+    if (event.type == PlatformEventType::KeyUp) {
+        state.keys[static_cast<size_t>(event.key)] = false;
+        return;
+    }
+    if (event.otherWindow)
+        return;
+    switch (event.type) {
+    case PlatformEventType::Close:
+        state.quitRequested = true;
+        break;
+    case PlatformEventType::KeyDown:
+        state.keys[static_cast<size_t>(event.key)] = true;
+        if (!event.repeat)
+            PerformShellAction(ActionForWindowCommand(CommandForKey(event.symbol, event.modifiers)), state);
+        break;
+    case PlatformEventType::LeftClick:
+        PerformShellAction(ActionForClickCode(GraphicsClick(event.x, event.y)), state);
+        break;
+    case PlatformEventType::Resized:
+        GraphicsWindowSize(event.x, event.y);
+        break;
+    case PlatformEventType::Minimised:
+        state.windowActive = false;
+        break;
+    case PlatformEventType::Restored:
+        state.windowActive = true;
+        ShellWorld().drawGraphics();
+        break;
+    case PlatformEventType::Exposed:
+        ShellWorld().drawGraphics();
+        break;
+    default:
+        break;
+    }
+}
+
+int EndRun(const std::function<bool()>& endRequested)
+{
+    if (!endRequested()) {
+        ShowDialog(kSaveDialog);
+        // An end request also ends the dialog, unanswered.
+        if (!endRequested())
+            return 0;
+    }
+    if (ShellWorld().save(kAutoSaveName))
+        return 0;
+    std::fprintf(stderr, "Zoetropica: asked to end, but the world could not be saved as \"%s\"\n", kAutoSaveName);
+    return 1;
 }

@@ -1,14 +1,16 @@
 #pragma once
 #include "display_mode_choice.h"
+#include "events.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // The main window's state and what its inputs mean, apart from the event loop
 // that feeds them (application.cpp).
 
-constexpr int kKeyCount = 512; // one flag per SDL scancode
+constexpr int kKeyCount = kPlatformKeyCount; // one flag per key of the keyboard
 
 struct ShellState {
     int displayWidth = 1280;
@@ -69,5 +71,28 @@ ShellAction ActionForClickCode(int32_t code);
 ShellAction ActionForWindowCommand(int command);
 
 // The window's accelerators: Alt+"?" and Alt+"/" give command 104 (About);
-// other keys give 0. `keycode` and `modifiers` as SDL reports them.
-int CommandForKey(int32_t keycode, uint16_t modifiers);
+// other keys give 0. `symbol` is what the key types, `modifiers` the
+// PlatformModifier bits held.
+int CommandForKey(char32_t symbol, unsigned modifiers);
+
+// Carries out a click's or a command's action. After a dialog the keys are
+// all released (the dialog took their releases) and the view is drawn once,
+// so the main window shows the world again at once instead of the dialog's
+// leftover image, even when the world draws only every so many rounds.
+void PerformShellAction(const ShellAction& action, ShellState& state);
+
+// The window procedure: what one event of the main window does. Quit and the
+// window's close button end the loop; keys are held between down and up (a
+// release counts in any window) and Alt+"/" asks for the About box; a left
+// click goes to the view; a new size goes to the view; minimising pauses the
+// rounds, and when the window is restored or must be painted again the view
+// draws it. Events of the program's other windows are passed over.
+void HandleWindowEvent(const PlatformEvent& event, ShellState& state);
+
+// How a run ends once its loop is over: the Save dialog is offered; but when
+// the program has been asked to end from outside (a logout, `kill`; asked
+// through `endRequested`), before the dialog or while it was open, nobody is
+// there to answer it, so the world is saved as "AutoSave" without one, as the
+// timer saves it. Returns the exit status: 0, or 1 when that save failed (the
+// world is then lost, and whoever ended the program should know).
+int EndRun(const std::function<bool()>& endRequested);

@@ -1,6 +1,8 @@
 #include "progress_window.h"
 
-#include <SDL.h>
+#include "dialog_style.h"
+#include "display_modes.h"
+#include "events.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,25 +13,17 @@ constexpr uint64_t kPaintIntervalMs = 40;
 
 ProgressWindow::ProgressWindow(ProgressWindowKind kind) : kind_(kind)
 {
-    DialogWindowOptions options;
-    if (kind == ProgressWindowKind::StartUp) {
-        options.title = "Starting... Zoetropica";
-        options.width = 480;
-        options.height = 320;
-    } else {
-        options.title = "Loading ...";
-        options.width = 440;
-        options.height = 110;
-    }
+    const DialogWindowOptions options = kind == ProgressWindowKind::StartUp
+                                            ? DialogOptions("Starting... Zoetropica", 480, 320)
+                                            : DialogOptions("Loading ...", 460, 120);
     // Without a window the work still runs; it is only not shown.
     if (window_.Open(options) && kind == ProgressWindowKind::StartUp) {
         picture_ = window_.LoadPicture(kStartUpPictureFile, pictureWidth_, pictureHeight_);
         if (picture_ != nullptr) {
             int displayWidth = 1280, displayHeight = 1024;
-            SDL_DisplayMode desktop;
-            if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-                displayWidth = desktop.w;
-                displayHeight = desktop.h;
+            if (const std::optional<DisplayMode> desktop = PlatformDesktopDisplayMode()) {
+                displayWidth = desktop->width;
+                displayHeight = desktop->height;
             }
             // The picture's own size, or smaller to fit the screen.
             const float scale = std::min({1.0f, 0.9f * displayWidth / pictureWidth_,
@@ -56,13 +50,13 @@ void ProgressWindow::Report(const char* stage, int done, int total)
     stage_ = stage != nullptr ? stage : "";
     done_ = done;
     total_ = total;
-    if (SDL_GetTicks64() - lastPaintMs_ >= kPaintIntervalMs || done >= total)
+    if (PlatformTicksMs() - lastPaintMs_ >= kPaintIntervalMs || done >= total)
         Paint();
 }
 
 void ProgressWindow::Paint()
 {
-    lastPaintMs_ = SDL_GetTicks64();
+    lastPaintMs_ = PlatformTicksMs();
     window_.Frame(
         [this] {
             const ImVec2 size = ImGui::GetContentRegionAvail();

@@ -17,6 +17,7 @@ struct WorldActions {
     std::function<bool(const char* name)> save;
     std::function<void(int32_t n)> setGraphicsUpdate;
     std::function<void()> step;
+    std::function<void()> drawGraphics; // the view renders a frame and shows it
     std::function<void()> updateInfo;
     std::function<void()> shutdown;
 };

@@ -1,5 +1,6 @@
 #include "world_module.h"
 
+#include "geometry.h"
 #include "world.h"
 #include "world_actions.h"
 
@@ -13,6 +14,7 @@ void UseWorldModule()
     world.save = World_Save;
     world.setGraphicsUpdate = World_SetGraphicsUpdate;
     world.step = World_Step;
+    world.drawGraphics = DrawGraphics;
     world.updateInfo = World_UpdateInfo;
     world.shutdown = World_Shutdown;
 }

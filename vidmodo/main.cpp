@@ -1,17 +1,22 @@
 // Vidmodo: picks the full-screen mode for Zoetropica without starting the
 // simulation. It shows the display-mode dialog, whose OK writes the settings
 // file into the working directory, and ends; it has no window of its own.
-#define SDL_MAIN_HANDLED
 #include "display_mode_dialog.h"
+#include "events.h"
 #include "window.h"
 
-#include <SDL.h>
-
 #include <cstdio>
+#include <string>
 
 int main()
 {
-    SDL_SetMainReady();
+    // A logout or `kill` ends the dialog as Cancel; nothing is written.
+    PlatformCatchEndSignals();
+    std::string problem;
+    if (!PlatformOpenDisplay(problem)) {
+        std::fprintf(stderr, "Vidmodo: no display (%s)\n", problem.c_str());
+        return 1;
+    }
     const int code = RunDisplayModeDialog(DisplayModeDialogKind::Tool, nullptr);
     if (code < 0) {
         std::fprintf(stderr, "Vidmodo: cannot show the display-mode dialog: %s\n", PlatformLastError());

@@ -4,17 +4,33 @@
 #include <climits>
 #include <cstdio>
 
+std::string DisplayModeEntry(const DisplayMode& mode)
+{
+    return std::to_string(mode.width) + ", " + std::to_string(mode.height) + ", " + std::to_string(mode.bitsPerPixel);
+}
+
 std::vector<std::string> DisplayModeEntries(const std::vector<DisplayMode>& modes)
 {
     std::vector<std::string> entries;
     for (const DisplayMode& mode : modes) {
         if (mode.width >= 800 && mode.bitsPerPixel >= 8)
-            entries.push_back(std::to_string(mode.width) + ", " + std::to_string(mode.height) + ", " +
-                              std::to_string(mode.bitsPerPixel));
+            entries.push_back(DisplayModeEntry(mode));
     }
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
     return entries;
+}
+
+int InitialModeSelection(const std::vector<std::string>& entries, const std::optional<DisplayMode>& desktop)
+{
+    if (entries.empty())
+        return -1;
+    if (desktop) {
+        const auto found = std::find(entries.begin(), entries.end(), DisplayModeEntry(*desktop));
+        if (found != entries.end())
+            return static_cast<int>(found - entries.begin());
+    }
+    return 0;
 }
 
 int ReadDecimal(std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 #include "display_modes.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,19 @@ struct ScreenMode {
     int depth = 0;
 };
 
+// An entry's text: width + ", " + height + ", " + depth.
+std::string DisplayModeEntry(const DisplayMode& mode);
+
 // The list entries for `modes`: only modes at least 800 pixels wide with at
 // least 8 bits per pixel, each as width + ", " + height + ", " + depth, in
 // text order (so "1024, 768, 32" comes before "800, 600, 32"). Modes that
 // differ only in their refresh rate give the same text; it is listed once.
 std::vector<std::string> DisplayModeEntries(const std::vector<DisplayMode>& modes);
+
+// The entry the list opens with: the desktop's current mode when the list
+// has it, else the first entry; -1 for an empty list. So OK at once keeps the
+// mode the screen is in, and never asks for a mode the display lacks.
+int InitialModeSelection(const std::vector<std::string>& entries, const std::optional<DisplayMode>& desktop);
 
 // A decimal number as the settings are written: leading blanks are skipped,
 // reading stops at the first non-digit, no digits give 0 (values too large

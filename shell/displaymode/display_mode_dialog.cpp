@@ -1,5 +1,6 @@
 #include "display_mode_dialog.h"
 
+#include "dialog_style.h"
 #include "dialog_window.h"
 #include "display_modes.h"
 
@@ -20,23 +21,22 @@ int RunDisplayModeDialog(DisplayModeDialogKind kind, ScreenMode* chosen)
     const bool withSaveBox = kind == DisplayModeDialogKind::MainProgram;
     DisplayModeForm form;
     form.entries = DisplayModeEntries(PlatformDisplayModes());
+    form.selected = InitialModeSelection(form.entries, PlatformDesktopDisplayMode());
     form.saveSettings = true;
 
-    DialogWindowOptions options;
-    options.title = "Choose Full Screen Display Setting";
-    options.width = 360;
-    options.height = 320;
-    return RunModalDialog(options, [&](int) {
+    return RunModalDialog(DialogOptions("Choose Full Screen Display Setting", 380, withSaveBox ? 300 : 272), [&](int) {
         ImGui::TextUnformatted("Primary Display Resolution");
         ImGui::Separator();
         ImGui::TextUnformatted("Width, Height, Color Depth");
-        DialogListBox("##modes", form.entries, form.selected, 180);
+        DialogListBox("##modes", form.entries, form.selected, ListBoxHeight(8));
         if (withSaveBox)
             ImGui::Checkbox("Save Settings", &form.saveSettings);
-        if (ImGui::Button("OK", ImVec2(80, 0)) || DialogEnterPressed())
+        ImGui::Spacing();
+        const float width = ButtonRowWidth({"OK", "Cancel"});
+        if (ImGui::Button("OK", ImVec2(width, 0)) || DialogEnterPressed())
             return DisplayModeOk(form, !withSaveBox || form.saveSettings, withSaveBox ? chosen : nullptr);
         ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(80, 0)) || DialogEscapePressed())
+        if (ImGui::Button("Cancel", ImVec2(width, 0)) || DialogEscapePressed())
             return 2;
         return 0;
     });

@@ -6,7 +6,8 @@
 
 // The dialog "Choose Full Screen Display Setting": the entries of the primary
 // display's modes, "OK" and "Cancel", and in the main program a "Save
-// Settings" box. It ends with 1 (OK) or 2 (Cancel).
+// Settings" box. It opens with the desktop's current mode chosen (see
+// InitialModeSelection) and ends with 1 (OK) or 2 (Cancel).
 
 struct DisplayModeForm {
     std::vector<std::string> entries;

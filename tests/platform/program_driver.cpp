@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/wait.h>
 #include <thread>
@@ -19,7 +20,7 @@ RunningProgram::~RunningProgram()
     }
 }
 
-bool RunningProgram::Start(const std::string& path, const std::string& workingDir)
+bool RunningProgram::Start(const std::string& path, const std::string& workingDir, const ProgramStart& how)
 {
     pid_ = fork();
     if (pid_ < 0)
@@ -27,6 +28,16 @@ bool RunningProgram::Start(const std::string& path, const std::string& workingDi
     if (pid_ == 0) {
         if (chdir(workingDir.c_str()) != 0)
             _exit(127);
+        if (how.withoutDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        if (!how.errorFile.empty()) {
+            const int file = open(how.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (file < 0 || dup2(file, STDERR_FILENO) < 0)
+                _exit(127);
+            close(file);
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -55,6 +66,12 @@ std::optional<int> RunningProgram::WaitForExit(std::chrono::milliseconds timeout
         pid_ = -1;
     }
     return std::nullopt;
+}
+
+void RunningProgram::Signal(int signal)
+{
+    if (pid_ > 0)
+        kill(pid_, signal);
 }
 
 bool RunningProgram::Running()

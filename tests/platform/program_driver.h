@@ -8,6 +8,11 @@
 // virtual X server and drive it with real input: XTest events go through the
 // X server exactly as a keyboard and mouse would.
 
+struct ProgramStart {
+    bool withoutDisplay = false; // DISPLAY and WAYLAND_DISPLAY removed from its environment
+    std::string errorFile;       // when not empty, its standard error goes to this file
+};
+
 class RunningProgram {
 public:
     RunningProgram() = default;
@@ -16,7 +21,9 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     // Starts `path` with `workingDir` as its working directory.
-    bool Start(const std::string& path, const std::string& workingDir);
+    bool Start(const std::string& path, const std::string& workingDir, const ProgramStart& how = {});
+    // Sends it a signal (SIGTERM, SIGHUP, ...).
+    void Signal(int signal);
     // The exit status, or nothing if it was still running after `timeout`
     // (it is then killed) or ended by a signal.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);

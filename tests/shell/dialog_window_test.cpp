@@ -1,15 +1,22 @@
 // Real dialogs in windows of their own under the virtual X server, driven by
 // input events put into SDL's queue before the dialog opens; the dialog takes
-// them one per frame, as it would from a keyboard.
+// them one per frame, as it would from a keyboard. They find the installed
+// interface font in the working directory, as in the installed tree.
+#include "dialog_style.h"
 #include "dialogs.h"
+#include "display_mode_dialog.h"
+#include "main_loop.h"
 #include "new_world_form.h"
+#include "png_writer.h"
 #include "progress_window.h"
 #include "world_progress.h"
 #include "shell_fixture.h"
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -18,6 +25,9 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        const std::filesystem::path dist = std::getenv("ZOE_DIST_DIR");
+        for (const char* file : {kDialogFontFile, kStartUpPictureFile})
+            std::filesystem::create_symlink(dist / file, file);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         // A dialog that never ends is asked to quit, which ends it as Cancel.
@@ -31,6 +41,7 @@ protected:
     void TearDown() override
     {
         SDL_RemoveTimer(watchdog_);
+        SetDialogFrameHook(nullptr);
         // SDL stays up: closing the display would unload the OpenGL driver
         // before the leak check at exit could name its allocations.
         ShellTest::TearDown();
@@ -158,6 +169,173 @@ TEST_F(DialogWindowTest, TheLoadingWindowTakesTheProgressReportsWhileItIsUp)
     SetWorldBuildProgress(nullptr);
     ReportWorldBuildProgress("Growing plants", 3, 4); // nobody listens: nothing happens
     EXPECT_EQ(outer.size(), 1u);
+}
+
+// The frame before the last of each window, by title (the last is often the
+// one in which the dialog ends and draws only part of itself); with
+// ZOE_DIALOG_SHOTS naming a folder, also a PNG picture of it there, for a
+// person to look at.
+class SettledFrames {
+public:
+    explicit SettledFrames(std::string pictureSuffix = "") : suffix_(std::move(pictureSuffix))
+    {
+        SetDialogFrameHook([this](const DialogFrameFacts& facts) {
+            Frame& frame = latest_[facts.title];
+            if (frame.seen)
+                frames[facts.title] = frame.facts;
+            if (shots_ != nullptr && frame.seen)
+                pictures_[facts.title] = std::move(frame.pixels);
+            frame = {true, facts, shots_ != nullptr ? DialogFramePixels(facts) : std::vector<unsigned char>{}};
+        });
+    }
+    ~SettledFrames()
+    {
+        SetDialogFrameHook(nullptr);
+        for (const auto& [title, pixels] : pictures_) {
+            datakit::Image shot(frames[title].width, frames[title].height, 3);
+            shot.pixels = pixels;
+            std::string name = title;
+            for (char& c : name)
+                c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+            datakit::WritePng(std::filesystem::path(shots_) / (name + suffix_ + ".png"), shot);
+        }
+    }
+
+    std::map<std::string, DialogFrameFacts> frames;
+
+private:
+    struct Frame {
+        bool seen = false;
+        DialogFrameFacts facts;
+        std::vector<unsigned char> pixels;
+    };
+    std::string suffix_;
+    const char* shots_ = std::getenv("ZOE_DIALOG_SHOTS");
+    std::map<std::string, Frame> latest_;
+    std::map<std::string, std::vector<unsigned char>> pictures_;
+};
+
+TEST_F(DialogWindowTest, EveryWindowShowsItsWholeContentInTheInterfaceFont)
+{
+    std::filesystem::create_directory("DataDir");
+    for (const char* world : {"AutoSave", "DefaultWorld", "Garden", "Second Attempt With A Long Name"})
+        WriteFileBytes(std::string("DataDir/") + world + ".lif", "x");
+    SettledFrames shown;
+    Key(SDL_SCANCODE_ESCAPE);
+    ShowDialog(kSaveDialog);
+    Key(SDL_SCANCODE_ESCAPE);
+    ShowDialog(kUpdateGraphicsDialog);
+    Key(SDL_SCANCODE_DOWN);
+    Key(SDL_SCANCODE_ESCAPE);
+    ShowDialog(kLoadDialog);
+    Key(SDL_SCANCODE_ESCAPE);
+    ShowDialog(kNewWorldDialog);
+    Key(SDL_SCANCODE_RETURN);
+    ShowDialog(kHelpDialog);
+    Key(SDL_SCANCODE_RETURN);
+    ShowAboutDialog();
+    Key(SDL_SCANCODE_ESCAPE);
+    ScreenMode chosen;
+    RunDisplayModeDialog(DisplayModeDialogKind::MainProgram, &chosen);
+    for (const ProgressWindowKind kind : {ProgressWindowKind::Loading, ProgressWindowKind::StartUp}) {
+        ProgressWindow progress(kind);
+        for (int i = 0; i < 2; ++i)
+            ReportWorldBuildProgress("Growing plants", 3, 3); // painted again and again
+    }
+
+    const std::vector<std::string> titles = {"Save", "Update Graphics", "Load", "New World", "Help", "About",
+                                             "Choose Full Screen Display Setting", "Loading ...",
+                                             "Starting... Zoetropica"};
+    EXPECT_EQ(shown.frames.size(), titles.size());
+    for (const std::string& title : titles) {
+        ASSERT_TRUE(shown.frames.count(title)) << title;
+        const DialogFrameFacts& facts = shown.frames[title];
+        EXPECT_EQ(facts.font, kDialogFontFile) << title;
+        EXPECT_FALSE(facts.overflows) << title << " is cut off at " << facts.width << " x " << facts.height;
+    }
+
+    SettledFrames tool("_tool"); // the display-mode tool's dialog, without "Save Settings"
+    Key(SDL_SCANCODE_ESCAPE);
+    RunDisplayModeDialog(DisplayModeDialogKind::Tool, nullptr);
+    ASSERT_EQ(tool.frames.size(), 1u);
+    EXPECT_FALSE(tool.frames.begin()->second.overflows);
+}
+
+TEST_F(DialogWindowTest, WithoutAUsableInterfaceFontTheDialogsWorkInTheBuiltInOne)
+{
+    const std::string font = ReadFileBytes(kDialogFontFile);
+    ASSERT_GT(font.size(), 4000u);
+    const struct {
+        const char* name;
+        std::optional<std::string> content; // nothing: no file
+    } table[] = {
+        {"missing", std::nullopt},
+        {"empty", ""},
+        {"cut off", font.substr(0, 4000)},
+        {"not a font", "Not a font at all, but long enough to have a table directory."},
+    };
+    for (const auto& row : table) {
+        std::filesystem::remove(kDialogFontFile);
+        if (row.content)
+            WriteFileBytes(kDialogFontFile, *row.content);
+        saved.clear();
+        FileNameMemory() = {}; // the Save dialog proposes the world's name again
+        SettledFrames shown;
+        Key(SDL_SCANCODE_END);
+        Type("2");
+        Key(SDL_SCANCODE_RETURN);
+        EXPECT_EQ(ShowDialog(kSaveDialog), 1) << row.name;
+        EXPECT_EQ(saved, std::vector<std::string>{"DefaultWorld2"}) << row.name;
+        ASSERT_TRUE(shown.frames.count("Save")) << row.name;
+        EXPECT_NE(shown.frames["Save"].font, kDialogFontFile) << row.name;
+        EXPECT_FALSE(shown.frames["Save"].overflows) << row.name;
+    }
+}
+
+TEST_F(DialogWindowTest, EveryDialogIsFollowedByOneFrameOfTheWorld)
+{
+    using A = ShellAction;
+    const struct {
+        ShellAction action;
+        SDL_Scancode closingKey;
+    } table[] = {
+        {{A::OpenDialog, kSaveDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kUpdateGraphicsDialog}, SDL_SCANCODE_RETURN},
+        {{A::OpenDialog, kLoadDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kNewWorldDialog}, SDL_SCANCODE_ESCAPE},
+        {{A::OpenDialog, kHelpDialog}, SDL_SCANCODE_RETURN},
+        {{A::About}, SDL_SCANCODE_RETURN},
+    };
+    ShellState state;
+    int expectedDraws = 0;
+    for (const auto& row : table) {
+        state.keys[kKeyUp] = true;
+        Key(row.closingKey);
+        PerformShellAction(row.action, state);
+        EXPECT_EQ(draws, ++expectedDraws) << "dialog " << row.action.dialog;
+        EXPECT_FALSE(state.keys[kKeyUp]) << "the dialog took the key's release";
+    }
+    EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{1}); // the Update Graphics OK went through
+}
+
+TEST_F(DialogWindowTest, AnEndFromOutsideWhileTheSaveDialogIsOpenSavesAsAutoSave)
+{
+    int asked = 0;
+    Key(SDL_SCANCODE_ESCAPE); // the dialog ends unanswered, as an end request ends it
+    EXPECT_EQ(EndRun([&] { return ++asked > 1; }), 0);
+    EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
+}
+
+TEST_F(DialogWindowTest, TheDisplayModeListOpensWithTheDesktopModeSoOkTakesIt)
+{
+    // The virtual X server has the one mode 1280 x 1024 at 24 bits.
+    Key(SDL_SCANCODE_RETURN);
+    ScreenMode chosen{1280, 1050, 32};
+    EXPECT_EQ(RunDisplayModeDialog(DisplayModeDialogKind::MainProgram, &chosen), 1);
+    EXPECT_EQ(chosen.width, 1280);
+    EXPECT_EQ(chosen.height, 1024);
+    EXPECT_EQ(chosen.depth, 24);
+    EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), "D1280, 1024, 24;");
 }
 
 } // namespace

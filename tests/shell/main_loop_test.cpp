@@ -3,7 +3,6 @@
 #include "main_loop.h"
 #include "shell_fixture.h"
 
-#include <SDL_keyboard.h>
 
 namespace {
 
@@ -40,18 +39,18 @@ TEST(MainLoop, RunsRoundsOnlyWhileActiveAndEndsOnEscape)
 {
     ShellState state;
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
-    state.keys[SDL_SCANCODE_UP] = true;
+    state.keys[kKeyUp] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
-    state.keys[SDL_SCANCODE_ESCAPE] = true;
+    state.keys[kKeyEscape] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
     state.windowActive = false; // minimised: not even Escape is looked at
     EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
-    state.keys[SDL_SCANCODE_ESCAPE] = false;
+    state.keys[kKeyEscape] = false;
     EXPECT_EQ(NextIdlePass(state), IdlePass::Pause);
 }
 
 struct KeysCase {
-    std::vector<SDL_Scancode> held;
+    std::vector<int> held;
     std::vector<int32_t> commands;
 };
 
@@ -65,18 +64,18 @@ class CameraKeys : public ::testing::TestWithParam<KeysCase> {};
 TEST_P(CameraKeys, EveryHeldKeySendsItsCommandInFixedOrder)
 {
     std::array<bool, kKeyCount> keys{};
-    for (const SDL_Scancode key : GetParam().held)
+    for (const int key : GetParam().held)
         keys[key] = true;
     EXPECT_EQ(CameraCommandsForHeldKeys(keys), GetParam().commands);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CameraKeys,
-    ::testing::Values(KeysCase{{}, {}}, KeysCase{{SDL_SCANCODE_DOWN, SDL_SCANCODE_UP}, {0, 2}},
-                      KeysCase{{SDL_SCANCODE_Q, SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                SDL_SCANCODE_DOWN, SDL_SCANCODE_UP},
+    ::testing::Values(KeysCase{{}, {}}, KeysCase{{kKeyDown, kKeyUp}, {0, 2}},
+                      KeysCase{{kKeyQ, kKeyA, kKeyLeft, kKeyRight,
+                                kKeyDown, kKeyUp},
                                {0, 2, 1, 3, 6, 7}},
-                      KeysCase{{SDL_SCANCODE_A, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_W}, {6}}));
+                      KeysCase{{kKeyA, kKeyEscape, kKeyW}, {6}}));
 
 TEST(ViewClicks, EachCodeHasItsAction)
 {
@@ -111,10 +110,124 @@ TEST(WindowCommands, EachCommandHasItsActionAndTheAcceleratorsAskForAbout)
     for (const auto& [command, action] : table)
         EXPECT_EQ(ActionForWindowCommand(command), action) << "command " << command;
 
-    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_LALT), 104);
-    EXPECT_EQ(CommandForKey(SDLK_QUESTION, KMOD_RALT | KMOD_LSHIFT), 104);
-    EXPECT_EQ(CommandForKey(SDLK_SLASH, KMOD_NONE), 0);
-    EXPECT_EQ(CommandForKey(SDLK_a, KMOD_LALT), 0);
+    EXPECT_EQ(CommandForKey(U'/', kModAlt), 104);
+    EXPECT_EQ(CommandForKey(U'?', kModAlt | kModShift), 104);
+    EXPECT_EQ(CommandForKey(U'/', 0), 0);
+    EXPECT_EQ(CommandForKey(U'a', kModAlt), 0);
+}
+
+struct EventCase {
+    const char* name;
+    PlatformEvent event;
+    bool quit = false;   // the loop ends
+    bool upHeld = true;  // the Up key, held before the event
+    bool active = true;  // the window, minimised before a Restored event
+    int draws = 0;       // frames the view draws
+};
+
+void PrintTo(const EventCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+PlatformEvent Event(PlatformEventType type, bool otherWindow = false, int key = 0)
+{
+    PlatformEvent event;
+    event.type = type;
+    event.otherWindow = otherWindow;
+    event.key = key;
+    return event;
+}
+
+class WindowEvents : public ShellTest, public ::testing::WithParamInterface<EventCase> {};
+
+TEST_P(WindowEvents, EachEventOfTheMainWindowHasItsEffect)
+{
+    const EventCase& c = GetParam();
+    ShellState state;
+    state.keys[kKeyUp] = true;
+    state.windowActive = c.event.type != PlatformEventType::Restored;
+    HandleWindowEvent(c.event, state);
+    EXPECT_EQ(state.quitRequested, c.quit);
+    EXPECT_EQ(state.keys[kKeyUp], c.upHeld);
+    EXPECT_EQ(state.windowActive, c.active);
+    EXPECT_EQ(draws, c.draws);
+    EXPECT_TRUE(boxes.empty());
+}
+
+PlatformEvent Click()
+{
+    PlatformEvent click = Event(PlatformEventType::LeftClick);
+    click.x = 10;
+    click.y = 20;
+    return click;
+}
+
+using T = PlatformEventType;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowEvents,
+    ::testing::Values(
+        EventCase{"Quit", Event(T::Quit), true},
+        EventCase{"QuitPassedOnByADialog", Event(T::Quit, true), true},
+        EventCase{"CloseButton", Event(T::Close), true},
+        EventCase{"CloseOfAnotherWindow", Event(T::Close, true)},
+        EventCase{"KeyUp", Event(T::KeyUp, false, kKeyUp), false, false},
+        EventCase{"KeyUpOverAnotherWindow", Event(T::KeyUp, true, kKeyUp), false, false},
+        EventCase{"Minimised", Event(T::Minimised), false, true, false},
+        EventCase{"RestoredRedraws", Event(T::Restored), false, true, true, 1},
+        EventCase{"ExposedRedraws", Event(T::Exposed), false, true, true, 1},
+        EventCase{"ExposedOtherWindow", Event(T::Exposed, true)},
+        EventCase{"FocusLostKeepsRunning", Event(T::FocusLost)},
+        // No view answers in these tests: the click hits nothing.
+        EventCase{"ClickOnNothing", Click()},
+        EventCase{"Resized", Event(T::Resized)}),
+    [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, KeyDownIsHeldUntilKeyUpAndOnlyItsFirstPressIsACommand)
+{
+    ShellState state;
+    PlatformEvent down = Event(PlatformEventType::KeyDown, true, kKeyDown);
+    HandleWindowEvent(down, state); // another window's key
+    EXPECT_FALSE(state.keys[kKeyDown]);
+    down.otherWindow = false;
+    HandleWindowEvent(down, state);
+    EXPECT_TRUE(state.keys[kKeyDown]);
+    down.repeat = true;
+    down.symbol = U'/';
+    down.modifiers = kModAlt; // a held accelerator does not open About again and again
+    HandleWindowEvent(down, state);
+    EXPECT_TRUE(state.keys[kKeyDown]);
+    EXPECT_EQ(draws, 0);
+    HandleWindowEvent(Event(PlatformEventType::KeyUp, false, kKeyDown), state);
+    EXPECT_FALSE(state.keys[kKeyDown]);
+}
+
+TEST_F(ShellTest, ActionsWithoutADialogDrawNothing)
+{
+    int infos = 0;
+    ShellWorld().updateInfo = [&] { ++infos; };
+    ShellState state;
+    state.keys[kKeyUp] = true;
+    PerformShellAction({ShellAction::None}, state);
+    PerformShellAction({ShellAction::UpdateInfo}, state);
+    EXPECT_EQ(infos, 1);
+    EXPECT_FALSE(state.quitRequested);
+    PerformShellAction({ShellAction::Quit}, state);
+    EXPECT_TRUE(state.quitRequested);
+    EXPECT_TRUE(state.keys[kKeyUp]);
+    EXPECT_EQ(draws, 0);
+}
+
+TEST_F(ShellTest, AnEndFromOutsideSavesAsAutoSaveWithoutADialog)
+{
+    EXPECT_EQ(EndRun([] { return true; }), 0);
+    EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
+    EXPECT_TRUE(boxes.empty());
+
+    saveSucceeds = false; // the world is lost: the exit status says so
+    EXPECT_EQ(EndRun([] { return true; }), 1);
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace

@@ -38,6 +38,25 @@ INSTANTIATE_TEST_SUITE_P(
         EntriesCase{"NoDisplay", {}, {}}),
     [](const ::testing::TestParamInfo<EntriesCase>& info) { return std::string(info.param.name); });
 
+TEST(ModeEntries, OpenWithTheDesktopModeChosenElseTheFirst)
+{
+    const std::vector<std::string> entries = {"1024, 768, 32", "1280, 1024, 24", "800, 600, 32"};
+    const struct {
+        std::optional<DisplayMode> desktop;
+        int selected;
+    } table[] = {
+        {DisplayMode{1280, 1024, 24}, 1},
+        {DisplayMode{800, 600, 32}, 2},
+        {DisplayMode{1280, 1024, 32}, 0}, // a depth the list lacks
+        {DisplayMode{640, 480, 32}, 0},   // too narrow to be listed
+        {std::nullopt, 0},                // the desktop's mode is not known
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(InitialModeSelection(entries, row.desktop), row.selected)
+            << (row.desktop ? DisplayModeEntry(*row.desktop) : "none");
+    EXPECT_EQ(InitialModeSelection({}, DisplayMode{1280, 1024, 24}), -1); // no display: nothing to choose
+}
+
 struct ParseCase {
     const char* name;
     std::string text;

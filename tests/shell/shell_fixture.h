@@ -39,6 +39,7 @@ protected:
             return saveSucceeds;
         };
         world.setGraphicsUpdate = [this](int32_t n) { graphicsUpdates.push_back(n); };
+        world.drawGraphics = [this] { ++draws; };
     }
 
     void TearDown() override
@@ -54,6 +55,7 @@ protected:
     std::vector<std::string> loaded;
     std::vector<std::string> saved;
     std::vector<int32_t> graphicsUpdates;
+    int draws = 0; // frames the view was asked to draw
     bool loadSucceeds = true;
     bool saveSucceeds = true;
 };

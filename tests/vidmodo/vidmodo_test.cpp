@@ -51,7 +51,23 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"ChosenModeReplacesTheFile", "D1024, 768, 32;", {"Down", "Return"}, "D1280, 1024, 24;"},
         ToolCase{"ChosenModeMakesTheFile", nullptr, {"Down", "Return"}, "D1280, 1024, 24;"},
         ToolCase{"CancelLeavesTheFileUntouched", "D1024, 768, 32;", {"Down", "Escape"}, "D1024, 768, 32;"},
-        ToolCase{"OkWithoutASelectionWritesNothing", nullptr, {"Return"}, nullptr}),
+        // The list opens with the desktop's mode chosen.
+        ToolCase{"OkAtOnceTakesTheDesktopMode", nullptr, {"Return"}, "D1280, 1024, 24;"},
+        ToolCase{"CancelAtOnceWritesNothing", nullptr, {"Escape"}, nullptr}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+using VidmodoWithoutDisplay = TempDirTest;
+
+TEST_F(VidmodoWithoutDisplay, TellsSoAndEndsAtOnce)
+{
+    RunningProgram tool;
+    ProgramStart how;
+    how.withoutDisplay = true;
+    how.errorFile = (Dir() / "stderr.txt").string();
+    ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Dir().string(), how));
+    EXPECT_EQ(tool.WaitForExit(10s), 1) << "still running without a display";
+    const std::string said = ReadFileBytes("stderr.txt");
+    EXPECT_NE(said.find("Vidmodo: no display (DISPLAY is not set"), std::string::npos) << said;
+}
 
 } // namespace
