@@ -1,5 +1,4 @@
 // Zoetropica: the artificial-life laboratory's main program.
-#define SDL_MAIN_HANDLED
 #include "application.h"
 #include "life_world_view.h"
 #include "world_module.h"
