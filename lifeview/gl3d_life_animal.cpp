@@ -122,6 +122,12 @@ void GL3DLifeAnimal::UpdateHeading()
     rotation[1] = heading;
 }
 
+bool GL3DLifeAnimal::AddToBatch(GL3DBatch& batch, float frameTime, int level, double viewYaw)
+{
+    UpdateHeading();
+    return GL3DComplexObject::AddToBatch(batch, frameTime, level, viewYaw);
+}
+
 int GL3DLifeAnimal::ShowObj(float frameTime, int level)
 {
     UpdateHeading();

@@ -18,6 +18,7 @@ public:
     ~GL3DLifeAnimal() override;
 
     int ShowObj(float frameTime, int level) override;
+    bool AddToBatch(GL3DBatch& batch, float frameTime, int level, double viewYaw) override;
     // Keeps the history: the value two updates ago takes the previous one,
     // the previous one takes the current one.
     void SetPosition(int axis, double value) override;

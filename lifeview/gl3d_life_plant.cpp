@@ -1,5 +1,7 @@
 #include "gl3d_life_plant.h"
 
+#include "gl3d_batch.h"
+
 #include <GL/gl.h>
 
 GL3DLifePlant::~GL3DLifePlant() = default;
@@ -26,6 +28,25 @@ void GL3DLifePlant::DrawArrays(int level)
     if (shaderOn)
         BeginSwayingDraw(shader, stiffness);
     GL3DVAObject::DrawArrays(level);
+}
+
+bool GL3DLifePlant::CanBatch() const
+{
+    return (!shaderOn || shader.batch != nullptr) && GL3DVAObject::CanBatch();
+}
+
+void GL3DLifePlant::AddPlacedToBatch(GL3DBatch& batch, int level, const GL3DPlacement& placement)
+{
+    if (!shaderOn) {
+        GL3DVAObject::AddPlacedToBatch(batch, level, placement);
+        return;
+    }
+    if (level < 0 || level >= 3 || geometry[level] == nullptr || !visible)
+        return;
+    AdvanceGrassWind(TheGrassWind());
+    static const float kWhite[3] = {1, 1, 1}; // as a swaying draw colours it
+    batch.AddModel(*geometry[level], triangleCount[level], placement, BatchTexture(), kWhite,
+                   alphaTexture == 0 && !cullFaces, shader.batch, stiffness);
 }
 
 GL3DLifeComplexPlant::~GL3DLifeComplexPlant() = default;

@@ -16,6 +16,10 @@ public:
     ~GL3DLifePlant() override;
 
     int ShowObj(float frameTime, int level) override;
+    // A swaying plant goes into a batch only through the batched grass
+    // program, and then counts as a swaying draw (the wind advances).
+    bool CanBatch() const override;
+    void AddPlacedToBatch(GL3DBatch& batch, int level, const GL3DPlacement& placement) override;
 
     // Sways from now on with these handles and that stiffness.
     void StartSwaying(const GrassShaderHandles& handles, float newStiffness);

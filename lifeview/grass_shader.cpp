@@ -66,6 +66,9 @@ void GrassShader::Release()
 {
     if (handles_.program != nullptr)
         VPDestroyProgram(handles_.program);
+    if (batched_.handles.program != nullptr)
+        VPDestroyProgram(batched_.handles.program);
+    batched_.handles = GrassShaderHandles{};
     if (context_ != nullptr)
         VPDestroyContext(context_);
     context_ = nullptr;
@@ -73,22 +76,62 @@ void GrassShader::Release()
     available_ = false;
 }
 
-bool GrassShader::Create(const char* path)
+namespace {
+
+// Compiles, loads and fetches the four parameters of one variant.
+bool MakeProgram(VPContext* context, const char* path, const char* definition,
+                 GrassShaderHandles& handles)
 {
-    handles_.profile = VPProfile::ArbVertex;
-    context_ = VPCreateContext();
-    if (context_ == nullptr)
+    handles.profile = VPProfile::ArbVertex;
+    handles.program = VPCreateProgramFromFile(context, path, handles.profile, definition);
+    if (handles.program == nullptr || !VPLoadProgram(handles.program))
         return false;
-    handles_.program = VPCreateProgramFromFile(context_, path, handles_.profile);
-    if (handles_.program == nullptr || !VPLoadProgram(handles_.program))
-        return false;
-    auto fetch = [this](VPParameter*& slot, const char* name) {
-        slot = VPGetNamedParameter(handles_.program, name);
+    auto fetch = [&handles](VPParameter*& slot, const char* name) {
+        slot = VPGetNamedParameter(handles.program, name);
         return slot != nullptr;
     };
-    return fetch(handles_.constants, "Constants") &&
-           fetch(handles_.modelViewProj, "ModelViewProj") &&
-           fetch(handles_.modelViewIT, "ModelViewIT") && fetch(handles_.modelView, "ModelView");
+    return fetch(handles.constants, "Constants") && fetch(handles.modelViewProj, "ModelViewProj") &&
+           fetch(handles.modelViewIT, "ModelViewIT") && fetch(handles.modelView, "ModelView");
+}
+
+void SetMatrices(const GrassShaderHandles& handles)
+{
+    VPSetStateMatrixParameter(handles.modelViewProj, VPMatrix::ModelViewProjection,
+                              VPTransform::Identity);
+    VPSetStateMatrixParameter(handles.modelViewIT, VPMatrix::ModelView,
+                              VPTransform::InverseTranspose);
+    VPSetStateMatrixParameter(handles.modelView, VPMatrix::ModelView, VPTransform::Identity);
+}
+
+} // namespace
+
+bool GrassShader::Create(const char* path)
+{
+    context_ = VPCreateContext();
+    return context_ != nullptr && MakeProgram(context_, path, nullptr, handles_);
+}
+
+bool GrassShader::CreateBatched(const char* path)
+{
+    // Its vertices bring their own coordinates on the second texture unit.
+    if (!LoadExtension("GL_ARB_multitexture") || !MakeProgram(context_, path, "BATCHED", batched_.handles))
+        return false;
+    handles_.batch = &batched_;
+    return true;
+}
+
+void GrassShader::Batched::Begin()
+{
+    VPBindProgram(handles.program);
+    VPEnableProfile(handles.profile);
+    const GrassWind& wind = TheGrassWind();
+    VPSetParameter4f(handles.constants, wind.phase, 0.0f, wind.intensity, 0.0f);
+    SetMatrices(handles);
+}
+
+void GrassShader::Batched::End()
+{
+    VPDisableProfile(handles.profile);
 }
 
 bool GrassShader::Init(const char* file)
@@ -109,6 +152,11 @@ bool GrassShader::Init(const char* file)
         return false;
     }
     available_ = true;
+    if (!CreateBatched(path.c_str())) {
+        const std::string message = "Grass shader: the batched variant cannot be used: " +
+                                    FirstLine(VPLastError()) + " (plants are drawn one by one)";
+        ErrorLogged(message.c_str());
+    }
     return true;
 }
 
@@ -122,11 +170,7 @@ void BeginSwayingDraw(const GrassShaderHandles& handles, float stiffness)
     AdvanceGrassWind(wind);
     glColor3f(1.0f, 1.0f, 1.0f);
     VPSetParameter4f(handles.constants, wind.phase, stiffness, wind.intensity, 0.0f);
-    VPSetStateMatrixParameter(handles.modelViewProj, VPMatrix::ModelViewProjection,
-                              VPTransform::Identity);
-    VPSetStateMatrixParameter(handles.modelViewIT, VPMatrix::ModelView,
-                              VPTransform::InverseTranspose);
-    VPSetStateMatrixParameter(handles.modelView, VPMatrix::ModelView, VPTransform::Identity);
+    SetMatrices(handles);
 }
 
 void EndSwayingDraw(const GrassShaderHandles& handles)

@@ -6,6 +6,7 @@
 // with a program file that cannot be used) nothing sways and the plants are
 // drawn as ordinary models.
 
+#include "gl3d_batch.h"
 #include "vertex_program.h"
 
 // What each swaying plant keeps a copy of.
@@ -16,6 +17,9 @@ struct GrassShaderHandles {
     VPParameter* modelViewProj = nullptr; // "ModelViewProj"
     VPParameter* modelViewIT = nullptr;   // "ModelViewIT"
     VPParameter* modelView = nullptr;     // "ModelView"
+    // The variant that sways many plants in one batched draw; none where it
+    // cannot be had (the plants then draw themselves one by one).
+    GL3DBatchProgram* batch = nullptr;
 };
 
 // The wind, one for the whole program. It advances once per swaying draw,
@@ -54,13 +58,25 @@ public:
     const GrassShaderHandles& Handles() const { return handles_; }
 
 private:
+    // The batched variant's draw: the wind as it stands, the stiffness
+    // coming with each vertex.
+    class Batched : public GL3DBatchProgram {
+    public:
+        void Begin() override;
+        void End() override;
+        GrassShaderHandles handles;
+    };
+
     // The context, the compiled and loaded program and its four parameters.
     bool Create(const char* path);
+    // The same for the batched variant; false leaves plants unbatched.
+    bool CreateBatched(const char* path);
     void Release();
 
     bool available_ = false;
     VPContext* context_ = nullptr;
     GrassShaderHandles handles_;
+    Batched batched_;
 };
 
 // Just before a swaying plant's triangles are drawn (with its matrix already

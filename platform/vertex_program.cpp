@@ -182,6 +182,20 @@ void ReleaseProgramObjects(VPProgram& program)
     program.shader = 0;
 }
 
+// The source with "#define name" after its #version line (which must come
+// first), or at its start when it has none.
+std::string WithDefinition(const std::string& source, const char* name)
+{
+    const std::string line = std::string("#define ") + name + "\n";
+    const size_t version = source.find("#version");
+    if (version == std::string::npos)
+        return line + source;
+    const size_t end = source.find('\n', version);
+    if (end == std::string::npos)
+        return source + "\n" + line;
+    return source.substr(0, end + 1) + line + source.substr(end + 1);
+}
+
 bool IsIdentifierChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
@@ -249,7 +263,8 @@ void VPDestroyContext(VPContext* context)
     delete context;
 }
 
-VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfile profile)
+VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfile profile,
+                                   const char* definition)
 {
     ++callCount;
     if (context == nullptr || file == nullptr) {
@@ -265,6 +280,8 @@ VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfi
     program->file = file;
     if (!ReadSource(file, program->source))
         return nullptr;
+    if (definition != nullptr)
+        program->source = WithDefinition(program->source, definition);
 
     const GLuint shader = gl.createShader(GL_VERTEX_SHADER);
     if (shader == 0) {

@@ -33,8 +33,10 @@ VPContext* VPCreateContext();
 void VPDestroyContext(VPContext* context);
 
 // Reads the source file and compiles it for the profile; null when the file
-// cannot be read or the source does not compile.
-VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfile profile);
+// cannot be read or the source does not compile. With a definition, the
+// source is compiled with that name defined (#define), as a variant.
+VPProgram* VPCreateProgramFromFile(VPContext* context, const char* file, VPProfile profile,
+                                   const char* definition = nullptr);
 // Links the compiled program so that it can be bound; false when linking fails.
 bool VPLoadProgram(VPProgram* program);
 void VPDestroyProgram(VPProgram* program);

@@ -67,7 +67,7 @@ void RunFrame()
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
     ShellWorld().step(); // draws and swaps itself every GraphicsUpdate rounds
-    for (const int32_t command : CameraCommandsForHeldKeys(Shell().keys))
+    for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(Shell())))
         GraphicsCameraCommand(command);
 }
 

@@ -16,7 +16,16 @@ IdlePass NextIdlePass(const ShellState& state)
 {
     if (!state.windowActive)
         return IdlePass::Pause;
-    return state.keys[kKeyEscape] ? IdlePass::Quit : IdlePass::RunRound;
+    return state.keys[kKeyEscape] || state.pressed[kKeyEscape] ? IdlePass::Quit : IdlePass::RunRound;
+}
+
+std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state)
+{
+    std::array<bool, kKeyCount> keys = state.keys;
+    for (size_t k = 0; k < keys.size(); ++k)
+        keys[k] = keys[k] || state.pressed[k];
+    state.pressed.fill(false);
+    return keys;
 }
 
 void ApplyScreenMode(const ScreenMode& mode, ShellState& state)
@@ -134,6 +143,7 @@ void PerformShellAction(const ShellAction& action, ShellState& state)
         return;
     }
     state.keys.fill(false);
+    state.pressed.fill(false);
     ShellWorld().drawGraphics();
 }
 
@@ -156,6 +166,7 @@ void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
         break;
     case PlatformEventType::KeyDown:
         state.keys[static_cast<size_t>(event.key)] = true;
+        state.pressed[static_cast<size_t>(event.key)] = true;
         if (!event.repeat)
             PerformShellAction(ActionForWindowCommand(CommandForKey(event.symbol, event.modifiers)), state);
         break;

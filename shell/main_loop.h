@@ -18,6 +18,10 @@ struct ShellState {
     int displayDepth = 32;
     bool windowActive = true;          // false while minimised: no rounds run
     std::array<bool, kKeyCount> keys{}; // held between key down and key up
+    // Pressed since the last round, held or not: when a round takes long, a
+    // quick press and its release both arrive before the next round, and
+    // the key would otherwise never be seen down.
+    std::array<bool, kKeyCount> pressed{};
     bool quitRequested = false;
     int autoSaveTicks = 0;
 };
@@ -59,6 +63,8 @@ private:
 // round: Up 0, Down 2, Right 1, Left 3, "A" 6, "Q" 7 (keys by their place on
 // the keyboard).
 std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>& keys);
+// The keys held now or pressed since the last round (which this forgets).
+std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state);
 
 // What the shell does for a click code of the view or a window command.
 struct ShellAction {

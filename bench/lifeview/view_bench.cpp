@@ -104,6 +104,7 @@ void Frames(benchmark::State& state, bool high)
         glFinish();
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["batch_draws"] = engine.BatchDrawCalls();
     StartCamera(*engine.GetCamera());
 }
 

@@ -1,5 +1,6 @@
 #include "gl3d_complex_object.h"
 
+#include "gl3d_batch.h"
 #include "gl3d_va_object.h"
 #include "message_box.h"
 
@@ -109,4 +110,33 @@ void GL3DComplexObject::ShowBillboard(float, double viewYaw)
         return;
     DrawBillboard(viewYaw, first->textureHandles.empty() ? 0 : first->textureHandles[0],
                   first->boundingBox);
+}
+
+bool GL3DComplexObject::AddToBatch(GL3DBatch& batch, float, int level, double viewYaw)
+{
+    for (const GL3DObject* part : parts) {
+        const auto* model = dynamic_cast<const GL3DVAObject*>(part);
+        if (part != nullptr && (model == nullptr || !model->CanBatch()))
+            return false;
+    }
+    if (level == kBillboardLevel) {
+        const GL3DObject* first = parts.empty() ? nullptr : parts[0];
+        if (first == nullptr)
+            return true;
+        const int texture = first->textureHandles.empty() ? 0 : first->textureHandles[0];
+        batch.AddBillboard(BillboardPlacement(viewYaw, first->boundingBox), texture, colour);
+        return true;
+    }
+    for (GL3DObject* part : parts) {
+        if (part == nullptr)
+            continue;
+        // The composite's placement is added to the part's, angle by angle.
+        double at[3], turned[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            at[axis] = part->position[axis] + position[axis];
+            turned[axis] = part->rotation[axis] + rotation[axis];
+        }
+        static_cast<GL3DVAObject*>(part)->AddPlacedToBatch(batch, level, GL3DPlacement::Of(at, turned));
+    }
+    return true;
 }

@@ -34,6 +34,9 @@ public:
     int ShowObj(float frameTime, int level) override;
     bool Load(const char* fileName, int level) override;
     void ShowBillboard(float frameTime, double viewYaw) override;
+    // Every part at that level, placed as ShowObj places it; false when a
+    // part must draw itself.
+    bool AddToBatch(GL3DBatch& batch, float frameTime, int level, double viewYaw) override;
 
     std::vector<GL3DObject*> parts;
     int partCount = 0;

@@ -1,6 +1,7 @@
 #include "gl3d_object.h"
 
 #include "font_mgr.h"
+#include "gl3d_batch.h"
 #include "message_box.h"
 #include "structure_mgr.h"
 #include "texture_mgr.h"
@@ -133,9 +134,21 @@ void GL3DObject::SetRotation(int axis, double value)
         rotation[axis] = value;
 }
 
+bool GL3DObject::AddToBatch(GL3DBatch&, float, int, double)
+{
+    return false;
+}
+
 void GL3DObject::ShowBillboard(float, double viewYaw)
 {
     DrawBillboard(viewYaw, textureHandles.empty() ? 0 : textureHandles[0], boundingBox);
+}
+
+GL3DPlacement GL3DObject::BillboardPlacement(double viewYaw, const double box[6]) const
+{
+    return GL3DPlacement::Of(position, rotation)
+        .Then(GL3DPlacement::RotationY(-viewYaw))
+        .Then(GL3DPlacement::Scale(box[1] - box[0], box[3] - box[2], 1));
 }
 
 void GL3DObject::DrawBillboard(double viewYaw, int textureHandle, const double box[6]) const

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+class GL3DBatch;
+struct GL3DPlacement;
+
+// The level of detail that means: drawn as a billboard.
+constexpr int kBillboardLevel = -1;
+
 class GL3DObject {
 public:
     static constexpr int kNameSize = 52; // at most 50 characters and a NUL
@@ -35,6 +41,10 @@ public:
     virtual void SetId(int newId) { id = newId; }
     // The directory of base, then folder, then file (see BuildModelPath).
     virtual std::string BuildPath(const char* base, const char* folder, const char* file) const;
+    // Adds what ShowObj (or, at kBillboardLevel, ShowBillboard) would draw
+    // to the batch instead of drawing it; false when the object must draw
+    // itself. The base draws itself.
+    virtual bool AddToBatch(GL3DBatch& batch, float frameTime, int level, double viewYaw);
 
     bool visible = true;
     int moving = 0; // exactly 1: ShowObj first calls Update with the frame time
@@ -68,6 +78,8 @@ protected:
     // The billboard triangle at this object's placement with that texture and
     // the size of that box.
     void DrawBillboard(double viewYaw, int textureHandle, const double box[6]) const;
+    // Where DrawBillboard puts its triangle.
+    GL3DPlacement BillboardPlacement(double viewYaw, const double box[6]) const;
 };
 
 class GL3DObjectTemplate {

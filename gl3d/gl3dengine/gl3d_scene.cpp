@@ -417,30 +417,36 @@ void GL3DScene::ApplyCameraView(float timeStep)
     glLoadIdentity();
 }
 
-void GL3DScene::DrawObject(GL3DObject& object, float timeStep, bool transparentPass)
+void GL3DScene::DrawObject(GL3DObject& object, float timeStep, bool transparentPass, GL3DBatch* batch)
 {
     const double d = object.levelByDistance
                          ? DistanceFromCamsq(object.position[0], object.position[2])
                          : 0.0;
     const int level = ChooseLevel(d, object.hasLevels, object.levelByDistance, transparentPass, levels_);
+    const double yaw = currentCamera_ != nullptr ? currentCamera_->rotation[1] : 0.0;
+    if (batch != nullptr && object.AddToBatch(*batch, timeStep, level, yaw))
+        return;
     if (level == kBillboardLevel)
-        object.ShowBillboard(timeStep, currentCamera_ != nullptr ? currentCamera_->rotation[1] : 0.0);
+        object.ShowBillboard(timeStep, yaw);
     else
         object.ShowObj(timeStep, level);
 }
 
-void GL3DScene::DrawLists(const GL3DDrawLists& lists, float opaqueTime, float transparentTime)
+void GL3DScene::DrawLists(const GL3DDrawLists& lists, float opaqueTime, float transparentTime,
+                          bool batched)
 {
     for (GL3DObject* o = lists.opaque.head; o != nullptr; o = o->next) {
-        DrawObject(*o, opaqueTime, false);
+        DrawObject(*o, opaqueTime, false, batched ? &batch_ : nullptr);
         if (o == lists.opaque.tail)
             break;
     }
+    if (batched)
+        batch_.Flush();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_CULL_FACE);
     for (GL3DObject* o = lists.transparent.head; o != nullptr; o = o->next) {
-        DrawObject(*o, transparentTime, true);
+        DrawObject(*o, transparentTime, true, nullptr);
         if (o == lists.transparent.tail)
             break;
     }
@@ -455,7 +461,7 @@ void GL3DScene::Render()
     UpdateTiming();
     ApplyCameraView(frameTime_);
     terrain_->Draw();
-    DrawLists(lists, frameTime_, frameTime_);
+    DrawLists(lists, frameTime_, frameTime_, true);
 }
 
 void GL3DScene::RenderForPicking()
@@ -463,7 +469,7 @@ void GL3DScene::RenderForPicking()
     UpdateMidFrustum();
     const GL3DDrawLists lists = tree_->CollectVisible();
     ApplyCameraView(0);
-    DrawLists(lists, frameTime_, 0);
+    DrawLists(lists, frameTime_, 0, false);
 }
 
 void GL3DScene::SetWindow(PlatformWindow* window)

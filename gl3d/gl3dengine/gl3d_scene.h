@@ -12,6 +12,7 @@
 // templates. Making a scene needs a current OpenGL context (it creates the
 // texture, structure and font managers when they do not exist yet).
 
+#include "gl3d_batch.h"
 #include "gl3d_heightmap.h"
 #include "gl3d_llist.h"
 #include "gl3d_particle_system.h"
@@ -118,11 +119,16 @@ public:
     bool TreeBuilt() const { return treeBuilt_; }
     GL3DQTree& Tree() { return *tree_; }
     GL3DHeightMap& Terrain() { return *terrain_; }
+    // Draw calls the last frame's batch made.
+    int BatchDrawCalls() const { return batch_.LastDrawCalls(); }
 
 protected:
-    // The object at its level of detail, or as a billboard, by its distance.
-    void DrawObject(GL3DObject& object, float timeStep, bool transparentPass);
-    void DrawLists(const GL3DDrawLists& lists, float opaqueTime, float transparentTime);
+    // The object at its level of detail, or as a billboard, by its distance;
+    // into the batch when one is given and the object can go there.
+    void DrawObject(GL3DObject& object, float timeStep, bool transparentPass, GL3DBatch* batch);
+    // Opaque objects through the batch when batched (a frame; the picking
+    // pass draws each object under its name).
+    void DrawLists(const GL3DDrawLists& lists, float opaqueTime, float transparentTime, bool batched);
     // The camera's view transform (clearing the buffers first).
     void ApplyCameraView(float timeStep);
     void Fail(const std::string& text, bool setFlag);
@@ -156,4 +162,5 @@ protected:
     std::unique_ptr<GL3DHeightMap> terrain_;
     LevelDistances levels_;
     PlatformWindow* window_ = nullptr;
+    GL3DBatch batch_;
 };

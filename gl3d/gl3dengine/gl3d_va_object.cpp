@@ -2,6 +2,7 @@
 
 #include "data_files.h"
 #include "extensions.h"
+#include "gl3d_batch.h"
 #include "message_box.h"
 #include "model_file.h"
 #include "structure_mgr.h"
@@ -297,4 +298,40 @@ int GL3DVAObject::ShowObj(float frameTime, int level)
 void GL3DVAObject::DrawArrays(int level)
 {
     glDrawArrays(GL_TRIANGLES, 0, 3 * triangleCount[level]);
+}
+
+int GL3DVAObject::BatchTexture() const
+{
+    return textureCount > 0 && !textureHandles.empty() ? textureHandles[0] : 0;
+}
+
+bool GL3DVAObject::CanBatch() const
+{
+    if (textureHandles.size() > 1 || alphaTexture != 0 || moving == 1 || geometry[0] == nullptr)
+        return false;
+    const int texture = BatchTexture();
+    return texture == 0 || TextureMgr::GetSingleton().GetTarget(texture) == GL_TEXTURE_2D;
+}
+
+void GL3DVAObject::AddPlacedToBatch(GL3DBatch& batch, int level, const GL3DPlacement& placement)
+{
+    if (level < 0 || level >= 3 || geometry[level] == nullptr || !visible)
+        return;
+    batch.AddModel(*geometry[level], triangleCount[level], placement, BatchTexture(), colour,
+                   alphaTexture == 0 && !cullFaces);
+}
+
+bool GL3DVAObject::AddToBatch(GL3DBatch& batch, float, int level, double viewYaw)
+{
+    if (!CanBatch())
+        return false;
+    if (level == kBillboardLevel) {
+        const int texture = textureHandles.empty() ? 0 : textureHandles[0];
+        if (texture != 0 && TextureMgr::GetSingleton().GetTarget(texture) != GL_TEXTURE_2D)
+            return false;
+        batch.AddBillboard(BillboardPlacement(viewYaw, boundingBox), texture, colour);
+        return true;
+    }
+    AddPlacedToBatch(batch, level, GL3DPlacement::Of(position, rotation));
+    return true;
 }

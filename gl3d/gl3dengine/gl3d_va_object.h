@@ -39,10 +39,22 @@ public:
     std::vector<int> textureHandles;
 };
 
+struct GL3DPlacement;
+
 class GL3DVAObject : public GL3DObject, public VAModelFields {
 public:
     GL3DVAObject();
     ~GL3DVAObject() override;
+
+    bool AddToBatch(GL3DBatch& batch, float frameTime, int level, double viewYaw) override;
+    // Whether a batch can draw this model as ShowObj would: one flat texture
+    // at most, no opacity texture, no motion of its own.
+    virtual bool CanBatch() const;
+    // Adds a level of the model with that placement (a composite passes its
+    // own added to the part's).
+    virtual void AddPlacedToBatch(GL3DBatch& batch, int level, const GL3DPlacement& placement);
+    // The texture a batch draws the model with; 0 for its flat colour.
+    int BatchTexture() const;
 
     // 0 when the level has no geometry; otherwise draws and answers 1.
     int ShowObj(float frameTime, int level) override;

@@ -19,12 +19,12 @@ struct VisibilityCircle {
     int RectangleVisibility(double x0, double x1, double z0, double z1) const;
 };
 
+#include "gl3d_object.h" // kBillboardLevel
+
 // Squared ground distances at which objects switch to coarser drawing.
 struct LevelDistances {
     double t0 = 0, t1 = 0, t2 = 0;
 };
-
-constexpr int kBillboardLevel = -1;
 
 // The level (0, 1, 2) to draw an object at, or kBillboardLevel, from its
 // squared ground distance d. Objects with one level switch straight to the

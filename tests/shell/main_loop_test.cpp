@@ -202,6 +202,23 @@ TEST_F(ShellTest, KeyDownIsHeldUntilKeyUpAndOnlyItsFirstPressIsACommand)
     EXPECT_FALSE(state.keys[kKeyDown]);
 }
 
+// A round can take longer than a quick key press: the press and its
+// release both arrive before the next round, which still sees the key.
+TEST_F(ShellTest, AKeyPressedAndReleasedBetweenTwoRoundsCountsForTheNextRound)
+{
+    ShellState state;
+    for (const int key : {kKeyEscape, kKeyUp}) {
+        HandleWindowEvent(Event(PlatformEventType::KeyDown, false, key), state);
+        HandleWindowEvent(Event(PlatformEventType::KeyUp, false, key), state);
+    }
+    EXPECT_FALSE(state.keys[kKeyEscape]);
+    EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
+    EXPECT_EQ(CameraCommandsForHeldKeys(TakeKeysOfTheRound(state)), std::vector<int32_t>{0});
+    // Counted once: the round after knows nothing of it.
+    EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    EXPECT_TRUE(CameraCommandsForHeldKeys(TakeKeysOfTheRound(state)).empty());
+}
+
 TEST_F(ShellTest, ActionsWithoutADialogDrawNothing)
 {
     int infos = 0;

@@ -14,6 +14,12 @@ std::string GrassVertexProgram() {
 // the point on the ground straight below it: it moves height * sin(lean)
 // downwind and comes down to height * cos(lean). Vertices at one height and
 // place move alike, so the surface bends and never tears.
+//
+// Compiled with BATCHED defined, the program draws many plants in one go:
+// their vertices come already placed in the world, and each carries its
+// point in its own plant's coordinates and the plant's stiffness in the
+// second texture coordinates (x, y, z, w). Plants are never turned, so the
+// lean found in the plant's coordinates moves the world point alike.
 #version 120
 
 uniform vec4 Constants;     // x wind phase (radians), y stiffness, z intensity, w unused
@@ -28,17 +34,27 @@ const float waveNumber = 0.005;               // radians of wave per unit of dis
 const float bendLength = 50.0;                // height pushed one radian at unit intensity and stiffness
 const float maxLean = 1.0;                    // radians: no plant is blown flat
 
+// How far the wind moves a point of a plant, from the point in the plant's
+// own coordinates and the plant's stiffness.
+vec3 Lean(vec3 own, float stiffness)
+{
+    float height = max(own.y, 0.0);
+    float wave = sin(Constants.x + waveNumber * distance(own.xz, windOrigin));
+    float push = Constants.z * wave * height / (max(stiffness, 0.001) * bendLength);
+    float lean = push / (1.0 + abs(push) / maxLean);
+    if (lean == 0.0)
+        return vec3(0.0);
+    vec2 along = windDirection * (height * sin(lean));
+    return vec3(along.x, height * (cos(lean) - 1.0), along.y);
+}
+
 void main()
 {
-    vec4 position = gl_Vertex;
-    float height = max(position.y, 0.0);
-    float wave = sin(Constants.x + waveNumber * distance(position.xz, windOrigin));
-    float push = Constants.z * wave * height / (max(Constants.y, 0.001) * bendLength);
-    float lean = push / (1.0 + abs(push) / maxLean);
-    if (lean != 0.0) {
-        position.xz += windDirection * (height * sin(lean));
-        position.y += height * (cos(lean) - 1.0);
-    }
+#ifdef BATCHED
+    vec4 position = gl_Vertex + vec4(Lean(gl_MultiTexCoord1.xyz, gl_MultiTexCoord1.w), 0.0);
+#else
+    vec4 position = gl_Vertex + vec4(Lean(gl_Vertex.xyz, Constants.y), 0.0);
+#endif
 
     gl_Position = ModelViewProj * position;
     // What the fixed-function stage would have done with the vertex:
