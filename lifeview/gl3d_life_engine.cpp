@@ -1,7 +1,7 @@
 #include "gl3d_life_engine.h"
 
 #include "font_mgr.h"
-#include "general_notation.h"
+#include "overlay_text.h"
 #include "gl3d_camera.h"
 #include "gl3d_complex_object.h"
 #include "gl3d_life_animal.h"
@@ -30,13 +30,6 @@ constexpr float kTreeStiffness = 30.0f;
 constexpr float kRemadeWeedStiffness = 4.5f;
 constexpr float kRemadeTreeStiffness = 16.0f;
 constexpr float kSunPlantStiffness = 8.0f;
-
-const char* KindName(int kind)
-{
-    static const char* const kNames[] = {"SunPlant", "Weed",  "Plant", "Spider",       "LadyBug",
-                                         "Ant",      "Block", "Corpse", "Energy Source"};
-    return kind >= 0 && kind <= 8 ? kNames[kind] : "UNKNOWN";
-}
 
 GL3DVAObjectTemplate* LoadPlainTemplate(const CataloguePart& part)
 {
@@ -481,12 +474,9 @@ void GL3DLifeEngine::DrawOverlay()
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3f(1, 0, 0);
     fonts.Print(titleFont_, 0.56f * w, 0.945f * h, "ZOETROPICa", 1.0f);
-    auto value = [](int32_t v) { return v < 0 ? std::string("N/A") : std::to_string(v); };
-    fonts.Print(interfaceFont_, 0.01f * w, 0.975f * h, ("Animal Population: " + value(statistics_[0])).c_str(), 0.9f);
-    fonts.Print(interfaceFont_, 0.01f * w, 0.95f * h, ("Number of Plants : " + value(statistics_[1])).c_str(), 0.9f);
-    const std::string age =
-        statistics_[2] < 0 ? "N/A" : GeneralNotation(static_cast<float>(statistics_[2]) / 1000.0f, 4);
-    fonts.Print(interfaceFont_, 0.01f * w, 0.925f * h, ("Age of the World : " + age).c_str(), 0.9f);
+    fonts.Print(interfaceFont_, 0.01f * w, 0.975f * h, ("Animal Population: " + CountText(statistics_[0])).c_str(), 0.9f);
+    fonts.Print(interfaceFont_, 0.01f * w, 0.95f * h, ("Number of Plants : " + CountText(statistics_[1])).c_str(), 0.9f);
+    fonts.Print(interfaceFont_, 0.01f * w, 0.925f * h, ("Age of the World : " + AgeInDaysText(statistics_[2])).c_str(), 0.9f);
     fonts.Print(interfaceFont_, 0.27f * w, 0.925f * h, "Days", 0.9f);
 }
 
@@ -501,17 +491,13 @@ void GL3DLifeEngine::DrawInformationPanel()
     FontMgr& fonts = FontMgr::GetSingleton();
     const float left = static_cast<float>(panel.rect.left);
     const float top = static_cast<float>(panel.rect.top);
-    fonts.Print(interfaceFont_, left + 30, top - 20, KindName(selection_.kind), 1.4f);
-    if (!IsAnimalKind(selection_.kind))
-        return;
-    const std::string age = GeneralNotation(selection_.age / 1000.0f, 4);
-    const std::string energy = GeneralNotation(selection_.energy / 100.0f, 5);
-    fonts.Print(interfaceFont_, left + 30, top - 40, ("age : " + age).c_str(), 0.8f);
-    fonts.Print(interfaceFont_, left + 230, top - 40, "Days", 0.8f);
-    fonts.Print(interfaceFont_, left + 30, top - 60, ("energy : " + energy).c_str(), 0.8f);
-    fonts.Print(interfaceFont_, left + 30, top - 80,
-                ("generation : " + std::to_string(selection_.generation)).c_str(), 0.8f);
-    fonts.Print(interfaceFont_, left + 30, top - 100, ("size : " + std::to_string(selection_.size)).c_str(), 0.8f);
+    // The name larger, the details below it; the age's unit beside it.
+    const std::vector<std::string> lines = PanelLines(selection_);
+    for (size_t i = 0; i < lines.size(); ++i)
+        fonts.Print(interfaceFont_, left + 30, top - 20 - 20 * static_cast<float>(i), lines[i].c_str(),
+                    i == 0 ? 1.4f : 0.8f);
+    if (lines.size() > 1)
+        fonts.Print(interfaceFont_, left + 230, top - 40, "Days", 0.8f);
 }
 
 int GL3DLifeEngine::Click(int x, int y)
@@ -567,6 +553,7 @@ int GL3DLifeEngine::Pick(int x, int y)
     glMatrixMode(GL_MODELVIEW);
     RenderForPicking();
     const GLint hits = glRenderMode(GL_RENDER);
+    lastPickHits_ = hits;
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -85,6 +85,8 @@ public:
     int Click(int x, int y);
     // The scene slot of the nearest object under (x, y), or -1.
     int Pick(int x, int y);
+    // Hit records of the last pick (named or not).
+    int LastPickHits() const { return lastPickHits_; }
     // Copies the record when one is given; whether an object is selected.
     bool SetSelection(const LifeSelection* record);
     int GetSelected() const { return selected_; }
@@ -139,4 +141,5 @@ private:
     std::unique_ptr<GL3DMenu> fileMenu_;
     std::function<void()> leaveMap_;
     std::vector<unsigned> pickBuffer_;
+    int lastPickHits_ = 0;
 };

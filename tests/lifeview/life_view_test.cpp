@@ -1,0 +1,356 @@
+// The life view with a real context on the installed models, pictures and
+// fonts: its set-up, the objects it makes for each kind, resizing, the
+// camera's commands, the map and picking.
+#include "gl3d_camera.h"
+#include "gl3d_life_animal.h"
+#include "gl3d_life_engine.h"
+#include "gl3d_life_fountain.h"
+#include "gl3d_life_plant.h"
+#include "frame_png.h"
+#include "gl_test_env.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class LifeViewTest : public EngineDrawTest {
+protected:
+    void SetUp() override
+    {
+        EngineDrawTest::SetUp();
+        // The installed tree seen through links.
+        for (const fs::directory_entry& entry : fs::directory_iterator(std::getenv("ZOE_DIST_DIR")))
+            if (entry.path().filename() != "DataDir" && entry.path().filename() != "ErrorLog.txt" &&
+                entry.path().filename() != "Init.txt")
+                fs::create_symlink(entry.path(), Dir() / entry.path().filename());
+        WriteFileBytes("Init.txt", InitText());
+        glViewport(0, 0, kGlTestWidth, kGlTestHeight);
+        view = std::make_unique<GL3DLifeEngine>();
+        view->Initialise(nullptr, 500, 500);
+        TakeMessageBoxes();
+    }
+    void TearDown() override
+    {
+        view.reset(); // deletes the managers itself
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_COLOR_MATERIAL);
+        EngineDrawTest::TearDown();
+    }
+    virtual std::string InitText() const
+    {
+        return "fov_angle: 45\nznear: 5\nzFar: 15000\nColor: 0 0 0 .5\nnumber_of_objects: 800\n"
+               "min_node_size_limit: 2000\n";
+    }
+    GL3DCamera& Camera() { return *view->GetCamera(); }
+    void Look(double x, double y, double z, double pitch, double yaw)
+    {
+        GL3DCamera& c = Camera();
+        c.position[0] = x;
+        c.position[1] = y;
+        c.position[2] = z;
+        c.rotation[0] = pitch;
+        c.rotation[1] = yaw;
+    }
+
+    std::unique_ptr<GL3DLifeEngine> view;
+};
+
+TEST_F(LifeViewTest, InitialiseSetsTheLimitsCameraTemplatesAndDistances)
+{
+    const double* limits = view->GetSceneLimits();
+    EXPECT_EQ(limits[0], 0);
+    EXPECT_EQ(limits[1], 5000);
+    EXPECT_EQ(limits[4], 0);
+    EXPECT_EQ(limits[5], 5000);
+    EXPECT_EQ(Camera().position[0], 500);
+    EXPECT_EQ(Camera().position[1], 250);
+    EXPECT_EQ(Camera().position[2], 500);
+    EXPECT_EQ(Camera().rotation[0], 20);
+    EXPECT_EQ(Camera().rotation[1], 135);
+    EXPECT_EQ(view->TemplateCount(), 24);
+    for (int slot = 0; slot < kCatalogueSize; ++slot)
+        EXPECT_EQ(view->TemplateSlot(slot), slot);
+    const double range = view->DepthRange();
+    EXPECT_DOUBLE_EQ(view->Levels().t2, range * range / 2);
+    EXPECT_DOUBLE_EQ(view->Levels().t0, range * range / 32);
+    // Composites report levels as soon as one part has them; one-level
+    // models do not.
+    EXPECT_TRUE(view->TemplateAt(9)->hasLevels);
+    EXPECT_FALSE(view->TemplateAt(kTreeTemplate)->hasLevels);
+    EXPECT_FALSE(view->TemplateAt(kCorpseTemplate)->hasLevels);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
+TEST_F(LifeViewTest, EachKindGetsItsModelClassAndMapColour)
+{
+    struct Case {
+        int kind, size, slot;
+    } cases[] = {{kLifeSunPlant, 2, 7}, {kLifeWeed, 1, 3}, {kLifePlant, 3, 2}, {kLifeSpider, 1, 9},
+                 {kLifeLadyBug, 2, 13}, {kLifeAnt, 3, 17}, {kLifeBlock, 1, 18}, {kLifeBlock, 4, 21},
+                 {kLifeCorpse, 2, 22}};
+    for (const Case& c : cases) {
+        const int slot = view->PlaceObject(c.kind, c.size, 100, 200);
+        ASSERT_NE(slot, -1) << c.kind;
+        GL3DObject* o = view->ObjectAt(slot);
+        EXPECT_EQ(o->templateId, c.slot) << c.kind;
+        EXPECT_EQ(CategoryOfTemplate(o->templateId), c.kind);
+        EXPECT_EQ(o->position[0], 1000);
+        EXPECT_EQ(o->position[2], 2000);
+        const auto* info = dynamic_cast<GL3DLifeInfo*>(o);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->templateNumber, c.slot);
+        EXPECT_EQ(info->size, c.size - 1);
+        const bool animal = dynamic_cast<GL3DLifeAnimal*>(o) != nullptr;
+        EXPECT_EQ(animal, IsAnimalKind(c.kind)) << c.kind;
+        EXPECT_EQ(dynamic_cast<GL3DLifeComplexPlant*>(o) != nullptr, c.kind == kLifeSunPlant);
+        EXPECT_EQ(dynamic_cast<GL3DLifePlant*>(o) != nullptr,
+                  !animal && c.kind != kLifeSunPlant);
+    }
+    const int fountain = view->PlaceObject(kLifeEnergySource, 1, 10, 10);
+    const auto* source = dynamic_cast<GL3DLifeFountain*>(view->ObjectAt(fountain));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->particleCount, 600);
+    EXPECT_FLOAT_EQ(source->mapColour[2], 0.6f);
+    EXPECT_EQ(source->scene, view.get());
+
+    EXPECT_EQ(view->PlaceObject(9, 1, 0, 0), -1);
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{"|placing an unknown type of object"});
+}
+
+TEST_F(LifeViewTest, TheLegsOfAnAnimalVanishBeyondTheMiddleDistance)
+{
+    auto* spider = dynamic_cast<GL3DLifeAnimal*>(view->ObjectAt(view->PlaceObject(kLifeSpider, 2, 50, 50)));
+    ASSERT_NE(spider, nullptr);
+    ASSERT_EQ(spider->partCount, 9);
+    EXPECT_EQ(spider->parts[1]->ShowObj(0, 2), 0); // no level 2 for a leg
+    EXPECT_EQ(spider->parts[1]->ShowObj(0, 1), 1);
+    EXPECT_EQ(spider->parts[0]->ShowObj(0, 2), 1); // the body has one
+}
+
+TEST_F(LifeViewTest, AGrowingWeedKeepsItsSlotAndSwaysAsRemade)
+{
+    const int slot = view->PlaceObject(kLifeWeed, 1, 30, 30);
+    auto* weed = dynamic_cast<GL3DLifePlant*>(view->ObjectAt(slot));
+    ASSERT_NE(weed, nullptr);
+    const bool sways = view->Grass().Available();
+    EXPECT_EQ(weed->shaderOn, sways);
+    if (sways) {
+        EXPECT_EQ(weed->stiffness, 4.0f);
+    }
+    view->ResizeObject(slot, 2);
+    auto* grown = dynamic_cast<GL3DLifePlant*>(view->ObjectAt(slot));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown->templateId, 4);
+    EXPECT_EQ(grown->position[0], 300);
+    EXPECT_EQ(grown->GetId(), slot);
+    if (sways) {
+        EXPECT_EQ(grown->stiffness, 4.5f);
+    }
+    // A corpse does not grow.
+    const int corpse = view->PlaceObject(kLifeCorpse, 1, 60, 60);
+    view->ResizeObject(corpse, 2);
+    EXPECT_EQ(TakeMessageBoxes(), std::vector<std::string>{"|Modifying an unknown type of object"});
+    EXPECT_EQ(view->ObjectAt(corpse)->templateId, kCorpseTemplate);
+    // A size the kind has no model for loses nothing.
+    view->ResizeObject(slot, 7);
+    EXPECT_EQ(view->ObjectAt(slot), grown);
+    TakeMessageBoxes();
+}
+
+TEST_F(LifeViewTest, CameraCommandsKeepTheCameraOverTheWorld)
+{
+    Look(5000, 300, 2500, 20, 90); // on the x maximum, looking along +x
+    view->CameraCommand(0, 10);
+    EXPECT_EQ(Camera().position[0], 5000);
+    Look(0, 300, 2500, 20, 90);
+    view->CameraCommand(2, 10); // backward past the minimum
+    EXPECT_EQ(Camera().position[0], 0);
+
+    Look(2500, 70, 2500, 20, 0);
+    view->CameraCommand(6, 10);
+    EXPECT_EQ(Camera().position[1], 70); // at 70 it stays
+    Camera().position[1] = 75;
+    view->CameraCommand(6, 10); // one step along a downward view goes below
+    EXPECT_LT(Camera().position[1], 70);
+    view->CameraCommand(6, 10);
+    EXPECT_EQ(Camera().position[1], 70);
+    Camera().position[1] = 3000;
+    view->CameraCommand(7, 10);
+    EXPECT_EQ(Camera().position[1], 3000);
+    Camera().position[1] = 2990;
+    view->CameraCommand(7, 10);
+    EXPECT_GT(Camera().position[1], 2990);
+
+    const double yaw = Camera().rotation[1];
+    view->CameraCommand(1, 10);
+    EXPECT_EQ(Camera().rotation[1], yaw + 10);
+    view->CameraCommand(3, 10);
+    EXPECT_EQ(Camera().rotation[1], yaw);
+}
+
+TEST_F(LifeViewTest, TheFullScreenMapAndBackRestoresTheMinimap)
+{
+    const MapGeometry before = view->Map().Geometry();
+    EXPECT_EQ(before.mapWidth, static_cast<float>(kGlTestWidth / 4 - 20));
+    view->SetMapMode(true);
+    EXPECT_TRUE(view->Map().FullScreen());
+    EXPECT_EQ(view->Map().Geometry().mapWidth, static_cast<float>(kGlTestHeight - 200));
+    EXPECT_STREQ(view->MainMenu().items[4]->caption, "3D View");
+    view->SetMapMode(false);
+    EXPECT_EQ(view->Map().Geometry().mapWidth, before.mapWidth);
+    EXPECT_STREQ(view->MainMenu().items[4]->caption, "Full Screen Map");
+}
+
+// Clicks in the window's own pixels (y downward), at an item's centre.
+struct Point {
+    int x, y;
+};
+Point CentreOf(const GL2DRect& r)
+{
+    return {(r.left + r.right) / 2, kGlTestHeight - (r.top + r.bottom) / 2};
+}
+
+TEST_F(LifeViewTest, AClickOnAMenuButtonNeverSelects)
+{
+    const Point file = CentreOf(view->MainMenu().items[0]->rect);
+    EXPECT_EQ(view->Click(file.x, file.y), kClickFile);
+    EXPECT_EQ(view->GetSelected(), -1);
+    // The file menu slides up; its "exit" then answers -2 when nothing is
+    // under it, and closes the menu.
+    for (int frame = 0; frame < 40; ++frame)
+        view->RenderFrame();
+    GL3DButton& exit = *view->FileMenu().items[3];
+    const Point exitAt = CentreOf(exit.rect);
+    EXPECT_TRUE(view->FileMenu().visible);
+    EXPECT_EQ(view->Click(exitAt.x, exitAt.y), kClickExit);
+    EXPECT_FALSE(view->FileMenu().visible);
+    const Point map = CentreOf(view->MainMenu().items[4]->rect);
+    EXPECT_EQ(view->Click(map.x, map.y), kClickMap);
+    EXPECT_TRUE(view->MapMode());
+    int leftMap = 0;
+    view->SetLeaveMapHandler([&] { ++leftMap; });
+    EXPECT_EQ(view->Click(map.x, map.y), kClickMap);
+    EXPECT_FALSE(view->MapMode());
+    EXPECT_EQ(leftMap, 1);
+}
+
+class PickTest : public LifeViewTest {
+protected:
+    // Objects straight ahead of a camera on the ground's middle, looking
+    // along -z from (2500, 60, 4000), slightly down.
+    void SetUp() override
+    {
+        LifeViewTest::SetUp();
+        Look(2500, 60, 4000, 5, 0);
+    }
+    int Place(int kind, int size, double distance)
+    {
+        const int slot = view->PlaceObject(kind, size, 250, static_cast<int>((4000 - distance) / 10));
+        view->GL3DScene::SetObjectPosition(slot, 2500, 0, 4000 - distance);
+        return slot;
+    }
+};
+
+TEST_F(PickTest, TheNearerOfTwoCreaturesIsPicked)
+{
+    const int far = Place(kLifeLadyBug, 3, 700);
+    const int near = Place(kLifeLadyBug, 3, 400);
+    view->RenderFrame();
+    const int found = view->Pick(kGlTestWidth / 2, kGlTestHeight / 2 + 8);
+    EXPECT_EQ(found, near) << "far " << far;
+    EXPECT_EQ(view->Click(kGlTestWidth / 2, kGlTestHeight / 2 + 8), kClickPicked);
+    EXPECT_EQ(view->GetSelected(), near);
+    LifeSelection record;
+    record.kind = kLifeLadyBug;
+    EXPECT_TRUE(view->SetSelection(&record));
+    EXPECT_EQ(view->Selection().kind, kLifeLadyBug);
+    // The camera goes behind what it follows; a removed object is dropped.
+    view->RenderFrame();
+    EXPECT_NEAR(Camera().position[2], view->ObjectAt(near)->position[2] + 100 + 2 * 60, 1e-6);
+    view->RemoveLifeObject(near);
+    view->RenderFrame();
+    EXPECT_EQ(view->GetSelected(), -1);
+}
+
+// Looks with that yaw at the point (x, y, z) from that far back along the
+// ground and that high up.
+void LookAt(GL3DLifeEngine& view, double x, double y, double z, double back, double height, double yaw = 0)
+{
+    constexpr double kDegrees = 180 / 3.14159265358979323846;
+    GL3DCamera& c = *view.GetCamera();
+    c.position[0] = x - std::sin(yaw / kDegrees) * back;
+    c.position[1] = height;
+    c.position[2] = z + std::cos(yaw / kDegrees) * back;
+    c.rotation[0] = std::atan2(height - y, back) * kDegrees;
+    c.rotation[1] = yaw;
+}
+
+// Looks at the middle of an object's box on the ground.
+void AimAt(GL3DLifeEngine& view, int slot, double back, double height)
+{
+    const GL3DObject& o = *view.ObjectAt(slot);
+    LookAt(view, o.position[0] + (o.boundingBox[0] + o.boundingBox[1]) / 2, 0,
+           o.position[2] + (o.boundingBox[4] + o.boundingBox[5]) / 2, back, height);
+}
+
+TEST_F(PickTest, ADensePatchUnderTheCursorStillPicksOneOfIt)
+{
+    // Forty weeds on one spot: more hits than a buffer of 32 words holds.
+    std::vector<int> patch;
+    for (int i = 0; i < 40; ++i)
+        patch.push_back(Place(kLifeWeed, 3, 600));
+    AimAt(*view, patch[0], 300, 200);
+    view->RenderFrame();
+    glFinish();
+    SaveFrameIfAsked("patch");
+    const int picked = view->Pick(kGlTestWidth / 2, kGlTestHeight / 2);
+    EXPECT_GE(view->LastPickHits(), 40);
+    EXPECT_NE(std::find(patch.begin(), patch.end(), picked), patch.end()) << picked;
+}
+
+// A far distance of 600: the pick's frustum ends there, the drawn one 1000
+// further.
+class FarPickTest : public PickTest {
+protected:
+    std::string InitText() const override
+    {
+        return "fov_angle: 45\nznear: 5\nzFar: 600\nnumber_of_objects: 100\nmin_node_size_limit: 2000\n";
+    }
+};
+
+TEST_F(FarPickTest, AnObjectBeyondTheFarDistanceIsDrawnButNotPicked)
+{
+    const int rock = Place(kLifeBlock, 4, 2000);
+    // Levels go by the distance to the rock's corner (its position). From
+    // 400 up and 570 before the corner the rock is a billboard standing on
+    // it; 50 up it, 669 away, it is inside the visibility circle (595 ahead)
+    // but beyond the far distance.
+    const GL3DObject& o = *view->ObjectAt(rock);
+    LookAt(*view, o.position[0], 50, o.position[2], 570, 400, 180);
+    view->Render();
+    glFinish();
+    SaveFrameIfAsked("far");
+    const Pixel sand = ReadPixel(2, 2);
+    const Pixel centre = ReadPixel(kGlTestWidth / 2, kGlTestHeight / 2);
+    EXPECT_NE(centre, sand) << "the rock is drawn";
+    EXPECT_EQ(view->Pick(kGlTestWidth / 2, kGlTestHeight / 2), -1);
+    // Nearer the corner, the model itself: its middle, 558 away.
+    LookAt(*view, o.position[0] + (o.boundingBox[0] + o.boundingBox[1]) / 2, 0, o.position[2] + 290,
+           390, 400, 180);
+    view->Render();
+    glFinish();
+    SaveFrameIfAsked("near");
+    EXPECT_EQ(view->Pick(kGlTestWidth / 2, kGlTestHeight / 2), rock);
+}
+
+} // namespace
