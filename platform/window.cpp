@@ -107,8 +107,13 @@ void PlatformSwapBuffers(const PlatformWindow& window)
 
 void PlatformRaiseWindow(const PlatformWindow& window)
 {
-    if (window.window != nullptr)
-        SDL_RaiseWindow(window.window);
+    if (window.window == nullptr)
+        return;
+    SDL_RaiseWindow(window.window);
+    // Asked for outright too: without a window manager a raise does not
+    // move the keyboard, which stays with nothing once the dialog that had
+    // it is gone.
+    SDL_SetWindowInputFocus(window.window);
 }
 
 void* PlatformGetProcAddress(const char* name)
@@ -124,4 +129,21 @@ const char* PlatformLastError()
 void PlatformWindowSize(const PlatformWindow& window, int& width, int& height)
 {
     SDL_GL_GetDrawableSize(window.window, &width, &height);
+}
+
+PlatformDrawingScope::PlatformDrawingScope(const PlatformWindow* window)
+{
+    if (window == nullptr || window->context == nullptr)
+        return;
+    previousWindow_ = SDL_GL_GetCurrentWindow();
+    previousContext_ = SDL_GL_GetCurrentContext();
+    if (previousContext_ == window->context)
+        return;
+    switched_ = SDL_GL_MakeCurrent(window->window, window->context) == 0;
+}
+
+PlatformDrawingScope::~PlatformDrawingScope()
+{
+    if (switched_ && previousContext_ != nullptr)
+        SDL_GL_MakeCurrent(previousWindow_, previousContext_);
 }

@@ -49,3 +49,20 @@ const char* PlatformLastError();
 
 // The size of the window's drawable area in pixels.
 void PlatformWindowSize(const PlatformWindow& window, int& width, int& height);
+
+// Makes the window's OpenGL context current for the scope's life and puts
+// back the one current before (a dialog's, when world work runs from inside
+// a dialog), so that what the work creates in OpenGL belongs to the window
+// it is drawn in. No window: nothing changes.
+class PlatformDrawingScope {
+public:
+    explicit PlatformDrawingScope(const PlatformWindow* window);
+    ~PlatformDrawingScope();
+    PlatformDrawingScope(const PlatformDrawingScope&) = delete;
+    PlatformDrawingScope& operator=(const PlatformDrawingScope&) = delete;
+
+private:
+    SDL_Window* previousWindow_ = nullptr;
+    void* previousContext_ = nullptr;
+    bool switched_ = false;
+};

@@ -58,6 +58,7 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     }
     GraphicsWindowSize(state.displayWidth, state.displayHeight);
     PlatformRaiseWindow(mainWindow);
+    Shell().mainWindow = &mainWindow;
     return true;
 }
 

@@ -144,6 +144,10 @@ void PerformShellAction(const ShellAction& action, ShellState& state)
     }
     state.keys.fill(false);
     state.pressed.fill(false);
+    // Without a window manager the keyboard goes nowhere once the dialog
+    // that had it is gone.
+    if (state.mainWindow != nullptr)
+        PlatformRaiseWindow(*state.mainWindow);
     ShellWorld().drawGraphics();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "display_mode_choice.h"
 #include "events.h"
+#include "window.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,9 @@ struct ShellState {
     std::array<bool, kKeyCount> pressed{};
     bool quitRequested = false;
     int autoSaveTicks = 0;
+    // The main window, which takes the keyboard back after a dialog (none in
+    // tests without windows).
+    const PlatformWindow* mainWindow = nullptr;
 };
 
 ShellState& Shell();

@@ -1,5 +1,7 @@
 #include "program_driver.h"
 
+#include "x_screenshot.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -175,6 +177,27 @@ void XInputDriver::KeyOnWindow(const XWindowBox& box, const char* keyName)
     Sync();
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     Sync();
+}
+
+void XInputDriver::HoldKeyOnWindow(const XWindowBox& box, const char* keyName,
+                                   std::chrono::milliseconds hold)
+{
+    XTestFakeMotionEvent(display_, -1, box.CentreX(), box.CentreY(), CurrentTime);
+    Sync();
+    const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XSync(display_, False);
+    std::this_thread::sleep_for(hold);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    Sync();
+}
+
+datakit::Image XInputDriver::Screenshot()
+{
+    datakit::Image shot;
+    if (display_ != nullptr)
+        GrabScreen(display_, shot);
+    return shot;
 }
 
 void XInputDriver::ClickAt(int x, int y)

@@ -1,4 +1,6 @@
 #pragma once
+#include "image.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -58,7 +60,11 @@ public:
     // the focus follows the pointer without a window manager) and presses and
     // releases a key given by its X name ("Escape", "Return", "Down").
     void KeyOnWindow(const XWindowBox& box, const char* keyName);
+    // The same, keeping the key down for that long.
+    void HoldKeyOnWindow(const XWindowBox& box, const char* keyName, std::chrono::milliseconds hold);
     void ClickAt(int x, int y);
+    // The whole screen as it is now (empty when it cannot be read).
+    datakit::Image Screenshot();
 
 private:
     void Sync();

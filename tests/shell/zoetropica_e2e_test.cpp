@@ -2,9 +2,8 @@
 // driven by real key presses and signals: the normal end through the Save
 // dialog, the first start without settings, the end a logout or `kill` asks
 // for, and a start without a display.
+#include "installed_program.h"
 #include "net.h"
-#include "program_driver.h"
-#include "temp_dir.h"
 #include "world.h"
 #include "world_params.h"
 
@@ -16,75 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-class ZoetropicaProgram : public TempDirTest {
-protected:
-    // The installed tree seen through links, with a data directory, settings
-    // and error log of the test's own.
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        const fs::path dist = std::getenv("ZOE_DIST_DIR");
-        for (const fs::directory_entry& entry : fs::directory_iterator(dist)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "DataDir" && name != "ErrorLog.txt" && name != "Vidmodo.txt")
-                fs::create_symlink(entry.path(), Dir() / name);
-        }
-        fs::create_directory("DataDir");
-        WriteSmallWorldDefaults();
-        // The virtual X server has this one mode.
-        WriteFileBytes("Vidmodo.txt", kOnlyMode);
-    }
-
-    static constexpr const char* kOnlyMode = "D1280, 1024, 24;";
-
-    static void WriteSmallWorldDefaults()
-    {
-        WorldParams params;
-        SetCompiledInDefaults(params);
-        params.WorldSizeX = params.WorldSizeY = 500;
-        // Small, but with food enough that its animals live through the run
-        // (an extinction would be logged).
-        params.NumEnergySources = 3;
-        params.StartNumBlocks = 5;
-        params.StartNumCorpses = 10;
-        params.StartNumPlants = 300;
-        params.PlantHeadStart = 200;
-        params.StartNumAnimals = 60;
-        params.PlantFoodMult = 2000;
-        params.ImportAnimals = params.ExportAnimals = 0;
-        std::strcpy(params.WorldName, "EndToEnd");
-        uint8_t bytes[kWorldParamsBytes];
-        EncodeWorldParams(params, bytes);
-        WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    }
-
-    // The run began and ended its error log, with no entry between.
-    static void ExpectCleanErrorLog()
-    {
-        const std::string log = ReadFileBytes("ErrorLog.txt");
-        EXPECT_EQ(log.rfind("ERROR LOG BEGINS: ", 0), 0u) << log;
-        const std::string rule(42, '=');
-        ASSERT_GE(log.size(), rule.size());
-        EXPECT_EQ(log.substr(log.size() - rule.size()), rule) << log;
-        EXPECT_EQ(log.find("-->"), std::string::npos) << log;
-    }
-
-    bool Start(RunningProgram& program, const ProgramStart& how = {})
-    {
-        return program.Start((Dir() / "Zoetropica").string(), Dir().string(), how);
-    }
-
-    // Escape on the main window, which leads to the Save dialog.
-    static std::optional<XWindowBox> EscapeToTheSaveDialog(XInputDriver& input)
-    {
-        const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-        if (!mainWindow)
-            return std::nullopt;
-        input.KeyOnWindow(*mainWindow, "Escape");
-        return input.WaitForWindow("Save", 60s);
-    }
-};
 
 TEST_F(ZoetropicaProgram, EscapeThenCancellingTheSaveDialogEndsCleanly)
 {

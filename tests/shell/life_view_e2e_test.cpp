@@ -1,0 +1,251 @@
+// The living world on screen: the installed program on a small world, used
+// with real clicks and key presses under the virtual X server, each step
+// checked on a screenshot (colours where the ground, the plants, the
+// fountains, the overlay, the map, the menus and the panel must be).
+// With ZOE_SHOT_DIR set, the screenshots are kept there.
+#include "installed_program.h"
+#include "net.h"
+#include "png_writer.h"
+#include "random.h"
+#include "world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using datakit::Image;
+using datakit::Rgba;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+
+// A box of the screen, in screen pixels (y downward).
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+int Count(const Image& shot, const Box& box, const std::function<bool(const Rgba&)>& test)
+{
+    int n = 0;
+    for (int y = std::max(box.y0, 0); y < std::min(box.y1, shot.height); ++y)
+        for (int x = std::max(box.x0, 0); x < std::min(box.x1, shot.width); ++x)
+            n += test(shot.Get(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Pixels that differ (by more than a little) between two shots in a box.
+int Changed(const Image& a, const Image& b, const Box& box)
+{
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const Rgba p = a.Get(x, y), q = b.Get(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
+        }
+    return n;
+}
+
+bool Red(const Rgba& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+bool Sand(const Rgba& p) { return p[0] > 150 && p[0] >= p[1] && p[1] > p[2] && p[0] - p[2] < 110; }
+bool Leafy(const Rgba& p) { return p[1] > p[0] + 15 && p[1] > p[2] + 15; }
+bool Glow(const Rgba& p) { return p[2] > p[0] + 25 && p[2] > 150; } // the fountains' blue sprites
+bool MapGreen(const Rgba& p) { return p[1] > 120 && p[0] < 40 && p[2] < 40; }
+// Creatures on the sand: dark, and not a plant's green.
+bool Dark(const Rgba& p) { return p[0] < 100 && p[1] < 80 && p[2] < 70 && p[1] <= p[0] + 5; }
+bool MapOutline(const Rgba& p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; }
+
+// The 3D view under the title bar and above the menu, left of the minimap.
+const Box kGround{0, kHeight / 8, kWidth - kWidth / 4 - 10, kHeight - 40};
+// The three statistics lines, their values' part.
+const Box kStatisticValues{kWidth / 6, 0, kWidth * 3 / 10, kHeight / 12};
+const Box kTitle{kWidth * 56 / 100, 0, kWidth * 95 / 100, kHeight / 16};
+// The minimap's window, bottom right; the information panel, right, a
+// third high, its middle at 0.3 of the height from the top.
+const Box kMinimap{kWidth - kWidth / 4 + 10, kHeight - kWidth / 4 + 10, kWidth - 10, kHeight - 10};
+constexpr int kPanelTop = kHeight * 3 / 10 - kHeight / 6;
+// Where the panel writes the kind's name, and below it the four lines of an
+// animal's details (age, energy, generation, size), which nothing else has.
+const Box kPanelName{kWidth - kWidth * 3 / 10 + 20, kPanelTop - 10, kWidth - 20, kPanelTop + 25};
+const Box kPanelDetails{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 50, kWidth - 20, kPanelTop + 105};
+
+class LiveWorld : public ZoetropicaProgram {
+protected:
+    void SetUp() override
+    {
+        ZoetropicaProgram::SetUp();
+        // The same small world every time, so that its fountains stand where
+        // the start camera sees them.
+        NET_Init();
+        SetRandomSeed(4);
+        World_Init(nullptr);
+        // Many creatures, well fed, so that the camera sees some near.
+        WorldParams params = SmallWorldParams();
+        params.StartNumAnimals = 200;
+        params.StartNumPlants = 400;
+        World_New(&params);
+        ASSERT_TRUE(World_Save("EndToEnd"));
+        World_Shutdown();
+        fs::remove("ErrorLog.txt");
+    }
+
+    Image Shot(const char* name)
+    {
+        Image shot = input.Screenshot();
+        EXPECT_EQ(shot.width, kWidth);
+        if (const char* dir = std::getenv("ZOE_SHOT_DIR"))
+            datakit::WritePng(fs::path(dir) / (std::string(name) + ".png"), shot);
+        return shot;
+    }
+    static void Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
+
+    // Waits until the statistics region changes from one shot to the next
+    // (numbers arrive every 50 rounds).
+    Image WaitForStatistics(const Image& before, const char* name)
+    {
+        Image now = before;
+        for (int i = 0; i < 60 && Changed(before, now, kStatisticValues) == 0; ++i) {
+            Wait(1s);
+            now = Shot(name);
+        }
+        return now;
+    }
+
+    // The runs of bright text in the main menu's row, left to right: the
+    // captions "file", "option", "help", "|" and the map's.
+    std::vector<Box> MenuCaptions(const Image& shot)
+    {
+        const int y0 = kHeight - 28, y1 = kHeight - 2;
+        std::vector<Box> runs;
+        int gap = 100;
+        for (int x = 0; x < kWidth * 2 / 3; ++x) {
+            const bool ink = Count(shot, {x, y0, x + 1, y1}, [](const Rgba& p) {
+                                 return p[0] > 220 && p[1] > 220 && p[2] > 220;
+                             }) > 0;
+            if (ink) {
+                if (gap > 12)
+                    runs.push_back({x, y0, x + 1, y1});
+                runs.back().x1 = x + 1;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        return runs;
+    }
+    void Click(const Box& b) { input.ClickAt((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2); }
+
+    XInputDriver input;
+};
+
+TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
+{
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    const auto window = input.WaitForWindow("Zoetropica", 180s);
+    ASSERT_TRUE(window.has_value()) << "the main window never appeared";
+
+    // The world, its title and, once 50 rounds have run, its statistics.
+    Wait(3s);
+    const Image first = Shot("start");
+    Image shot = WaitForStatistics(first, "running");
+    ASSERT_GT(Changed(first, shot, kStatisticValues), 0) << "the statistics never changed";
+    Wait(3s);
+    const Image later = Shot("running");
+    EXPECT_GT(Changed(shot, later, kStatisticValues), 0) << "the statistics do not count";
+    shot = later;
+    EXPECT_GT(Count(shot, kStatisticValues, Red), 50);
+    EXPECT_GT(Count(shot, kTitle, Red), 500) << "no red title";
+    EXPECT_GT(Count(shot, kGround, Sand), kWidth * kHeight / 5) << "no sand ground";
+    EXPECT_GT(Count(shot, kGround, Leafy), 200) << "no plants";
+    EXPECT_GT(Count(shot, kGround, Glow), 20) << "no fountains";
+    EXPECT_GT(Count(shot, kMinimap, MapGreen), 10) << "no dots on the minimap";
+
+    // "file" slides the file menu up above the main menu.
+    const std::vector<Box> captions = MenuCaptions(shot);
+    ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
+    const Box fileMenu{0, kHeight - 170, 120, kHeight - 35};
+    Click(captions[0]);
+    Wait(2s);
+    const Image menuOpen = Shot("file-menu");
+    EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
+
+    // A creature: something dark on the sand, the nearest first; its panel
+    // names it and gives four details (a rock's gives its name alone).
+    bool picked = false;
+    std::vector<std::pair<int, int>> tried;
+    for (int attempt = 0; attempt < 15 && !picked; ++attempt) {
+        const Image now = Shot("looking");
+        std::optional<std::pair<int, int>> spot;
+        for (int y = kGround.y1 - 60; y > kGround.y0 + 40 && !spot; y -= 3)
+            for (int x = kGround.x0 + 150; x < kGround.x1 - 10 && !spot; x += 3) {
+                const bool fresh = std::none_of(tried.begin(), tried.end(), [&](const auto& t) {
+                    return std::abs(t.first - x) < 40 && std::abs(t.second - y) < 40;
+                });
+                if (fresh && Dark(now.Get(x, y)) && Count(now, {x - 3, y - 3, x + 4, y + 4}, Dark) >= 10)
+                    spot = {{x, y}};
+            }
+        if (!spot)
+            break;
+        tried.push_back(*spot);
+        input.ClickAt(spot->first, spot->second);
+        Wait(3s);
+        const Image panel = Shot("panel");
+        picked = Count(panel, kPanelName, Red) > 100 && Count(panel, kPanelDetails, Red) > 300;
+    }
+    EXPECT_TRUE(picked) << "no click on a creature showed its panel with its name and details";
+    input.HoldKeyOnWindow(*window, "Down", 300ms); // leave the creature
+    Wait(1s);
+
+    // The full-screen map shows the whole world; "3D View" returns.
+    Click(captions[4]);
+    Wait(2s);
+    const Image map = Shot("full-screen-map");
+    EXPECT_GT(Count(map, {95, 150, 106, 800}, MapOutline), 300) << "no map outline";
+    EXPECT_GT(Count(map, {100, 100, kWidth - 100, kHeight - 100}, MapGreen), 30) << "no dots";
+    input.ClickAt(captions[4].x0 + 20, (captions[4].y0 + captions[4].y1) / 2);
+    Wait(2s);
+    const Image back = Shot("3d-again");
+    EXPECT_LT(Count(back, {95, 150, 106, 800}, MapOutline), 10);
+    EXPECT_GT(Count(back, kGround, Sand), kWidth * kHeight / 5);
+
+    // The arrow keys move the camera.
+    input.HoldKeyOnWindow(*window, "Up", 1500ms);
+    Wait(1s);
+    const Image moved = Shot("moved");
+    EXPECT_GT(Changed(back, moved, kGround), kWidth * kHeight / 20) << "the picture did not change";
+
+    // "new" opens the New World dialog; OK builds a new world that appears.
+    Click(captions[0]);
+    Wait(3s);
+    Shot("file-menu-again");
+    input.ClickAt(40, kHeight - 45); // the lowest item of the file menu
+    const auto newWorld = input.WaitForWindow("New World", 30s);
+    ASSERT_TRUE(newWorld.has_value()) << "no New World dialog";
+    input.KeyOnWindow(*newWorld, "Return");
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 60s).has_value());
+    Wait(4s);
+    const Image fresh = Shot("new-world");
+    EXPECT_FALSE(input.WindowExists("New World"));
+    EXPECT_GT(Count(fresh, kGround, Sand), kWidth * kHeight / 5) << "the new world is not shown";
+    EXPECT_GT(Count(fresh, kGround, Leafy), 200);
+
+    // Escape offers the Save dialog; saving writes a world that loads.
+    const auto save = EscapeToTheSaveDialog(input);
+    Shot("escape");
+    ASSERT_TRUE(save.has_value()) << (program.Running() ? "running" : "ended");
+    input.KeyOnWindow(*save, "Return");
+    EXPECT_EQ(program.WaitForExit(60s), 0);
+    ExpectCleanErrorLog();
+    NET_Init();
+    ASSERT_TRUE(World_Load("EndToEnd")) << World_LastLoadProblem();
+    EXPECT_EQ(World_Params().params.WorldSizeX, 500);
+    World_Shutdown();
+}
+
+} // namespace
