@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include "run_folder.h"
+#include "run_record.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,16 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> SplitCommas(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ','))
-        cells.push_back(cell);
-    return cells;
-}
 
 // A string gnuplot reads back as the same text.
 std::string GnuplotString(const std::string& text)
@@ -53,13 +44,13 @@ std::string ReadStatsTable(const fs::path& path, StatsTable& table)
     std::string line;
     if (!std::getline(in, line))
         return path.string() + " is empty";
-    table.columns = SplitCommas(line);
+    table.columns = SplitCsvLine(line);
     int number = 1;
     while (std::getline(in, line)) {
         ++number;
         if (line.empty())
             continue;
-        const std::vector<std::string> cells = SplitCommas(line);
+        const std::vector<std::string> cells = SplitCsvLine(line);
         if (cells.size() != table.columns.size())
             return path.string() + ":" + std::to_string(number) + ": " +
                    std::to_string(cells.size()) + " values under " +
@@ -166,8 +157,14 @@ std::string ReduceTables(const std::vector<StatsTable>& tables, Reduced& reduced
             if (at.back() == table.columns.size())
                 return "a table without the column " + column;
         }
-        for (const std::vector<double>& row : table.rows) {
-            const auto round = static_cast<int64_t>(row[roundAt]);
+        // Rows fall on the run's thousands; after a restart or a session's end
+        // they do not, so each row counts at the thousand it falls in (the
+        // later of two in one thousand).
+        std::map<int64_t, const std::vector<double>*> binned;
+        for (const std::vector<double>& row : table.rows)
+            binned[static_cast<int64_t>(row[roundAt]) / 1000 * 1000] = &row;
+        for (const auto& [round, rowAt] : binned) {
+            const std::vector<double>& row = *rowAt;
             std::vector<Band>& bands = sums[round];
             const bool first = bands.empty();
             if (first)

@@ -47,7 +47,8 @@ struct Picture {
 // nodes and connections.
 const std::vector<Picture>& Pictures();
 
-// Mean, minimum and maximum of each column over the runs, by run_round.
+// Mean, minimum and maximum of each column over the runs, at every thousand
+// rounds of run_round.
 struct Band {
     double mean, min, max;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -35,6 +36,15 @@ std::string WritableFolderProblem(const std::filesystem::path& dir)
 bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes)
 {
     return WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes)
+{
+    std::vector<uint8_t> read;
+    if (!ReadWholeFile(path, read))
+        return false;
+    bytes.assign(read.begin(), read.end());
+    return true;
 }
 
 RunFolder::~RunFolder()

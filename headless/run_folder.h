@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 // The folder a run leaves its record in (--out DIR): "params.txt", "seed.txt",
 // "stats.csv", "world.lif" and, last, "summary.json". Every file is written
@@ -19,8 +18,10 @@ inline constexpr const char* kSeedFile = "seed.txt";
 // "" when a file can be made in `dir` (tried, then removed), else why not.
 std::string WritableFolderProblem(const std::filesystem::path& dir);
 
-// Writes `bytes` to dir/name through a temporary file and a rename.
+// Writes `bytes` to the path through a temporary file and a rename.
 bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes);
+// The whole file; false when it cannot be read.
+bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes);
 
 class RunFolder {
 public:

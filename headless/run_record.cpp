@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 #include <sstream>
-#include <vector>
 
 namespace {
 
@@ -123,6 +122,16 @@ struct JsonReader {
 };
 
 } // namespace
+
+std::vector<std::string> SplitCsvLine(const std::string& line)
+{
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    std::string cell;
+    while (std::getline(in, cell, ','))
+        cells.push_back(cell);
+    return cells;
+}
 
 std::string StatsCsvHeader()
 {

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What a run leaves for scripts: the statistics as CSV rows and the summary
 // as a flat JSON object. Pure formatting and reading, so the runner, the
@@ -17,6 +18,9 @@ std::string StatsCsvHeader();
 // One row, LF ended, holding exactly the values the statistics log line of
 // `sample` shows.
 std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound);
+
+// The cells of one CSV line (the tables here hold no quoted commas).
+std::vector<std::string> SplitCsvLine(const std::string& line);
 
 // Why a run ended.
 enum class RunEnd { RoundsDone, ExperimentConcluded, Interrupted };

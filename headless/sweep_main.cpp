@@ -17,11 +17,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,15 +154,6 @@ int64_t CoreCount()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-std::string ReadText(const fs::path& path, bool& ok)
-{
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Clock(double seconds)
 {
     const auto total = static_cast<long long>(seconds + 0.5);
@@ -260,10 +249,12 @@ class ProgressLine {
 public:
     explicit ProgressLine(int64_t total) : total_(total), terminal_(isatty(STDOUT_FILENO) != 0) {}
 
-    void Show(int64_t done, int64_t running, int64_t failed, int64_t finishedNow, bool changed)
+    // On a terminal the line is redrawn in place twice a second and at every
+    // change; elsewhere (a log file) a line is written when a task ends.
+    void Show(int64_t done, int64_t running, int64_t failed, int64_t finishedNow, bool taskEnded)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (terminal_ ? now - last_ < std::chrono::milliseconds(500) && !changed : !changed)
+        if (terminal_ ? now - last_ < std::chrono::milliseconds(500) && !taskEnded : !taskEnded)
             return;
         last_ = now;
         const double elapsed = std::chrono::duration<double>(now - start_).count();
@@ -335,7 +326,7 @@ int RunAll(const Sweep& sweep, int64_t jobs)
     ProgressLine progress(total);
     progress.Show(done, 0, 0, 0, true);
     while ((next < pending.size() && !stopping) || !running.empty()) {
-        bool changed = false;
+        bool started = false, ended = false;
         if (interrupted != 0 && !stopping) {
             stopping = true;
             for (const auto& [pid, number] : running)
@@ -358,7 +349,7 @@ int RunAll(const Sweep& sweep, int64_t jobs)
                 running[Launch(sweep, task)] = number;
             }
             ++next;
-            changed = true;
+            started = true;
         }
         int status = 0;
         pid_t pid = 0;
@@ -379,10 +370,10 @@ int RunAll(const Sweep& sweep, int64_t jobs)
                              static_cast<long long>(number), code,
                              (sweep.TaskDir(TaskOf(sweep.spec, number)) / "runner.log").c_str());
             }
-            changed = true;
+            ended = true;
         }
-        progress.Show(done, static_cast<int64_t>(running.size()), failed, finishedNow, changed);
-        if (!changed)
+        progress.Show(done, static_cast<int64_t>(running.size()), failed, finishedNow, ended);
+        if (!started && !ended)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     progress.End();
@@ -481,8 +472,8 @@ std::string UseSweepFolder(const Sweep& sweep)
         return "cannot make the sweep folder " + sweep.dir.string() + ": " + error.message();
     const fs::path kept = sweep.dir / "sweep.txt";
     const std::string normal = FormatSweep(sweep.spec);
-    bool ok = false;
-    const std::string before = ReadText(kept, ok);
+    std::string before;
+    const bool ok = ReadFileWhole(kept, before);
     if (ok && before != normal)
         return sweep.dir.string() + " holds a different sweep (see its sweep.txt); " +
                "give another folder, or remove that one";
@@ -515,9 +506,8 @@ int main(int argc, char** argv)
         return Fail(problem);
 
     Sweep sweep;
-    bool readable = false;
-    const std::string text = ReadText(options.sweepFile, readable);
-    if (!readable)
+    std::string text;
+    if (!ReadFileWhole(options.sweepFile, text))
         return Fail("cannot read the sweep file '" + options.sweepFile + "'");
     const std::string sweepProblem = ParseSweep(text, options.sweepFile, sweep.spec);
     if (!sweepProblem.empty())

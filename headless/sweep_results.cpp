@@ -3,27 +3,15 @@
 #include "run_folder.h"
 #include "run_record.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace {
 
 std::string ReadText(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> SplitCommas(const std::string& line)
-{
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ','))
-        cells.push_back(cell);
-    return cells;
+    std::string text;
+    ReadFileWhole(path, text);
+    return text;
 }
 
 // A name is the one free text a cell can hold: quoted when it must be.
@@ -65,7 +53,7 @@ std::vector<std::string> LastStatsRow(const std::filesystem::path& statsCsv)
             last = line;
         header = false;
     }
-    return last.empty() ? std::vector<std::string>{} : SplitCommas(last);
+    return last.empty() ? std::vector<std::string>{} : SplitCsvLine(last);
 }
 
 std::string SweepCsv(const SweepSpec& spec, const std::filesystem::path& sweepDir,
@@ -73,7 +61,7 @@ std::string SweepCsv(const SweepSpec& spec, const std::filesystem::path& sweepDi
 {
     std::string header = StatsCsvHeader();
     header.pop_back(); // its line end
-    const std::vector<std::string> statsColumns = SplitCommas(header);
+    const std::vector<std::string> statsColumns = SplitCsvLine(header);
     std::string csv = "task,folder";
     for (const SweepAxis& axis : spec.axes)
         csv += std::string(",") + axis.field->name;

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 
 ProcessResult RunCommand(const std::string& command)
 {
@@ -40,6 +41,16 @@ std::string SmallWorldSettings()
     return "--set WorldSizeX=500 --set WorldSizeY=500 --set NumEnergySources=3 "
            "--set StartNumPlants=300 --set PlantHeadStart=200 --set StartNumAnimals=60 "
            "--set StartNumCorpses=50 --set StartNumBlocks=10";
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
 }
 
 std::string LastLine(const std::string& output)

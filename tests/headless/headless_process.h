@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The experiment programs as scripts use them: real processes started
 // through the shell, their output captured.
@@ -19,6 +20,9 @@ ProcessResult RunPlot(const std::string& arguments);
 // --set options for a world small enough that thousands of rounds take a
 // blink: 500 x 500 units, 3 energy sources, 300 plants, 60 animals.
 std::string SmallWorldSettings();
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 // The last line of a program's output.
 std::string LastLine(const std::string& output);

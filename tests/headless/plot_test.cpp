@@ -62,7 +62,9 @@ TEST_F(PlotTest, ReplicatesReduceToMeanMinimumAndMaximumAtEachRound)
     const std::vector<StatsTable> tables = {
         Table(columns, {row(1000, 10), row(2000, 20)}),
         Table(columns, {row(1000, 40), row(2000, 50)}),
-        Table(columns, {row(1000, 70)}), // a shorter run
+        // A shorter run whose world started anew: its later row of the
+        // thousand stands for it.
+        Table(columns, {row(1000, 99), row(1700, 70)}),
     };
     Reduced reduced;
     ASSERT_EQ(ReduceTables(tables, reduced), "");

@@ -54,15 +54,6 @@ struct HeadlessRunTest : TempDirTest {
         EXPECT_TRUE(ReadFlatJson(ReadFileBytes(folder + "/summary.json"), fields)) << folder;
         return fields;
     }
-    static std::vector<std::string> Lines(const std::string& text)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
-        return lines;
-    }
     static std::vector<std::string> Split(const std::string& line, char by)
     {
         std::vector<std::string> cells;

@@ -77,15 +77,6 @@ struct SweepTest : TempDirTest {
             }
         }
     }
-    static std::vector<std::string> Lines(const std::string& text)
-    {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(line);
-        return lines;
-    }
 };
 
 TEST_F(SweepTest, AGridWithReplicatesRunsEveryTaskInAFolderOfItsOwn)
@@ -235,6 +226,22 @@ TEST_F(SweepTest, EachTaskAloneOrUnderGnuParallelGivesTheSameResults)
     ExpectSameResults("whole", "listed");
     run = RunSweep("--list-commands grid.txt listed");
     EXPECT_EQ(run.output, "zoetropica-sweep: 8 of 8 tasks already complete, not listed\n");
+}
+
+TEST_F(SweepTest, TheShippedExampleSweepAndJobArrayWork)
+{
+    const fs::path dist = fs::path(ZOE_SWEEP).parent_path(); // the installed tree
+    ProcessResult run = RunSweep("--count " + (dist / "examples/sweep.txt").string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "18\n");
+    // The job array's script as Slurm starts it for array index 2.
+    run = RunCommand("SLURM_ARRAY_TASK_ID=2 SLURM_SUBMIT_DIR=" + dist.string() + " bash " +
+                     (dist / "examples/sweep-array.sbatch").string() + " " +
+                     (Dir() / "grid.txt").string() + " " + (Dir() / "array").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Complete(fs::path("array") / kFolders[2]));
+    EXPECT_EQ(std::distance(fs::directory_iterator("array"), fs::directory_iterator()), 2)
+        << "its task folder beside sweep.txt";
 }
 
 TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
