@@ -350,15 +350,18 @@ int main(int argc, char** argv)
     problem = ApplyParamSources(options.paramSources, params);
     if (!problem.empty())
         return Fail(problem);
+    // Printing the parameters needs no data directory: without one there is
+    // no start-up world, and the defaults stand.
     const bool printOnly = options.printParams || options.writeDefaults;
+    const std::string noDataDir = DataDirProblem(params);
+    if (!printOnly && !noDataDir.empty())
+        return Fail(noDataDir);
     bool loaded = false;
-    if (options.start != HeadlessStart::New || !printOnly) {
-        problem = DataDirProblem(params);
-        if (!problem.empty())
-            return Fail(problem);
-    }
-    if (options.start != HeadlessStart::New) {
+    bool initialised = false;
+    if (options.start == HeadlessStart::Load ||
+        (options.start == HeadlessStart::AsProgram && noDataDir.empty())) {
         World_Init(nullptr);
+        initialised = true;
         const std::string name =
             options.start == HeadlessStart::Load ? options.world : std::string(params.WorldName);
         loaded = World_Load(name.c_str());
@@ -369,7 +372,7 @@ int main(int argc, char** argv)
         if (loaded) {
             params = World_Params().params;
             problem = DataDirProblem(params);
-            if (!problem.empty())
+            if (!problem.empty() && !printOnly)
                 return Fail("the world '" + name + "' keeps its files elsewhere: " + problem);
         }
     }
@@ -382,7 +385,7 @@ int main(int argc, char** argv)
             if (!problem.empty())
                 return Fail(problem);
         }
-        if (options.start != HeadlessStart::New)
+        if (loaded)
             World_Shutdown();
         return 0;
     }
@@ -403,7 +406,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
     if (!loaded) {
-        if (options.start == HeadlessStart::New)
+        if (!initialised)
             World_Init(nullptr);
         World_New(&params);
     }
