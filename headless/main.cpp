@@ -289,11 +289,10 @@ std::string ApplyParamSources(const std::vector<ParamSource>& sources, WorldPara
                 return "--set " + source.text + ": " + problem;
             continue;
         }
-        std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(source.text, bytes))
+        std::string text;
+        if (!ReadFileWhole(source.text, text))
             return "cannot read the parameter file '" + source.text + "'";
-        const std::string problem =
-            ApplyParamsText(params, std::string(bytes.begin(), bytes.end()), source.text);
+        const std::string problem = ApplyParamsText(params, text, source.text);
         if (!problem.empty())
             return problem;
     }
@@ -313,7 +312,8 @@ std::string WriteDefaults(const WorldParams& params)
     EncodeWorldParams(params, bytes);
     if (!WriteFileReplacing(path, bytes, kWorldParamsBytes))
         return "cannot write " + path.string();
-    std::printf("wrote %s\n", path.string().c_str());
+    // Not on standard output, which may be holding the printed parameters.
+    std::fprintf(stderr, "zoetropica-headless: wrote %s\n", path.string().c_str());
     return {};
 }
 

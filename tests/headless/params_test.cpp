@@ -202,6 +202,27 @@ TEST(HeadlessParams, UnknownNamesAndMalformedSettingsAreRefused)
     EXPECT_EQ(o.out, "runs/1");
 }
 
+TEST(HeadlessParams, TheTableChecksWholeRecords)
+{
+    // The built-in defaults lie inside every range.
+    EXPECT_EQ(ParamsProblem(Defaults()), "");
+    WorldParams p = Defaults();
+    p.WorldSizeY = 20;
+    p.LeaveCorpses = 2;
+    EXPECT_EQ(ParamsProblem(p), "WorldSizeY is 20; it takes a whole number from 500 to 100000");
+    p = Defaults();
+    p.BodyMutationRate = std::nanf("");
+    EXPECT_EQ(ParamsProblem(p).rfind("BodyMutationRate is nan; it takes a number from 0 to 1", 0), 0u)
+        << ParamsProblem(p);
+    p = Defaults();
+    std::memset(p.PondName, 'p', sizeof p.PondName); // no terminator
+    EXPECT_EQ(ParamsProblem(p).rfind("PondName is '", 0), 0u) << ParamsProblem(p);
+    p = Defaults();
+    std::strcpy(p.DataDirName, "../elsewhere");
+    EXPECT_NE(ParamsProblem(p).find("DataDirName is '../elsewhere'; it takes a folder below"),
+              std::string::npos);
+}
+
 TEST(HeadlessParams, TextFilesTakeCommentsBlankLinesQuotesAndLineEnds)
 {
     WorldParams p = Defaults();
