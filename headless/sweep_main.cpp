@@ -217,6 +217,16 @@ struct Sweep {
     }
 };
 
+// Replaces this process with the runner; returns only when it cannot start.
+void ExecRunner(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+}
+
 // Starts the runner for a task with its output in the task's runner.log.
 // The runner ends (as if interrupted) when the sweep goes away, however it
 // goes, so a killed sweep leaves no run behind writing into a folder.
@@ -236,12 +246,8 @@ pid_t Launch(const Sweep& sweep, const SweepTask& task)
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
     }
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    std::fprintf(stderr, "zoetropica-sweep: cannot start %s\n", argv[0]);
+    ExecRunner(args);
+    std::fprintf(stderr, "zoetropica-sweep: cannot start %s\n", args[0].c_str());
     _exit(127);
 }
 
@@ -411,11 +417,7 @@ int RunOne(const Sweep& sweep, int64_t number)
                 static_cast<long long>(total), task.folder.c_str());
     std::fflush(stdout);
     const std::vector<std::string> args = sweep.Arguments(task);
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
+    ExecRunner(args);
     return Fail("cannot start " + args[0]);
 }
 
