@@ -1,9 +1,15 @@
 // zoetropica-headless: runs a world without any window, at full speed, for
 // experiments, sweeps and benchmarks. See HeadlessUsage() for the interface.
 #include "data_path.h"
+#include "param_text.h"
+#include "pond_file.h"
 #include "random.h"
+#include "run_folder.h"
+#include "run_record.h"
 #include "runner.h"
+#include "safe_file.h"
 #include "world.h"
+#include "world_file.h"
 
 #include <unistd.h>
 
@@ -11,9 +17,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,29 +35,26 @@ void OnInterrupt(int)
     interrupted = 1;
 }
 
-// What the summary needs; kept at file level so an experiment that concludes
-// inside a round (the program ends there with status 0) still prints it.
-struct RunFigures {
+class Progress;
+
+// What the end of a run needs; kept at file level because an experiment that
+// concludes ends the program inside a round (status 0), and the run's record
+// is then completed from the exit handler.
+struct RunState {
+    HeadlessOptions options;
+    uint32_t seed = 0;
     std::chrono::steady_clock::time_point start;
     int64_t rounds = 0;
     int64_t animalRounds = 0;
     std::optional<double> seconds; // set when the rounds are over
+    int64_t extinctionRestarts = 0;
+    int64_t sessionsEnded = 0;
+    int32_t session = 0;
     bool started = false;
-    bool summaryPrinted = false;
+    bool finished = false;
+    std::unique_ptr<RunFolder> folder; // with --out
+    Progress* progress = nullptr;
 } run;
-
-void PrintSummary()
-{
-    if (!run.started || run.summaryPrinted)
-        return;
-    run.summaryPrinted = true;
-    const double seconds =
-        run.seconds ? *run.seconds
-                    : std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start)
-                          .count();
-    std::printf("%s\n", FormatSummary(run.rounds, seconds, run.animalRounds).c_str());
-    std::fflush(stdout);
-}
 
 // Progress: a bar redrawn in place on a terminal, a plain line every few
 // seconds otherwise.
@@ -108,65 +116,315 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
-Progress* progress = nullptr;
-
-void AtExit()
-{
-    if (progress != nullptr)
-        progress->Finish();
-    PrintSummary();
-}
-
 int Fail(const std::string& line)
 {
     std::fprintf(stderr, "zoetropica-headless: %s\n", line.c_str());
     return 2;
 }
 
+uint32_t ClockSeed()
+{
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    return static_cast<uint32_t>(std::time(nullptr)) ^
+           (static_cast<uint32_t>(getpid()) * 2654435761u) ^ static_cast<uint32_t>(ticks);
+}
+
+void OnStatistics(const StatsSample& sample, int32_t session)
+{
+    if (run.folder)
+        run.folder->AddStats(StatsCsvRow(sample, session, run.rounds + 1));
+}
+
+std::string Joined(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items) {
+        if (!text.empty())
+            text += ", ";
+        text += item;
+    }
+    return text;
+}
+
+// Saves the final world where the options ask, completes the run folder and
+// tells the terminal why the run ended and where its world went. Returns the
+// exit status.
+int FinishRun(RunEnd end)
+{
+    if (run.finished)
+        return 0;
+    run.finished = true;
+    if (!run.seconds)
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+    if (run.progress != nullptr)
+        run.progress->Finish();
+
+    int status = 0;
+    const WorldHeader& header = World_Params();
+    const WorldParams& params = header.params;
+    std::vector<std::string> worlds; // where the final world went
+    std::vector<uint8_t> finalWorld;
+    if (end == RunEnd::ExperimentConcluded) {
+        // The world is gone: the last session's file is the final world.
+        const fs::path last = DataFilePath(
+            params.DataDirName, params.WorldName + std::to_string(header.SessionNumber - 1), ".lif");
+        if (ReadWholeFile(last, finalWorld))
+            worlds.push_back(last.string());
+        if (!run.options.save.empty() && !finalWorld.empty()) {
+            const fs::path saved = DataFilePath(params.DataDirName, run.options.save, ".lif");
+            if (WriteFileReplacing(saved, finalWorld.data(), finalWorld.size())) {
+                worlds.push_back(saved.string());
+            } else {
+                Fail("cannot save world '" + run.options.save + "' as " + saved.string());
+                status = 2;
+            }
+        }
+    } else {
+        if (!run.options.save.empty()) {
+            if (World_Save(run.options.save.c_str())) {
+                worlds.push_back(DataFilePath(params.DataDirName, run.options.save, ".lif").string());
+            } else {
+                Fail("cannot save world '" + run.options.save + "'");
+                status = 2;
+            }
+        }
+        if (run.folder)
+            finalWorld = EncodeWorld(header);
+    }
+
+    RunSummary summary;
+    if (run.folder) {
+        const fs::path& dir = run.folder->Dir();
+        if (!finalWorld.empty()) {
+            if (run.folder->Write(kWorldFile, std::string(finalWorld.begin(), finalWorld.end()))) {
+                summary.world = kWorldFile;
+                worlds.push_back((dir / kWorldFile).string());
+            } else {
+                Fail("cannot write " + (dir / kWorldFile).string());
+                status = 2;
+            }
+        }
+        if (!run.folder->FinishStats()) {
+            Fail("cannot write " + (dir / kStatsFile).string());
+            status = 2;
+        }
+    }
+
+    // After a conclusion no world is left to count.
+    const bool concluded = end == RunEnd::ExperimentConcluded;
+    const WorldInfo info = concluded ? WorldInfo{0, 0, 0} : World_Info();
+    const PondTraffic traffic = PondTrafficSoFar();
+    summary.ended = end;
+    summary.exitStatus = status;
+    summary.rounds = run.rounds;
+    summary.seconds = *run.seconds;
+    summary.animalRounds = run.animalRounds;
+    summary.extinctionRestarts = run.extinctionRestarts;
+    // The session whose end concluded the experiment ended inside its round.
+    summary.sessionsEnded = run.sessionsEnded + (concluded ? 1 : 0);
+    summary.session = concluded ? header.SessionNumber - 1 : header.SessionNumber;
+    summary.timestep = info.timestep;
+    summary.animals = info.animals;
+    summary.plants = info.plants;
+    summary.pondExports = traffic.exported;
+    summary.pondImports = traffic.imported;
+    summary.seed = run.seed;
+    if (run.folder && !run.folder->Write(kSummaryFile, FormatSummaryJson(summary))) {
+        Fail("cannot write " + (run.folder->Dir() / kSummaryFile).string());
+        status = 2;
+    }
+
+    std::string line = std::string("ended: ") + RunEndSentence(end) + " after " +
+                       std::to_string(run.rounds) + " rounds";
+    if (concluded)
+        line += ", session " + std::to_string(summary.session) + " the last";
+    if (run.extinctionRestarts > 0)
+        line += ", " + std::to_string(run.extinctionRestarts) + " extinction restarts";
+    line += " (seed " + std::to_string(run.seed) + "); world ";
+    line += worlds.empty() ? "not saved (--save NAME or --out DIR keep it)" : "in " + Joined(worlds);
+    std::printf("%s\n%s\n", line.c_str(),
+                FormatSummary(run.rounds, *run.seconds, run.animalRounds).c_str());
+    std::fflush(stdout);
+    return status;
+}
+
+// An experiment that concludes ends the program from inside the round.
+void AtExit()
+{
+    if (!run.started || run.finished)
+        return;
+    const int status = FinishRun(RunEnd::ExperimentConcluded);
+    if (status != 0)
+        std::_Exit(status);
+}
+
+std::string DataDirProblem(const WorldParams& params)
+{
+    std::error_code error;
+    if (fs::is_directory(params.DataDirName, error))
+        return {};
+    return "no data directory '" + std::string(params.DataDirName) + "' in " +
+           fs::current_path(error).string() +
+           ": run from an installation folder (or give --dir), or make the folder";
+}
+
+std::string SaveProblem(const WorldParams& params, const std::string& name)
+{
+    const fs::path target = DataFilePath(params.DataDirName, name, ".lif");
+    std::error_code error;
+    if (fs::exists(target, error) && !fs::is_regular_file(target, error))
+        return "cannot save as " + target.string() + ": something that is not a world file is there";
+    const std::string problem = WritableFolderProblem(params.DataDirName);
+    return problem.empty() ? problem : "cannot save as " + target.string() + ": " + problem;
+}
+
+// The defaults with the --set and --params changes, in their order.
+std::string ApplyParamSources(const std::vector<ParamSource>& sources, WorldParams& params)
+{
+    for (const ParamSource& source : sources) {
+        if (!source.isFile) {
+            const std::string problem = ApplyParamSetting(params, source.text);
+            if (!problem.empty())
+                return "--set " + source.text + ": " + problem;
+            continue;
+        }
+        std::string text;
+        if (!ReadFileWhole(source.text, text))
+            return "cannot read the parameter file '" + source.text + "'";
+        const std::string problem = ApplyParamsText(params, text, source.text);
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+std::string WriteDefaults(const WorldParams& params)
+{
+    // Where Zoetropica looks at start-up: the built-in data directory.
+    WorldParams builtIn;
+    SetCompiledInDefaults(builtIn);
+    const std::string problem = DataDirProblem(builtIn);
+    if (!problem.empty())
+        return problem;
+    const fs::path path = DataFilePath(builtIn.DataDirName, "ParamDefaults", ".prm");
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(params, bytes);
+    if (!WriteFileReplacing(path, bytes, kWorldParamsBytes))
+        return "cannot write " + path.string();
+    // Not on standard output, which may be holding the printed parameters.
+    std::fprintf(stderr, "zoetropica-headless: wrote %s\n", path.string().c_str());
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    HeadlessOptions options;
-    const std::string problem = ParseHeadlessArgs(argc, argv, options);
+    HeadlessOptions& options = run.options;
+    std::string problem = ParseHeadlessArgs(argc, argv, options);
     if (!problem.empty())
         return Fail(problem);
     if (options.help) {
         std::fputs(HeadlessUsage(), stdout);
         return 0;
     }
+    // Paths given on the command line are the caller's, not --dir's.
+    std::error_code error;
+    if (!options.out.empty())
+        options.out = fs::absolute(options.out, error).string();
+    for (ParamSource& source : options.paramSources)
+        if (source.isFile)
+            source.text = fs::absolute(source.text, error).string();
     if (!options.dir.empty()) {
-        std::error_code error;
-        std::filesystem::current_path(options.dir, error);
+        fs::current_path(options.dir, error);
         if (error)
             return Fail("cannot work in '" + options.dir + "': " + error.message());
     }
 
-    if (options.seed)
-        SetRandomSeed(*options.seed);
-    World_Init(nullptr);
-    switch (options.start) {
-    case HeadlessStart::AsProgram:
-        World_Start();
-        break;
-    case HeadlessStart::New:
-        World_New(nullptr);
-        break;
-    case HeadlessStart::Load:
-        if (!World_Load(options.world.c_str()))
-            return Fail("cannot load world '" + options.world + "' from " +
-                        DataFilePath(World_Params().params.DataDirName, options.world, ".lif")
-                            .string() +
-                        ": " + World_LastLoadProblem());
-        break;
+    run.seed = options.seed ? *options.seed : ClockSeed();
+    SetRandomSeed(run.seed);
+
+    WorldParams params;
+    World_LoadDefaults(params);
+    problem = ApplyParamSources(options.paramSources, params);
+    if (!problem.empty())
+        return Fail(problem);
+    // Printing the parameters needs no data directory: without one there is
+    // no start-up world, and the defaults stand.
+    const bool printOnly = options.printParams || options.writeDefaults;
+    const std::string noDataDir = DataDirProblem(params);
+    if (!printOnly && !noDataDir.empty())
+        return Fail(noDataDir);
+    bool loaded = false;
+    bool initialised = false;
+    if (options.start == HeadlessStart::Load ||
+        (options.start == HeadlessStart::AsProgram && noDataDir.empty())) {
+        World_Init(nullptr);
+        initialised = true;
+        const std::string name =
+            options.start == HeadlessStart::Load ? options.world : std::string(params.WorldName);
+        loaded = World_Load(name.c_str());
+        if (!loaded && options.start == HeadlessStart::Load)
+            return Fail("cannot load world '" + name + "' from " +
+                        DataFilePath(params.DataDirName, name, ".lif").string() + ": " +
+                        World_LastLoadProblem());
+        if (loaded) {
+            params = World_Params().params;
+            problem = DataDirProblem(params);
+            if (!problem.empty() && !printOnly)
+                return Fail("the world '" + name + "' keeps its files elsewhere: " + problem);
+        }
+    }
+
+    if (printOnly) {
+        if (options.printParams)
+            std::fputs(FormatParamsText(params).c_str(), stdout);
+        if (options.writeDefaults) {
+            problem = WriteDefaults(params);
+            if (!problem.empty())
+                return Fail(problem);
+        }
+        if (loaded)
+            World_Shutdown();
+        return 0;
+    }
+
+    // Everything that could fail at the end is tried before the first round.
+    if (!options.save.empty()) {
+        problem = SaveProblem(params, options.save);
+        if (!problem.empty())
+            return Fail(problem);
+    }
+    if (!options.out.empty()) {
+        run.folder = std::make_unique<RunFolder>();
+        problem = run.folder->Prepare(options.out);
+        if (!problem.empty())
+            return Fail(problem);
     }
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    if (!loaded) {
+        if (!initialised)
+            World_Init(nullptr);
+        World_New(&params);
+    }
+
+    if (run.folder) {
+        const bool written = run.folder->Write(kParamsFile, FormatParamsText(World_Params().params)) &&
+                             run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
+                             run.folder->StartStats(StatsCsvHeader());
+        if (!written)
+            return Fail("cannot write in the run folder '" + options.out + "'");
+        World_SetStatsObserver(OnStatistics);
+    }
+
     Progress shown(options.quiet, options.rounds);
-    progress = &shown;
+    run.progress = &shown;
     std::atexit(AtExit);
 
+    run.session = World_Params().SessionNumber;
     run.start = std::chrono::steady_clock::now();
     run.started = true;
     while (interrupted == 0 && (!options.rounds || run.rounds < *options.rounds)) {
@@ -174,18 +432,18 @@ int main(int argc, char** argv)
         const WorldInfo info = World_Info();
         run.rounds += 1;
         run.animalRounds += info.animals;
+        // A new world in the round: a session ended, or every animal died.
+        const int32_t session = World_Params().SessionNumber;
+        if (info.timestep == 0)
+            (session != run.session ? run.sessionsEnded : run.extinctionRestarts) += 1;
+        run.session = session;
         shown.Update(info);
     }
     // The summary covers the rounds, not the final save.
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
-    shown.Finish();
 
-    int status = 0;
-    if (!options.save.empty() && !World_Save(options.save.c_str())) {
-        std::fprintf(stderr, "zoetropica-headless: cannot save world '%s'\n", options.save.c_str());
-        status = 2;
-    }
-    PrintSummary();
+    const bool allDone = options.rounds && run.rounds >= *options.rounds;
+    const int status = FinishRun(allDone ? RunEnd::RoundsDone : RunEnd::Interrupted);
     World_Shutdown();
     return status;
 }

@@ -1,6 +1,8 @@
 #include "runner.h"
 
 #include "data_path.h"
+#include "param_text.h"
+#include "run_record.h"
 
 #include <charconv>
 #include <cstdio>
@@ -21,7 +23,9 @@ bool ParseNumber(std::string_view text, T& value)
 const char* HeadlessUsage()
 {
     return "usage: zoetropica-headless [--dir DIR] [--new | --world NAME] [--rounds N]\n"
-           "                           [--seed S] [--save NAME] [--quiet]\n"
+           "                           [--seed S] [--save NAME] [--out DIR] [--quiet]\n"
+           "                           [--set NAME=VALUE]... [--params FILE]...\n"
+           "                           [--print-params] [--write-defaults]\n"
            "\n"
            "Runs a Zoetropica world without any window, at full speed.\n"
            "\n"
@@ -32,19 +36,34 @@ const char* HeadlessUsage()
            "  --world NAME   load the world DataDir/NAME.lif\n"
            "                 (with neither: load the start-up world or create one,\n"
            "                 as Zoetropica does)\n"
+           "  --set NAME=VALUE\n"
+           "                 change one parameter of the new world (NAME as\n"
+           "                 --print-params spells it, any letter case); repeatable\n"
+           "  --params FILE  change parameters from a text file of NAME = VALUE\n"
+           "                 lines (# starts a comment); --set and --params apply\n"
+           "                 in the order given and imply --new\n"
+           "  --print-params print the parameters the run would use, in the\n"
+           "                 --params form, and stop\n"
+           "  --write-defaults\n"
+           "                 write them as DataDir/ParamDefaults.prm, the defaults\n"
+           "                 Zoetropica starts from, and stop\n"
            "  --rounds N     run N rounds (default: until Ctrl-C, or until an\n"
            "                 experiment concludes)\n"
            "  --seed S       seed the random generator with S (0..4294967295) instead\n"
            "                 of the clock, for a reproducible run\n"
            "  --save NAME    save the world as DataDir/NAME.lif at the end (also after\n"
            "                 Ctrl-C, which ends the run after the current round)\n"
-           "  --quiet        no progress output; only the summary line\n"
+           "  --out DIR      keep the run's record in DIR: params.txt, seed.txt,\n"
+           "                 stats.csv (statistics every 1000 rounds), world.lif (the\n"
+           "                 final world) and summary.json, written last\n"
+           "  --quiet        no progress output\n"
            "  --help         this text\n"
            "\n"
-           "The last line is always\n"
+           "The last two lines say why the run ended and where its world went, then\n"
            "  summary: rounds=N seconds=S rounds_per_s=R mean_animals=A ns_per_animal_round=X\n"
            "Exit status: 0 done, 1 fatal simulation error (see ErrorLog.txt),\n"
-           "2 bad arguments, unreadable world or refused name.\n";
+           "2 bad arguments or parameters, unreadable world or file, refused name,\n"
+           "missing data directory or unwritable target.\n";
 }
 
 std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions& out)
@@ -94,6 +113,27 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
             if (!value(v) || !ParseNumber(v, s))
                 return "--seed needs a whole number from 0 to 4294967295";
             out.seed = s;
+        } else if (arg == "--set") {
+            if (!value(v))
+                return "--set needs NAME=VALUE";
+            WorldParams scratch;
+            SetCompiledInDefaults(scratch);
+            const std::string problem = ApplyParamSetting(scratch, v);
+            if (!problem.empty())
+                return "--set " + std::string(v) + ": " + problem;
+            out.paramSources.push_back(ParamSource{false, std::string(v)});
+        } else if (arg == "--params") {
+            if (!value(v))
+                return "--params needs a file";
+            out.paramSources.push_back(ParamSource{true, std::string(v)});
+        } else if (arg == "--print-params") {
+            out.printParams = true;
+        } else if (arg == "--write-defaults") {
+            out.writeDefaults = true;
+        } else if (arg == "--out") {
+            if (!value(v) || v.empty())
+                return "--out needs a folder";
+            out.out = v;
         } else if (arg == "--save") {
             if (!value(v))
                 return "--save needs a world name";
@@ -105,21 +145,23 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
             return "unknown option '" + std::string(arg) + "' (see --help)";
         }
     }
+    if (!out.paramSources.empty()) {
+        if (out.start == HeadlessStart::Load)
+            return "--set and --params make a new world; they cannot change the loaded world "
+                   "(--world)";
+        out.start = HeadlessStart::New;
+    }
     return {};
 }
 
 std::string FormatSummary(int64_t rounds, double seconds, int64_t animalRounds)
 {
-    const double perSecond = seconds > 0 ? static_cast<double>(rounds) / seconds : 0.0;
-    const double meanAnimals =
-        rounds > 0 ? static_cast<double>(animalRounds) / static_cast<double>(rounds) : 0.0;
-    const double nsPerAnimalRound =
-        animalRounds > 0 ? seconds * 1e9 / static_cast<double>(animalRounds) : 0.0;
+    const SummaryFigures f = FiguresOf(rounds, seconds, animalRounds);
     char line[256];
     std::snprintf(line, sizeof line,
                   "summary: rounds=%lld seconds=%.3f rounds_per_s=%.1f mean_animals=%.1f "
                   "ns_per_animal_round=%.1f",
-                  static_cast<long long>(rounds), seconds, perSecond, meanAnimals,
-                  nsPerAnimalRound);
+                  static_cast<long long>(rounds), seconds, f.roundsPerSecond, f.meanAnimals,
+                  f.nsPerAnimalRound);
     return line;
 }

@@ -2,13 +2,23 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The command line of the headless runner, so scripts and sweeps can rely on
 // it:
 //   zoetropica-headless [--dir DIR] [--new | --world NAME] [--rounds N]
-//                       [--seed S] [--save NAME] [--quiet]
+//                       [--seed S] [--save NAME] [--out DIR] [--quiet]
+//                       [--set NAME=VALUE]... [--params FILE]...
+//                       [--print-params] [--write-defaults]
 
 enum class HeadlessStart { AsProgram, New, Load };
+
+// A change to the parameter defaults: one --set NAME=VALUE, or a --params
+// file (applied in the order given).
+struct ParamSource {
+    bool isFile = false;
+    std::string text; // the setting, or the file's path
+};
 
 struct HeadlessOptions {
     std::string dir;
@@ -17,12 +27,17 @@ struct HeadlessOptions {
     std::optional<int64_t> rounds; // none: until interrupted or concluded
     std::optional<uint32_t> seed;  // none: seeded from the clock
     std::string save;
+    std::string out; // run folder, "" for none
+    std::vector<ParamSource> paramSources;
+    bool printParams = false;
+    bool writeDefaults = false;
     bool quiet = false;
     bool help = false;
 };
 
 // Fills `out` from the arguments; returns an empty string, or the one line
-// that says what is wrong.
+// that says what is wrong. Parameters given with --set (or --params) make a
+// new world, as --new does.
 std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions& out);
 
 // The --help text.

@@ -10,6 +10,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth libxtst-dev
   libstb-dev fonts-dejavu-core
+  gnuplot-nox   # zoetropica-plot draws with gnuplot
+  parallel      # GNU parallel runs the sweep's listed commands in its test
 )
 
 missing=()

@@ -14,6 +14,8 @@
 
 namespace {
 
+PondTraffic traffic;
+
 int64_t SlotOffset(int32_t slot)
 {
     return 4 + static_cast<int64_t>(kAnimalEntryBytes) * slot;
@@ -77,6 +79,7 @@ void ExportAnimal(const std::filesystem::path& pond)
         return;
     }
     RemoveAnimal(id, 0);
+    traffic.exported += 1;
 }
 
 void ImportAnimal(const std::filesystem::path& pond)
@@ -113,6 +116,14 @@ void ImportAnimal(const std::filesystem::path& pond)
     GetWorldSize(width, height);
     const int32_t y = RandomUpTo(height);
     const int32_t x = RandomUpTo(width);
-    if (AddStoredAnimal(entry.animal, netId, x, y) == 0)
+    if (AddStoredAnimal(entry.animal, netId, x, y) == 0) {
         NET_Free(netId); // no room there: the world gains no animal
+        return;
+    }
+    traffic.imported += 1;
+}
+
+PondTraffic PondTrafficSoFar()
+{
+    return traffic;
 }

@@ -14,3 +14,12 @@ void ExportAnimal(const std::filesystem::path& pond);
 // Adds a copy of a random pond animal at a random place; a random new animal
 // when the pond is missing or unusable.
 void ImportAnimal(const std::filesystem::path& pond);
+
+// The animals this process has moved into ponds and taken from them (random
+// animals made in place of a missing pond's are not counted), for reports of
+// migration between worlds.
+struct PondTraffic {
+    int64_t exported = 0;
+    int64_t imported = 0;
+};
+PondTraffic PondTrafficSoFar();

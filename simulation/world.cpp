@@ -32,6 +32,7 @@ struct WorldState {
     // keep the values last sent.
     CreatureInfo selection;
     std::string lastLoadProblem;
+    StatsObserver statsObserver = nullptr;
 };
 
 WorldState w;
@@ -76,7 +77,7 @@ void CreatePopulations()
     AnimalsInit(&animalParams);
 }
 
-void WriteStatsLine()
+StatsSample TakeStatistics()
 {
     StatsSample s{};
     s.timestep = Header().Timestep;
@@ -86,10 +87,33 @@ void WriteStatsLine()
     s.plants = PlantCount();
     s.plantBiomass = PlantBiomass();
     NetStats(s.meanNodes, s.meanConnections);
+    return s;
+}
+
+void WriteStatsLine()
+{
+    const StatsSample s = TakeStatistics();
+    if (w.statsObserver != nullptr)
+        w.statsObserver(s, Header().SessionNumber);
     if (w.statsLog == nullptr)
         return;
     WriteTextMode(w.statsLog, (FormatStatsLine(s) + "\n").c_str());
     std::fflush(w.statsLog);
+}
+
+// The figures of a log line for a watcher while the log is off. Counting the
+// plant biomass walks the plant list, whose walk position the plant step
+// resumes from; it is put back, so that watching changes nothing. (The
+// period figures it starts anew are read by nothing else.)
+void ObserveStatistics()
+{
+    List& plants = PlantList();
+    const uint32_t cursor = plants.iterCursor;
+    const uint32_t returned = plants.iterReturned;
+    const StatsSample s = TakeStatistics();
+    plants.iterCursor = cursor;
+    plants.iterReturned = returned;
+    w.statsObserver(s, Header().SessionNumber);
 }
 
 int32_t LivingAnimals()
@@ -270,6 +294,8 @@ void World_Step()
             EndSession();
         if (h.Timestep % 1000 == 0)
             WriteStatsLine();
+    } else if (w.statsObserver != nullptr && h.Timestep % 1000 == 0) {
+        ObserveStatistics();
     }
 
     if (h.PlantGrowCounter == p.PlantGrowPeriod) {
@@ -339,6 +365,11 @@ void World_UpdateInfo()
         return;
     }
     GraphicsSetSelection(&w.selection);
+}
+
+void World_SetStatsObserver(StatsObserver observer)
+{
+    w.statsObserver = observer;
 }
 
 WorldInfo World_Info()

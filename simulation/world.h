@@ -1,4 +1,5 @@
 #pragma once
+#include "stats_log.h"
 #include "world_params.h"
 
 #include <cstdint>
@@ -41,6 +42,14 @@ struct WorldInfo {
     int32_t timestep;
 };
 WorldInfo World_Info();
+
+// Receives every statistics line as the log writes it, with the session it
+// belongs to. While the log is off the same figures are taken at the same
+// point of every 1000th round, in a way that leaves the run exactly as it
+// would be unwatched. nullptr stops it. Tools that keep their own copy of the
+// statistics (the headless runner's table) watch through this.
+using StatsObserver = void (*)(const StatsSample& sample, int32_t session);
+void World_SetStatsObserver(StatsObserver observer);
 
 enum class StatsLogMode { New, Append };
 void OpenStatsLog(StatsLogMode mode);

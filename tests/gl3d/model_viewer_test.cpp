@@ -111,4 +111,24 @@ TEST_F(ModelViewerTest, AFolderBecomesAContactSheetAtTheLevelAsked)
     EXPECT_NE(std::system((viewer + " --level 5 -o x.png models 2>/dev/null").c_str()), 0);
 }
 
+TEST_F(ModelViewerTest, TwoSidedDrawsTheFacesTurnedAway)
+{
+    // A single wall facing away from the viewer, as an alga's far lobes do:
+    // culled as the engine culls closed models, drawn as the life view draws
+    // algae and weeds.
+    std::filesystem::create_directories("wall/textures");
+    ASSERT_TRUE(datakit::WriteBmp("wall/textures/crate.bmp", datakit::Image(16, 16, 3, {200, 120, 40, 255})));
+    ASSERT_TRUE(datakit::WriteModel("wall/Wall.3oc", Box(1, 2, 2, 2, {3})));
+    const std::string viewer = ZOE_MODEL_VIEWER;
+    for (const char* option : {"", "--two-sided "}) {
+        const std::string command = viewer + " --size 64x64 " + option + "-o wall.png wall";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const Picture wall = Load("wall.png");
+        if (*option == '\0')
+            EXPECT_EQ(wall.Drawn(0, 0, 64, 64), 0);
+        else
+            EXPECT_GT(wall.Drawn(0, 0, 64, 64), 400);
+    }
+}
+
 } // namespace

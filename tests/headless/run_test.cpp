@@ -1,36 +1,30 @@
 // The headless runner as scripts use it: a real process in a folder of its own.
 #include "byte_codec.h"
+#include "headless_process.h"
+#include "param_text.h"
+#include "run_record.h"
 #include "temp_dir.h"
 #include "world_params.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <regex>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
 
 namespace {
-
-struct ProcessResult {
-    int status;
-    std::string output; // standard output and error together
-};
-
-ProcessResult RunHeadless(const std::string& arguments)
-{
-    const std::string command = std::string(ZOE_HEADLESS) + " " + arguments + " 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ProcessResult run{-1, {}};
-    char chunk[4096];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0)
-        run.output.append(chunk, got);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 struct HeadlessRunTest : TempDirTest {
     // A small world as the parameter defaults of a folder.
@@ -54,12 +48,20 @@ struct HeadlessRunTest : TempDirTest {
         EncodeWorldParams(p, reinterpret_cast<uint8_t*>(bytes.data()));
         WriteFileBytes(folder + "/DataDir/ParamDefaults.prm", bytes);
     }
-    static std::string LastLine(const std::string& output)
+    static std::map<std::string, std::string> Summary(const std::string& folder)
     {
-        std::string text = output;
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return text.substr(text.find_last_of('\n') + 1);
+        std::map<std::string, std::string> fields;
+        EXPECT_TRUE(ReadFlatJson(ReadFileBytes(folder + "/summary.json"), fields)) << folder;
+        return fields;
+    }
+    static std::vector<std::string> Split(const std::string& line, char by)
+    {
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        std::string cell;
+        while (by == ' ' ? static_cast<bool>(in >> cell) : static_cast<bool>(std::getline(in, cell, by)))
+            cells.push_back(cell);
+        return cells;
     }
 };
 
@@ -113,6 +115,7 @@ TEST_F(HeadlessRunTest, BadArgumentsAndUnreadableWorldsEndWithStatusTwo)
         {"--world ../DataDir/Broken", "refused world name"},
         {"--save /tmp/x", "refused save name"},
         {"--dir /nonexistent/folder", "cannot work in"},
+        {"--set WorldSizeX=20", "WorldSizeX takes a whole number from 500 to 100000, not '20'"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = RunHeadless(c.arguments);
@@ -122,8 +125,245 @@ TEST_F(HeadlessRunTest, BadArgumentsAndUnreadableWorldsEndWithStatusTwo)
     }
     const ProcessResult help = RunHeadless("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--dir", "--new", "--world", "--rounds", "--seed", "--save", "--quiet"})
+    for (const char* option : {"--dir", "--new", "--world", "--rounds", "--seed", "--save", "--quiet",
+                               "--set", "--params", "--print-params", "--write-defaults", "--out"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
+}
+
+TEST_F(HeadlessRunTest, StatsCsvHoldsTheStatisticsLogRowByRowValueByValue)
+{
+    // Session 0 ends at round 2500, session 1 (twice as long) runs on.
+    MakeFolder(".", true, 2500, 1);
+    const ProcessResult run = RunHeadless("--new --rounds 4200 --seed 11 --out run --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::string csv = ReadFileBytes("run/stats.csv");
+    EXPECT_EQ(csv.find('\r'), std::string::npos) << "LF line ends";
+    const std::vector<std::string> rows = Lines(csv);
+    ASSERT_EQ(rows.size(), 5u) << csv;
+    EXPECT_EQ(rows[0], "session,round,run_round,NumAnimals,NumHerb,NumCarn,NumOmnivors,NumPlants,"
+                       "PlantCoverage,TSQ,PlntPerA,LSpan,NumBirths,NumDeaths,NrmLSpan,ESpent,"
+                       "EGained,Eff,NrmEff,NumNodes,NumCons");
+
+    // The log lines of both sessions, below their headers, in order.
+    std::vector<std::pair<int, std::string>> logLines;
+    for (int session : {0, 1}) {
+        const std::vector<std::string> lines =
+            Lines(ReadFileBytes("DataDir/Run" + std::to_string(session) + ".txt"));
+        for (size_t i = 1; i < lines.size(); ++i)
+            logLines.emplace_back(session, lines[i]);
+    }
+    ASSERT_EQ(logLines.size(), rows.size() - 1);
+    const int64_t runRounds[] = {1000, 2000, 2500, 3500};
+    for (size_t i = 0; i < logLines.size(); ++i) {
+        const std::vector<std::string> logged = Split(logLines[i].second, ' ');
+        const std::vector<std::string> cells = Split(rows[i + 1], ',');
+        ASSERT_EQ(logged.size(), 19u);
+        ASSERT_EQ(cells.size(), 21u) << rows[i + 1];
+        EXPECT_EQ(cells[0], std::to_string(logLines[i].first));
+        EXPECT_EQ(cells[1], std::to_string(std::stoi(logged[0]) * 1000)) << "the real round";
+        EXPECT_EQ(cells[2], std::to_string(runRounds[i]));
+        for (size_t c = 1; c < logged.size(); ++c)
+            EXPECT_EQ(cells[c + 2], logged[c]) << "row " << i + 1 << " column " << c;
+    }
+}
+
+TEST_F(HeadlessRunTest, WatchingARunWithTheLogOffChangesNothingInIt)
+{
+    MakeFolder("a", false, 0, 0);
+    MakeFolder("b", false, 0, 0);
+    const std::string run = " --new --rounds 3000 --seed 9 --save End --quiet";
+    ASSERT_EQ(RunHeadless("--dir a" + run).status, 0);
+    const ProcessResult watched = RunHeadless("--dir b" + run + " --out b/run");
+    ASSERT_EQ(watched.status, 0) << watched.output;
+    const std::string world = ReadFileBytes("a/DataDir/End.lif");
+    ASSERT_FALSE(world.empty());
+    EXPECT_TRUE(world == ReadFileBytes("b/DataDir/End.lif"));
+    EXPECT_TRUE(world == ReadFileBytes("b/run/world.lif"));
+
+    // The rows of a log that is not written, every 1000 rounds, plain numbers.
+    const std::vector<std::string> rows = Lines(ReadFileBytes("b/run/stats.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> cells = Split(rows[i], ',');
+        EXPECT_EQ(cells[1], std::to_string(1000 * i));
+        for (const std::string& cell : cells)
+            EXPECT_TRUE(std::regex_match(cell, std::regex(R"(-?\d+(\.\d+)?)"))) << cell;
+    }
+    EXPECT_FALSE(std::filesystem::exists("b/DataDir/Run0.txt"));
+    EXPECT_EQ(ReadFileBytes("b/run/seed.txt"), "9\n");
+    // The parameters used, in the form --params reads.
+    WorldParams used;
+    SetCompiledInDefaults(used);
+    ASSERT_EQ(ApplyParamsText(used, ReadFileBytes("b/run/params.txt"), "params.txt"), "");
+    EXPECT_EQ(used.WorldSizeX, 500);
+    EXPECT_STREQ(used.WorldName, "Run");
+    EXPECT_NE(watched.output.find("ended: rounds done after 3000 rounds (seed 9); world in "
+                                  "DataDir/End.lif, "),
+              std::string::npos)
+        << watched.output;
+}
+
+TEST_F(HeadlessRunTest, ParametersRoundTripThroughTextAndTheDefaultsFile)
+{
+    // Printing needs no data directory and leaves nothing behind.
+    const ProcessResult printed =
+        RunHeadless("--set WorldSizeX=800 --set structmutationrate=0.1 --set WorldName='My Lake' "
+                    "--print-params");
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    EXPECT_TRUE(std::filesystem::is_empty(Dir()));
+    EXPECT_NE(printed.output.find("\nWorldSizeX = 800\n"), std::string::npos);
+    EXPECT_NE(printed.output.find("\nStructMutationRate = 0.1\n"), std::string::npos);
+    EXPECT_NE(printed.output.find("\nWorldName = My Lake\n"), std::string::npos);
+
+    WriteFileBytes("lake.txt", printed.output);
+    std::filesystem::create_directory("DataDir");
+    const ProcessResult written = RunHeadless("--params lake.txt --write-defaults");
+    ASSERT_EQ(written.status, 0) << written.output;
+    WorldParams expected;
+    SetCompiledInDefaults(expected);
+    ASSERT_EQ(ApplyParamsText(expected, printed.output, "lake.txt"), "");
+    std::string bytes(kWorldParamsBytes, '\0');
+    EncodeWorldParams(expected, reinterpret_cast<uint8_t*>(bytes.data()));
+    EXPECT_TRUE(ReadFileBytes("DataDir/ParamDefaults.prm") == bytes);
+
+    // The binary defaults, printed again, are the same text.
+    const ProcessResult again = RunHeadless("--new --print-params");
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(again.output, printed.output);
+}
+
+TEST_F(HeadlessRunTest, WhatWouldFailAtTheEndIsRefusedBeforeTheFirstRound)
+{
+    // From an empty folder: refused, and nothing written there.
+    ProcessResult run = RunHeadless("--rounds 10");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("no data directory 'DataDir' in " + Dir().string()), std::string::npos)
+        << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(Dir()));
+
+    MakeFolder(".", false, 0, 0);
+    std::filesystem::create_directory("DataDir/End.lif");
+    WriteFileBytes("blocker", "a file");
+    WriteFileBytes("bad.txt", "WorldSizeX = 800\nWorldSizeY = big\n");
+    std::filesystem::create_directory("done");
+    WriteFileBytes("done/summary.json", "{}");
+    struct Case { const char* arguments; const char* says; };
+    const Case cases[] = {
+        {"--set DataDirName=Elsewhere", "no data directory 'Elsewhere'"},
+        {"--save End", "cannot save as DataDir/End.lif"},
+        {"--out blocker/run", "cannot make the run folder '"},
+        {"--out done", "already holds a finished run"},
+        {"--params missing.txt", "cannot read the parameter file '"},
+        {"--params bad.txt", "bad.txt:2: WorldSizeY takes a whole number"},
+    };
+    for (const Case& c : cases) {
+        run = RunHeadless(std::string(c.arguments) + " --rounds 10");
+        EXPECT_EQ(run.status, 2) << c.arguments;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("summary:"), std::string::npos) << "no round ran: " << run.output;
+    }
+    EXPECT_NE(RunHeadless("--params missing.txt").output.find(
+                  (Dir() / "missing.txt").string()),
+              std::string::npos)
+        << "the message names the path";
+}
+
+TEST_F(HeadlessRunTest, SummaryTellsHowTheRunEnded)
+{
+    // Rounds done.
+    MakeFolder(".", false, 0, 0);
+    ProcessResult run = RunHeadless("--new --rounds 1500 --seed 2 --out done --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::map<std::string, std::string> s = Summary("done");
+    EXPECT_EQ(s["ended"], "rounds_done");
+    EXPECT_EQ(s["exit_status"], "0");
+    EXPECT_EQ(s["rounds"], "1500");
+    EXPECT_EQ(s["timestep"], "1500");
+    EXPECT_EQ(s["seed"], "2");
+    EXPECT_EQ(s["world"], "world.lif");
+    for (const char* field : {"seconds", "rounds_per_s", "mean_animals", "ns_per_animal_round",
+                              "extinction_restarts", "animals", "plants"})
+        EXPECT_EQ(s.count(field), 1u) << field;
+    // The summary line's figures are the file's.
+    EXPECT_NE(LastLine(run.output).find("mean_animals=" + s["mean_animals"] + " "), std::string::npos);
+
+    // The experiment concludes: session 0 runs 1000 rounds, session 1 2000.
+    MakeFolder("exp", true, 1000, 1);
+    run = RunHeadless("--dir exp --new --seed 3 --out exp/run --save Final --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    s = Summary("exp/run");
+    EXPECT_EQ(s["ended"], "experiment_concluded");
+    EXPECT_EQ(s["sessions_ended"], "2");
+    EXPECT_EQ(s["session"], "1");
+    EXPECT_EQ(s["rounds"], "2999") << "the concluding round ends before its animals step";
+    const std::string last = ReadFileBytes("exp/DataDir/Run1.lif");
+    ASSERT_FALSE(last.empty());
+    EXPECT_TRUE(last == ReadFileBytes("exp/run/world.lif"));
+    EXPECT_TRUE(last == ReadFileBytes("exp/DataDir/Final.lif"));
+    // A session's end comes before its round's line: session 0 writes none,
+    // session 1 the lines of its rounds 0 and 1000.
+    EXPECT_EQ(Lines(ReadFileBytes("exp/run/stats.csv")).size(), 3u);
+    EXPECT_NE(run.output.find("ended: experiment concluded after 2999 rounds, session 1 the last"),
+              std::string::npos)
+        << run.output;
+
+    // Every animal starves again and again: each new world sends one to the pond.
+    std::filesystem::create_directories("dying/DataDir");
+    run = RunHeadless("--dir dying --set StartNumPlants=0 --set NumEnergySources=0 "
+                      "--set PlantHeadStart=0 --set LeaveCorpses=0 --set StartNumCorpses=0 "
+                      "--set StartNumAnimals=10 --set WorldSizeY=500 --set WorldSizeX=500 "
+                      "--rounds 60000 --seed 1 --out dying/run --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    s = Summary("dying/run");
+    const std::string log = ReadFileBytes("dying/ErrorLog.txt");
+    size_t extinctions = 0;
+    for (size_t at = log.find("Total Extinction Event!"); at != std::string::npos;
+         at = log.find("Total Extinction Event!", at + 1))
+        ++extinctions;
+    EXPECT_GT(extinctions, 1u);
+    EXPECT_EQ(s["extinction_restarts"], std::to_string(extinctions));
+    EXPECT_EQ(s["pond_exports"], std::to_string(extinctions));
+    const std::string pond = ReadFileBytes("dying/DataDir/DefaultPond.pnd");
+    ASSERT_GE(pond.size(), 4u);
+    ByteReader slots{reinterpret_cast<const uint8_t*>(pond.data())};
+    EXPECT_EQ(std::to_string(slots.I32()), s["pond_exports"]);
+    EXPECT_NE(run.output.find(std::to_string(extinctions) + " extinction restarts"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
+{
+    MakeFolder(".", false, 0, 0);
+    const std::string runner = ZOE_HEADLESS;
+    const char* argv[] = {runner.c_str(), "--new", "--rounds", "100000000", "--seed", "4",
+                          "--out", "run", "--quiet", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "output.txt", O_WRONLY | O_CREAT, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, runner.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // Stop it once it has written two rows.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Lines(ReadFileBytes("run/stats.csv.part")).size() < 3 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(std::filesystem::exists("run/summary.json")) << "unfinished while it runs";
+    kill(pid, SIGINT);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::map<std::string, std::string> s = Summary("run");
+    EXPECT_EQ(s["ended"], "interrupted");
+    EXPECT_EQ(s["world"], "world.lif");
+    EXPECT_GE(std::stoi(s["rounds"]), 2000);
+    EXPECT_FALSE(std::filesystem::exists("run/stats.csv.part"));
+    EXPECT_GE(Lines(ReadFileBytes("run/stats.csv")).size(), 3u);
+    EXPECT_FALSE(ReadFileBytes("run/world.lif").empty());
+    const std::string output = ReadFileBytes("output.txt");
+    EXPECT_NE(output.find("ended: interrupted after " + s["rounds"] + " rounds"), std::string::npos)
+        << output;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -210,6 +211,42 @@ TEST(InstalledData, CoarserLevelsHaveFewerTriangles) {
     }
     for (int r = 1; r <= 3; ++r)
         EXPECT_GT(count("Rock" + std::to_string(r) + "L1.3oc"), count("Rock" + std::to_string(r) + "L2.3oc"));
+}
+
+TEST(InstalledData, EveryModelKeepsWithinTheTriangleBudgetOfItsDistance) {
+    // The view draws thousands of these at once, on a software rasteriser
+    // that pays for every triangle: a model gets what its distance shows.
+    // Level L1 is drawn within about 2650 scene units, L2 out to 3750 and
+    // L3 out to 10600 (a model without L3 draws its L2 there, a model with
+    // one file draws it all the way); beyond that a billboard.
+    struct Budget {
+        const char* files;  // pattern of the file name without ".3oc"
+        int triangles;
+    };
+    const Budget budgets[] = {
+        {"AlgaeL1G[1-3]", 56},           {"AlgaeL2G[1-3]", 14},          {"AlgaeL3G[1-3]", 5},
+        {"WeedL2G[1-3]", 110},           {"WeedL3G[1-3]", 16},           // L3 out to the far distance
+        {"SunPlantCenterL1G[1-3]", 60},  {"SunPlantL1G[1-3]", 60},       // together 120 near by
+        {"SunPlantCenterL2G[1-3]", 16},  {"SunPlantL2G[1-3]", 24},       // out to the far distance
+        {"(Ant|LadyBug|Spider)L1G[1-3]", 400},                           // the few animals near by
+        {"(Ant|LadyBug|Spider)L2G[1-3]", 60}, {"(Ant|LadyBug|Spider)L3G[1-3]", 16},
+        {"(Spider)?(Right|Left)[1-4]G[1-3]", 15},                        // six or eight to an animal
+        {"treeL1", 180},                 {"Rock[1-3]L1", 560},           {"Rock[1-3]L2", 150},
+        {"Corpse", 42},                  // a thousand, all drawn at their one level
+        {"Herbivor", 500},               // the map's picture only
+    };
+    for (const auto& [name, m] : Models()) {
+        ASSERT_TRUE(m.ok) << name;
+        const std::string stem = name.substr(0, name.size() - 4);
+        const Budget* budget = nullptr;
+        for (const Budget& b : budgets)
+            if (std::regex_match(stem, std::regex(b.files))) {
+                EXPECT_EQ(budget, nullptr) << name << " has two budgets";
+                budget = &b;
+            }
+        ASSERT_NE(budget, nullptr) << name << " has no budget";
+        EXPECT_LE(m.header.triangleCount, budget->triangles) << name;
+    }
 }
 
 TEST(InstalledData, PartsFitTheirAnimalsAndElementsTheirFootprints) {

@@ -61,6 +61,16 @@ Vec3 FaceNormal(const Mesh& mesh, std::size_t t) {
     return Normalize(Cross(b - a, c - a));
 }
 
+void RemoveHidden(Mesh& mesh, const std::function<bool(Vec3)>& hidden) {
+    std::vector<Vertex> kept;
+    for (std::size_t t = 0; t < mesh.TriangleCount(); ++t) {
+        const Vertex* v = &mesh.vertices[3 * t];
+        if (!(hidden(v[0].position) && hidden(v[1].position) && hidden(v[2].position)))
+            kept.insert(kept.end(), v, v + 3);
+    }
+    mesh.vertices = std::move(kept);
+}
+
 void ReverseWinding(Mesh& mesh) {
     for (std::size_t t = 0; t < mesh.TriangleCount(); ++t)
         std::swap(mesh.vertices[3 * t + 1], mesh.vertices[3 * t + 2]);

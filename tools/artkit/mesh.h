@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "vec.h"
@@ -32,6 +33,10 @@ void Translate(Mesh& mesh, Vec3 offset);
 void Scale(Mesh& mesh, Vec3 factors);
 void RotateAboutY(Mesh& mesh, double radians);
 void RotateAboutAxis(Mesh& mesh, Vec3 unitAxis, double radians);
+
+// Removes every triangle whose three corners are all hidden (under the
+// ground, say): it would cost drawing time and never be seen.
+void RemoveHidden(Mesh& mesh, const std::function<bool(Vec3)>& hidden);
 
 // Reverses the winding of every triangle and leaves the normals alone.
 void ReverseWinding(Mesh& mesh);

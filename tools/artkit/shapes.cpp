@@ -41,10 +41,13 @@ IndexedMesh Sphere(int rings, int segments) {
     IndexedMesh m;
     int top = m.AddPoint({0, 1, 0});
     std::vector<std::vector<int>> ring(rings - 1);
+    // An odd count puts a corner straight ahead (-z), so the sphere stays
+    // mirror-symmetric across x = 0 like the animals built from it.
+    const double start = segments % 2 ? kPi / 2 : 0;
     for (int r = 1; r < rings; ++r) {
         double theta = kPi * r / rings;
         for (int s = 0; s < segments; ++s) {
-            double phi = 2 * kPi * s / segments;
+            double phi = start + 2 * kPi * s / segments;
             ring[r - 1].push_back(m.AddPoint(
                 {std::sin(theta) * std::cos(phi), std::cos(theta), -std::sin(theta) * std::sin(phi)}));
         }

@@ -20,8 +20,8 @@ struct IndexedMesh {
 };
 
 // Sphere of radius 1 about the origin, poles on the y axis: rings bands of
-// latitude (at least 2) and segments around (at least 3). rings 2 with
-// segments 4 is an octahedron.
+// latitude (at least 2) and segments around (at least 3), mirror-symmetric
+// across x = 0. rings 2 with segments 4 is an octahedron.
 IndexedMesh Sphere(int rings, int segments);
 
 // Subdivided icosahedron of radius 1 (0 gives the 20 faces).

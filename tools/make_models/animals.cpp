@@ -20,8 +20,10 @@ Mesh Skinned(Mesh mesh, const Skin& skin) {
 }
 
 // A limb along a path whose texture column follows the limb from its root.
-Mesh Limb(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides, const Skin& skin) {
-    Mesh limb = Tube(path, radii, sides, true, false);
+// A root inside the body needs no cap.
+Mesh Limb(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides, const Skin& skin,
+          bool capRoot = true) {
+    Mesh limb = Tube(path, radii, sides, capRoot, false);
     std::vector<double> along{0};
     for (size_t i = 1; i < path.size(); ++i) along.push_back(along.back() + Length(path[i] - path[i - 1]));
     double total = along.back();
@@ -63,23 +65,29 @@ struct AntSkins {
 
 Mesh AntShape(int level, const AntSkins& s) {
     Mesh body;
-    const int rings[3] = {6, 4, 2}, segs[3] = {8, 6, 4};
-    int r = rings[level], g = segs[level];
-    // Head, thorax and the big rear segment, joined by a narrow waist.
-    body.Append(Skinned(Ellipsoid({0, 3.9, -5.6}, {1.9, 1.6, 1.9}, r, g, -0.2), s.chitin));
-    body.Append(Skinned(Ellipsoid({0, 3.6, -1.6}, {1.35, 1.25, 2.4}, level == 2 ? 2 : r - 1, g, -0.1), s.chitin));
-    body.Append(Skinned(Ellipsoid({0, 3.7, 4.8}, {2.5, 2.2, 3.3}, level == 2 ? 3 : r + 1, g + 2, 0.3), s.chitin));
-    if (level == 2) return body;
-    if (level == 0) {
-        body.Append(Skinned(Ellipsoid({0, 3.5, 1.3}, {0.8, 1.0, 0.9}, 3, 6), s.chitin));
-        for (double side : {1.0, -1.0}) {
-            body.Append(Skinned(Ellipsoid({1.55 * side, 4.3, -5.9}, {0.55, 0.55, 0.55}, 3, 5), s.eye));
-        }
-        AddPair(body, {{0.6, 3.3, -7.1}, {0.7, 3.1, -7.9}, {0.2, 3.0, -8.5}}, {0.4, 0.3, 0}, 3, s.thin);
+    // Head, thorax and the big rear segment (rings, segments), joined by a
+    // narrow waist. From afar the head and thorax are one long blob.
+    const int rear[3][2] = {{7, 10}, {3, 6}, {2, 4}};
+    if (level < 2) {
+        const int head[2][2] = {{6, 8}, {3, 5}}, thorax[2][2] = {{5, 8}, {3, 4}};
+        body.Append(Skinned(Ellipsoid({0, 3.9, -5.6}, {1.9, 1.6, 1.9}, head[level][0], head[level][1], -0.2),
+                            s.chitin));
+        body.Append(Skinned(Ellipsoid({0, 3.6, -1.6}, {1.35, 1.25, 2.4}, thorax[level][0], thorax[level][1], -0.1),
+                            s.chitin));
+    } else {
+        body.Append(Skinned(Ellipsoid({0, 3.8, -3.3}, {1.7, 1.5, 4.5}, 2, 4, -0.1), s.chitin));
     }
+    body.Append(Skinned(Ellipsoid({0, 3.7, 4.8}, {2.5, 2.2, 3.3}, rear[level][0], rear[level][1], 0.3), s.chitin));
+    // Feelers, eyes and jaws are finer than a pixel beyond the nearest level.
+    if (level > 0) return body;
+    body.Append(Skinned(Ellipsoid({0, 3.5, 1.3}, {0.8, 1.0, 0.9}, 3, 6), s.chitin));
+    for (double side : {1.0, -1.0}) {
+        body.Append(Skinned(Ellipsoid({1.55 * side, 4.3, -5.9}, {0.55, 0.55, 0.55}, 3, 5), s.eye));
+    }
+    AddPair(body, {{0.6, 3.3, -7.1}, {0.7, 3.1, -7.9}, {0.2, 3.0, -8.5}}, {0.4, 0.3, 0}, 3, s.thin);
     // Elbowed feelers.
-    AddPair(body, {{0.7, 4.7, -6.8}, {1.4, 6.4, -7.8}, {2.6, 5.8, -10.0}, {2.8, 5.5, -10.4}},
-            {0.24, 0.2, 0.3, 0}, level == 0 ? 4 : 3, s.thin);
+    AddPair(body, {{0.7, 4.7, -6.8}, {1.4, 6.4, -7.8}, {2.6, 5.8, -10.0}, {2.8, 5.5, -10.4}}, {0.24, 0.2, 0.3, 0}, 4,
+            s.thin);
     return body;
 }
 
@@ -92,9 +100,11 @@ const Vec3 kInsectLegs[3][4] = {
 };
 
 Mesh InsectLegShape(int index, bool right, const Skin& skin) {
+    // Legs are seen a few pixels thick at most: three-sided, with the hip
+    // under the body.
     std::vector<Vec3> path;
     for (Vec3 p : kInsectLegs[index - 1]) path.push_back(right ? p : MirrorX(p));
-    return Limb(path, {0.5, 0.42, 0.3, 0}, 4, skin);
+    return Limb(path, {0.5, 0.42, 0.3, 0}, 3, skin, false);
 }
 
 }  // namespace
@@ -122,7 +132,7 @@ Mesh LadyBugBody(int stage, int level) {
     Mesh body;
     // The wing cases: a dome with a flat belly, its design projected from
     // above (the front of the design toward -z).
-    const int rings[3] = {8, 5, 3}, segs[3] = {14, 8, 6};
+    const int rings[3] = {8, 4, 2}, segs[3] = {14, 8, 5};
     const Vec3 centre{0, 2.2, 0.8}, radii{6.5, 5.0, 7.2};
     IndexedMesh dome = Sphere(rings[level], segs[level]);
     for (Vec3& p : dome.points) p = centre + Vec3{p.x * radii.x, p.y * (p.y > 0 ? radii.y : 1.2), p.z * radii.z};
@@ -132,14 +142,13 @@ Mesh LadyBugBody(int stage, int level) {
     body.Append(shell);
     // Behind the head: black with white patches, also seen from above.
     const Vec3 pc{0, 3.2, -5.6}, pr{4.0, 2.2, 2.2};
-    if (level < 2) {
-        const int pRings[2] = {5, 3}, pSegs[2] = {10, 6};
-        Mesh pronotum = Ellipsoid(pc, pr, pRings[level], pSegs[level]);
+    if (level == 0) {
+        Mesh pronotum = Ellipsoid(pc, pr, 5, 10);
         MapPlanar(pronotum, skins::kLadyBugPronotum, {1, 0, 0}, {0, 0, -1}, -pr.x, pr.x, -(pc.z + pr.z),
                   -(pc.z - pr.z));
         body.Append(pronotum);
     }
-    const int hRings[3] = {4, 3, 2}, hSegs[3] = {8, 6, 4};
+    const int hRings[3] = {4, 2, 2}, hSegs[3] = {8, 4, 3};
     body.Append(Skinned(Ellipsoid({0, 2.6, -7.6}, {2.3, 1.5, 1.4}, hRings[level], hSegs[level]),
                         skins::kLadyBugBlack));
     if (level == 0) AddPair(body, {{0.9, 3.2, -8.6}, {1.6, 3.8, -9.6}, {2.0, 3.6, -10.2}}, {0.2, 0.18, 0}, 3,
@@ -152,20 +161,19 @@ Mesh LadyBugBody(int stage, int level) {
 Mesh SpiderBody(int stage, int level) {
     Mesh body;
     const Vec3 ac{0, 4.6, 4.0}, ar{3.4, 3.0, 4.2};
-    const int rings[3] = {7, 4, 3}, segs[3] = {10, 8, 4};
+    const int rings[3] = {7, 3, 2}, segs[3] = {10, 8, 5};
     IndexedMesh belly = Sphere(rings[level], segs[level]);
     for (Vec3& p : belly.points) p = ac + RotateX(Mul(p, ar), -0.15);
     Mesh abdomen = belly.ToMesh(true);
     MapPlanar(abdomen, skins::kSpiderAbdomen, {1, 0, 0}, {0, 0, -1}, -ar.x, ar.x, -(ac.z + ar.z), -(ac.z - ar.z));
     body.Append(abdomen);
-    body.Append(Skinned(Ellipsoid({0, 3.4, -2.0}, {2.5, 1.5, 2.9}, level == 2 ? 2 : (level == 1 ? 4 : 5),
-                                  level == 2 ? 4 : (level == 1 ? 6 : 8), -0.1),
+    const int cRings[3] = {5, 3, 2}, cSegs[3] = {8, 6, 3};
+    body.Append(Skinned(Ellipsoid({0, 3.4, -2.0}, {2.5, 1.5, 2.9}, cRings[level], cSegs[level], -0.1),
                         skins::kSpiderCarapace));
-    if (level == 2) return Scaled(body, AnimalScale(stage));
-    // Feelers in front.
-    AddPair(body, {{1.0, 3.0, -4.5}, {1.8, 3.4, -6.2}, {2.0, 1.6, -7.0}}, {0.35, 0.3, 0}, level == 0 ? 4 : 3,
-            skins::kSpiderCarapace);
+    // Feelers, fangs and eyes are finer than a pixel beyond the nearest level.
     if (level == 0) {
+        AddPair(body, {{1.0, 3.0, -4.5}, {1.8, 3.4, -6.2}, {2.0, 1.6, -7.0}}, {0.35, 0.3, 0}, 4,
+                skins::kSpiderCarapace);
         body.Append(Skinned(Ellipsoid({0, 3.6, 0.9}, {0.8, 0.8, 0.8}, 3, 5), skins::kSpiderCarapace));
         // Fangs and the eyes on the brow.
         AddPair(body, {{0.6, 3.0, -4.7}, {0.55, 2.2, -5.3}, {0.4, 1.7, -5.1}}, {0.5, 0.35, 0}, 4,
@@ -185,11 +193,12 @@ Mesh SpiderLeg(int stage, int index, bool right) {
     Vec3 out{std::sin(a), 0, -std::cos(a)};
     Vec3 hip = Vec3{0, 3.2, -2.0} + Vec3{out.x * 2.1, 0, out.z * 2.5};
     auto at = [&](double reach, double height) { return hip + out * (reach * len) + Vec3{0, height - 3.2, 0}; };
-    // Up to a high knee, out and down to the foot.
+    // Up to a high knee, out and down to the foot; three-sided, the hip in
+    // the body.
     std::vector<Vec3> path{hip, at(5.0, 8.2 * len), at(9.0, 4.6), at(12.2, 0)};
     if (!right)
         for (Vec3& p : path) p = MirrorX(p);
-    Mesh leg = Limb(path, {0.6, 0.5, 0.35, 0}, 4, skins::kSpiderLeg);
+    Mesh leg = Limb(path, {0.6, 0.5, 0.35, 0}, 3, skins::kSpiderLeg, false);
     Scale(leg, {AnimalScale(stage), AnimalScale(stage), AnimalScale(stage)});
     Translate(leg, {0, -kLegRaise, 0});
     return leg;
@@ -198,14 +207,18 @@ Mesh SpiderLeg(int stage, int index, bool right) {
 // --- The corpse -----------------------------------------------------------
 
 Mesh CorpseModel() {
-    Mesh corpse;
-    // On its back: belly up, legs curled toward the sky.
-    corpse.Append(Skinned(Ellipsoid({0, 2.4, 1.0}, {4.2, 2.4, 6.0}, 6, 10), skins::kCharredBody));
-    corpse.Append(Skinned(Ellipsoid({0, 2.0, -5.6}, {2.2, 1.6, 2.0}, 4, 8, 0.3), skins::kCharredBody));
+    // A thousand of them are drawn at this one level out to the far
+    // distance, mostly a few pixels big: a low six-sided mound on its back
+    // (the half under the ground left out) with six legs curled up, each
+    // two thin cones meeting at the knee.
+    Mesh body = Ellipsoid({0, 0, 0}, {4.6, 3.6, 7.0}, 2, 6);
+    RemoveHidden(body, [](Vec3 p) { return p.y < 1e-6; });
+    Mesh corpse = Skinned(body, skins::kCharredBody);
     for (int i = 0; i < 3; ++i) {
         double z = -2.0 + 2.6 * i;
-        AddPair(corpse, {{1.6, 4.2, z}, {3.6, 6.2, z - 0.6}, {3.4, 7.8, z + 0.2}, {2.2, 8.2, z + 0.8}},
-                {0.45, 0.38, 0.28, 0}, 4, skins::kCharredLeg);
+        for (double side : {1.0, -1.0})
+            corpse.Append(Limb({{1.2 * side, 1.6, z}, {3.6 * side, 6.2, z - 0.6}, {2.2 * side, 8.2, z + 0.8}},
+                               {0, 0.65, 0}, 3, skins::kCharredLeg, false));
     }
     // Stand over the middle of its 20-unit footprint, turned a little.
     RotateAboutY(corpse, 0.5);

@@ -31,17 +31,18 @@ IndexedMesh Lump(int subdivisions, uint32_t seed, double roughness) {
 }  // namespace
 
 Mesh TreeModel() {
+    // The tree has one model for every distance out to the far one, where
+    // it is a few dozen pixels tall: a five-sided trunk, boughs as spikes
+    // and a crown of lumpy twenty-sided clumps.
     const Vec3 base{70, 0, 70};
     Mesh tree;
-    // Trunk with a flared foot, leaning a little.
-    std::vector<Vec3> trunk{base, base + Vec3{0, 14, 0}, base + Vec3{2, 50, 1}, base + Vec3{4, 95, -2},
-                            base + Vec3{3, 130, -1}};
-    Mesh wood = Tube(trunk, {18, 12, 10, 8.5, 6}, 7, false, true);
+    // Trunk with a flared foot, leaning a little, its top hidden in the crown.
+    std::vector<Vec3> trunk{base, base + Vec3{0, 14, 0}, base + Vec3{3, 70, 0}, base + Vec3{3, 145, -1}};
+    Mesh wood = Tube(trunk, {18, 12, 9.5, 6}, 5, false, false);
     // Three boughs reaching into the crown.
-    const Vec3 boughs[3][3] = {{{74, 88, 68}, {100, 128, 60}, {112, 150, 56}},
-                               {{73, 100, 68}, {50, 140, 50}, {40, 158, 46}},
-                               {{73, 110, 68}, {72, 150, 100}, {70, 165, 112}}};
-    for (const auto& b : boughs) wood.Append(Tube({b[0], b[1], b[2]}, {5, 3.2, 1.5}, 5, false, true));
+    const Vec3 boughs[3][2] = {{{74, 88, 68}, {112, 150, 56}}, {{73, 100, 68}, {40, 158, 46}},
+                               {{73, 110, 68}, {70, 165, 112}}};
+    for (const auto& b : boughs) wood.Append(Tube({b[0], b[1]}, {5, 0}, 3, false, false));
     MapRound(wood, skins::kBark, base);
     tree.Append(wood);
     // The crown: overlapping lumpy clumps of leaves.
@@ -54,7 +55,7 @@ Mesh TreeModel() {
                             {{80, 222, 46}, 38}};
     uint32_t seed = 300;
     for (const Clump& c : clumps) {
-        IndexedMesh lump = Lump(1, seed++, 0.22);
+        IndexedMesh lump = Lump(0, seed++, 0.22);
         for (Vec3& p : lump.points) p = c.centre + Vec3{p.x, p.y * 0.82, p.z} * c.radius;
         Mesh leaves = lump.ToMesh(false);
         MapShadedTiles(leaves, skins::kFoliage, skins::kFoliageTilesAcross, skins::kFoliageTilesDown, 60);
@@ -93,6 +94,8 @@ Mesh RockModel(int which, int level) {
         }
         rock.Append(lump.ToMesh(false));
     }
+    // The sunk halves are never seen.
+    RemoveHidden(rock, [](Vec3 p) { return p.y < 0; });
     if (which == 1)
         MapShadedTiles(rock, skins::kBasalt, skins::kStoneTilesAcross, skins::kStoneTilesDown, 120);
     else if (which == 2)

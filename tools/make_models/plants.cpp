@@ -42,26 +42,42 @@ void MapAlongHeight(Mesh& mesh, const Skin& skin, double height) {
 Mesh AlgaeModel(int stage, int level) {
     const double s = AlgaeSize(stage);
     const Vec3 centre{s / 2, 0, s / 2};
-    const int lobes = stage == 1 ? 4 : (stage == 2 ? 5 : 7);
-    const int rows[3] = {5, 3, 3}, columns[3] = {3, 3, 2};
+    // Per lobe: a cupped, ruffled leaf near by, an arching kite further
+    // off; from afar fewer, broader lobes.
+    const int nearLobes[3] = {4, 5, 7}, farLobes[3] = {3, 4, 5};
+    const int lobes = (level == 2 ? farLobes : nearLobes)[stage - 1];
+    const double broaden = static_cast<double>(nearLobes[stage - 1]) / lobes;
+    const int rows = 3, columns = level == 0 ? 3 : 2;
     Rng rng(1000 + stage);
     Mesh plant;
     for (int i = 0; i < lobes; ++i) {
         double angle = i * 2 * kPi / lobes + rng.Uniform(-0.25, 0.25);
         double length = s * rng.Uniform(0.38, 0.48), height = s * rng.Uniform(0.22, 0.32);
-        double width = s * rng.Uniform(0.26, 0.34), phase = rng.Uniform(0, 2 * kPi);
+        double width = s * rng.Uniform(0.26, 0.34) * broaden, phase = rng.Uniform(0, 2 * kPi);
         Vec3 out = Out(angle), side = Cross(out, kUp);
+        // Rises from the heart, arches over and droops at the rim.
+        auto spineAt = [&](double t) {
+            return centre + out * (0.04 * s + length * t) + kUp * (height * std::sin(kPi * (0.1 + 0.75 * t)));
+        };
         std::vector<Vec3> spine, sides;
         std::vector<double> widths;
-        int n = rows[level];
-        for (int j = 0; j < n; ++j) {
-            double t = static_cast<double>(j) / (n - 1);
-            // Rises from the heart, arches over and droops at the rim.
-            spine.push_back(centre + out * (0.04 * s + length * t) + kUp * (height * std::sin(kPi * (0.1 + 0.75 * t))));
-            widths.push_back(width * (0.3 + 0.9 * std::sin(kPi * (0.2 + 0.7 * t))) * (j == n - 1 ? 0.55 : 1.0));
-            sides.push_back(side);
+        if (level == 2) {
+            // From afar one triangle from the heart out to the rim, raised to
+            // the arch's top so the plant keeps its height.
+            spine = {spineAt(0), spineAt(1) + kUp * (height * (1 - std::sin(kPi * 0.85)))};
+            widths = {0, width};
+            sides = {side, side};
+        } else {
+            for (int j = 0; j < rows; ++j) {
+                double t = static_cast<double>(j) / (rows - 1);
+                spine.push_back(spineAt(t));
+                double w = width * (0.3 + 0.9 * std::sin(kPi * (0.2 + 0.7 * t))) * (j == rows - 1 ? 0.55 : 1.0);
+                if (level == 1 && (j == 0 || j == rows - 1)) w = 0;  // the kite's points
+                widths.push_back(w);
+                sides.push_back(side);
+            }
         }
-        Mesh lobe = LeafSurface(spine, widths, sides, columns[level], 0.35,
+        Mesh lobe = LeafSurface(spine, widths, sides, columns, 0.35,
                                 [&](int row, double across) {
                                     return 0.05 * s * across * across * std::sin(row * 2.2 + phase + 3 * across);
                                 });
@@ -81,24 +97,29 @@ Mesh WeedModel(int stage, int level) {
     const Skin& headSkin = ripe ? skins::kWeedSeed : skins::kGreenWeedBud;
     const Skin& stalkSkin = ripe ? skins::kWeedStalk : skins::kGreenWeedStalk;
     const int blades = 4 + 3 * stage;
+    // From afar a tuft of straight blades is enough; the golden angle spreads
+    // the first seven all round.
+    const int farBlades = 7;
     Rng rng(2000 + stage);
     Mesh plant;
     for (int i = 0; i < blades; ++i) {
         double angle = i * kGoldenAngle + rng.Uniform(-0.2, 0.2);
         double height = s * rng.Uniform(0.42, 0.68), reach = s * rng.Uniform(0.22, 0.42);
-        double width = s * rng.Uniform(0.08, 0.11);
-        // The coarse level keeps every other blade.
-        if (level == 1 && i % 2 == 1) continue;  // after the draws, so both levels agree
+        double width = s * rng.Uniform(0.08, 0.11), offset = s * rng.Uniform(0.0, 0.06);
+        if (level == 1 && i >= farBlades) continue;  // after the draws, so both levels agree
         Vec3 out = Out(angle), side = Cross(out, kUp);
-        Vec3 base = centre + out * (s * rng.Uniform(0.0, 0.06));
-        int n = level == 0 ? 5 : 3;
+        Vec3 base = centre + out * offset;
+        // A far blade is one triangle up to the top of the arch, a little
+        // broader to keep the tuft full.
+        const int n = level == 0 ? 4 : 2;
+        const double end = level == 0 ? 1.0 : 0.9;
         std::vector<Vec3> spine, sides;
         std::vector<double> widths;
         for (int j = 0; j < n; ++j) {
-            double t = static_cast<double>(j) / (n - 1);
+            double t = end * j / (n - 1);
             // Up, then arching over: the tip droops a little below its top.
             spine.push_back(base + out * (reach * std::pow(t, 1.7)) + kUp * (height * std::sin(kPi * 0.62 * t) / 0.93));
-            widths.push_back(width * (1 - 0.7 * t) * (j == n - 1 ? 0 : 1));
+            widths.push_back(j == n - 1 ? 0 : width * (level == 0 ? 1 - 0.7 * t : 1.5));
             sides.push_back(side);
         }
         Mesh blade = LeafSurface(spine, widths, sides, 2, 0);
@@ -108,21 +129,23 @@ Mesh WeedModel(int stage, int level) {
     const int stalks = stage - 1 + (stage == 3);
     for (int i = 0; i < stalks; ++i) {
         double angle = 0.7 + i * 2 * kPi / std::max(stalks, 1);
-        Vec3 out = Out(angle);
+        Vec3 out = Out(angle), side = Cross(out, kUp);
         double height = s * rng.Uniform(0.78, 0.92);
-        Vec3 top = centre + out * (0.12 * s) + kUp * height;
-        std::vector<Vec3> path{centre + out * (0.02 * s), centre + out * (0.05 * s) + kUp * (height * 0.5), top};
-        std::vector<double> radii{0.012 * s, 0.009 * s, 0.006 * s};
-        if (level == 1) {
-            path.erase(path.begin() + 1);
-            radii.erase(radii.begin() + 1);
+        Vec3 foot = centre + out * (0.02 * s), top = centre + out * (0.12 * s) + kUp * height;
+        Mesh stalk, head;
+        if (level == 0) {
+            stalk = Tube({foot, top}, {0.012 * s, 0.006 * s}, 3, false, false);
+            head = Ellipsoid(top + Vec3{0, 0.05 * s, 0}, {0.03 * s, 0.07 * s, 0.03 * s}, 2, 4);
+        } else {
+            // Seen from afar (the view draws weeds from both sides): a thin
+            // sliver and a flat seed head.
+            stalk = LeafSurface({foot, top}, {0.024 * s, 0}, {side, side}, 2, 0);
+            head = LeafSurface({top - kUp * (0.02 * s), top + kUp * (0.05 * s), top + kUp * (0.12 * s)},
+                               {0, 0.06 * s, 0}, {side, side, side}, 2, 0);
         }
-        Mesh stalk = Tube(path, radii, 3, false, false);
         MapAlongHeight(stalk, stalkSkin, height);
+        MapShadedBy(head, headSkin, [&](Vec3 p) { return 0.5 + Dot(p - top, side) / (0.08 * s); });
         plant.Append(stalk);
-        Mesh head = Ellipsoid(top + Vec3{0, 0.05 * s, 0}, {0.03 * s, 0.07 * s, 0.03 * s}, level == 0 ? 3 : 2,
-                              level == 0 ? 5 : 4);
-        MapShadedBy(head, headSkin, [&](Vec3 p) { return 0.5 + (p.x - top.x) / (0.08 * s); });
         plant.Append(head);
     }
     return plant;
@@ -171,17 +194,17 @@ Mesh SunPlantCentre(int stage, int level) {
     const SunPlantFrame f = SunFrame(stage);
     const double s = f.size, r = f.discRadius;
     Mesh part;
-    std::vector<Vec3> stem = f.stem;
-    std::vector<double> radii{0.028 * s, 0.024 * s, 0.021 * s, 0.018 * s};
+    std::vector<Vec3> stem = {f.stem[0], f.stem[2], f.stem[3]};
+    std::vector<double> radii{0.028 * s, 0.021 * s, 0.018 * s};
     if (level == 1) {
-        stem = {stem[0], stem[2], stem[3]};
-        radii = {0.028 * s, 0.021 * s, 0.018 * s};
+        stem = {f.stem[0], f.stem[3]};
+        radii = {0.028 * s, 0.018 * s};
     }
-    Mesh stalk = Tube(stem, radii, level == 0 ? 5 : 3, false, false);
+    Mesh stalk = Tube(stem, radii, level == 0 ? 4 : 3, false, false);
     MapAlongHeight(stalk, skins::kSunStem, f.head.y);
     part.Append(stalk);
     // The disc: a shallow dome of seeds in front, green bracts behind.
-    IndexedMesh dome = Sphere(level == 0 ? 6 : 4, level == 0 ? 12 : 8);
+    IndexedMesh dome = Sphere(level == 0 ? 4 : 2, level == 0 ? 7 : 5);
     for (Vec3& p : dome.points) p = {p.x * r, p.y * (p.y > 0 ? 0.28 * r : 0.5 * r), p.z * r};
     Mesh head = dome.ToMesh(true);
     Mesh front, back;
@@ -203,8 +226,10 @@ Mesh SunPlantPetals(int stage, int level) {
     const SunPlantFrame f = SunFrame(stage);
     const double s = f.size, r = f.discRadius;
     Mesh part;
-    // Petals round the disc, built facing +y and then turned with the head.
-    const int petals = (level == 0 ? 14 : 10) - (stage == 1 ? 2 : 0);
+    // Petals round the disc, built facing +y and then turned with the head,
+    // cupped along a midrib so they show from the side too: near by each is
+    // a diamond arching out from under the disc, from afar a triangle.
+    const int petals = (level == 0 ? 12 : 8) - (stage == 1 ? 2 : 0);
     const double length = (stage == 1 ? 0.75 : 1.0) * 0.14 * s, width = 0.055 * s;
     Mesh ring;
     for (int i = 0; i < petals; ++i) {
@@ -212,13 +237,15 @@ Mesh SunPlantPetals(int stage, int level) {
         Vec3 out = Out(angle), side = Cross(out, kUp);
         std::vector<Vec3> spine, sides;
         std::vector<double> widths;
-        int n = level == 0 ? 4 : 3;
+        const int n = level == 0 ? 3 : 2;
+        const double start = level == 0 ? 0.7 : 0.85;
         for (int j = 0; j < n; ++j) {
             double t = static_cast<double>(j) / (n - 1);
             // Alternate petals lie a little higher, so the ring looks full.
             double lift = (i % 2 ? 0.02 : 0.0) * s + 0.04 * s * t - 0.06 * s * t * t;
-            spine.push_back(out * (0.85 * r + length * t) + kUp * lift);
-            widths.push_back(width * std::sin(kPi * (0.25 + 0.6 * t)) * (j == n - 1 ? 0.3 : 1.0));
+            spine.push_back(out * (start * r + length * t) + kUp * lift);
+            double w = level == 0 ? (j == 1 ? 1.2 * width : 0) : (j == 0 ? 1.6 * width : 0);
+            widths.push_back(w);
             sides.push_back(side);
         }
         ring.Append(LeafSurface(spine, widths, sides, 3, 0.25));
@@ -226,7 +253,7 @@ Mesh SunPlantPetals(int stage, int level) {
     ToHead(ring, f);
     MapShadedBy(ring, skins::kPetal, [&](Vec3 p) { return (Length(p - f.head) - 0.85 * r) / length; });
     part.Append(ring);
-    // Broad leaves along the stem, arching out and down.
+    // Broad pointed leaves along the stem, arching out and down.
     const int leaves = level == 0 ? 3 : 2;
     for (int i = 0; i < leaves; ++i) {
         double t = 0.3 + 0.18 * i;
@@ -236,14 +263,14 @@ Mesh SunPlantPetals(int stage, int level) {
         double length = 0.3 * s * (1 - 0.15 * i);
         std::vector<Vec3> spine, sides;
         std::vector<double> widths;
-        int n = level == 0 ? 5 : 3;
+        const int n = 3;
         for (int j = 0; j < n; ++j) {
             double u = static_cast<double>(j) / (n - 1);
             spine.push_back(root + out * (0.02 * s + length * u) + kUp * (0.12 * s * std::sin(kPi * 0.8 * u) - 0.1 * s * u * u));
-            widths.push_back(0.17 * s * std::sin(kPi * (0.12 + 0.8 * u)) * (j == n - 1 ? 0.2 : 1.0));
+            widths.push_back(j == n - 1 ? 0 : 0.17 * s * std::sin(kPi * (0.12 + 0.8 * u)));
             sides.push_back(side);
         }
-        Mesh leaf = LeafSurface(spine, widths, sides, 3, 0.2);
+        Mesh leaf = LeafSurface(spine, widths, sides, 2, 0);
         MapShadedBy(leaf, skins::kLeaf, [&](Vec3 p) {
             Vec3 d = p - root;
             return std::hypot(d.x, d.z) / length;

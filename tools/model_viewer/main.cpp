@@ -3,11 +3,12 @@
 // grid (a contact sheet), each framed by its bounding box, with its textures.
 //
 //   model_viewer [--level 0|1|2] [--size WIDTHxHEIGHT] [--columns N]
-//                [--font FILE.ttf] -o OUT.png MODEL.3oc|FOLDER...
+//                [--font FILE.ttf] [--two-sided] -o OUT.png MODEL.3oc|FOLDER...
 //
 // A file whose name holds "L1" gets the files named with "L2" and "L3" in its
 // place as levels 1 and 2, when they exist; --level picks the level drawn.
-// --font labels each cell with its file name. Run it under a virtual X server
+// --font labels each cell with its file name; --two-sided draws the back faces
+// too, as the life view draws algae and weeds. Run it under a virtual X server
 // (scripts/with-xvfb.sh) where there is no display.
 
 #include "font_mgr.h"
@@ -36,13 +37,14 @@ namespace {
 
 const char* const kUsage =
     "usage: model_viewer [--level 0|1|2] [--size WIDTHxHEIGHT] [--columns N] "
-    "[--font FILE.ttf] -o OUT.png MODEL.3oc|FOLDER...\n";
+    "[--font FILE.ttf] [--two-sided] -o OUT.png MODEL.3oc|FOLDER...\n";
 
 struct Options {
     int level = 0;
     int width = 512;
     int height = 512;
     int columns = 0; // 0: as square a grid as the count allows
+    bool twoSided = false;
     std::string font;
     std::string output;
     std::vector<std::string> inputs;
@@ -75,6 +77,8 @@ bool ParseOptions(int argc, char** argv, Options& o)
         } else if (arg == "--columns" && hasValue) {
             if (!ParseInt(argv[++i], o.columns) || o.columns < 1)
                 return false;
+        } else if (arg == "--two-sided") {
+            o.twoSided = true;
         } else if (arg == "--font" && hasValue) {
             o.font = argv[++i];
         } else if (arg == "-o" && hasValue) {
@@ -138,7 +142,7 @@ struct Cell {
     std::unique_ptr<GL3DVAObject> object;
 };
 
-void DrawCell(Cell& cell, int level, int x, int y, int w, int h)
+void DrawCell(Cell& cell, int level, bool twoSided, int x, int y, int w, int h)
 {
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
@@ -167,11 +171,13 @@ void DrawCell(Cell& cell, int level, int x, int y, int w, int h)
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDisable(GL_CULL_FACE);
     }
+    if (transparent || twoSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
     cell.object->ShowObj(0, level);
     glDisable(GL_BLEND);
-    glEnable(GL_CULL_FACE);
 }
 
 } // namespace
@@ -239,13 +245,12 @@ int main(int argc, char** argv)
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glEnable(GL_CULL_FACE);
         glEnable(GL_TEXTURE_2D);
         glEnable(GL_SCISSOR_TEST);
         for (int i = 0; i < count; ++i) {
             const int x = (i % columns) * cellW;
             const int y = options.height - (i / columns + 1) * cellH;
-            DrawCell(cells[static_cast<size_t>(i)], options.level, x, y, cellW, cellH);
+            DrawCell(cells[static_cast<size_t>(i)], options.level, options.twoSided, x, y, cellW, cellH);
         }
         glDisable(GL_SCISSOR_TEST);
         if (fonts != nullptr) {

@@ -1,0 +1,104 @@
+#include "run_folder.h"
+
+#include "safe_file.h"
+
+#include <unistd.h>
+
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::filesystem::path Growing(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    return temporary;
+}
+
+} // namespace
+
+std::string WritableFolderProblem(const std::filesystem::path& dir)
+{
+    std::error_code error;
+    if (!std::filesystem::is_directory(dir, error))
+        return "'" + dir.string() + "' is not a folder";
+    const std::filesystem::path probe =
+        dir / (".zoetropica-probe-" + std::to_string(static_cast<long>(getpid())));
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr)
+        return "cannot write in '" + dir.string() + "'";
+    std::fclose(file);
+    std::filesystem::remove(probe, error);
+    return {};
+}
+
+bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes)
+{
+    return WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes)
+{
+    std::vector<uint8_t> read;
+    if (!ReadWholeFile(path, read))
+        return false;
+    bytes.assign(read.begin(), read.end());
+    return true;
+}
+
+RunFolder::~RunFolder()
+{
+    if (stats_ != nullptr)
+        std::fclose(stats_);
+}
+
+std::string RunFolder::Prepare(const std::filesystem::path& dir)
+{
+    dir_ = dir;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error)
+        return "cannot make the run folder '" + dir.string() + "': " + error.message();
+    if (std::filesystem::exists(dir / kSummaryFile, error))
+        return "the run folder '" + dir.string() +
+               "' already holds a finished run (summary.json); choose another folder";
+    return WritableFolderProblem(dir);
+}
+
+bool RunFolder::Write(const char* name, const std::string& bytes)
+{
+    return WriteFileWhole(dir_ / name, bytes);
+}
+
+bool RunFolder::StartStats(const std::string& header)
+{
+    stats_ = std::fopen(Growing(dir_ / kStatsFile).c_str(), "wb");
+    if (stats_ == nullptr)
+        return false;
+    AddStats(header);
+    return !statsFailed_;
+}
+
+void RunFolder::AddStats(const std::string& row)
+{
+    if (stats_ == nullptr)
+        return;
+    // Each row reaches the file at once, so an unfinished run shows how far
+    // it came.
+    if (std::fwrite(row.data(), 1, row.size(), stats_) != row.size() || std::fflush(stats_) != 0)
+        statsFailed_ = true;
+}
+
+bool RunFolder::FinishStats()
+{
+    if (stats_ == nullptr)
+        return false;
+    const bool closed = std::fclose(stats_) == 0;
+    stats_ = nullptr;
+    if (statsFailed_ || !closed)
+        return false;
+    std::error_code error;
+    std::filesystem::rename(Growing(dir_ / kStatsFile), dir_ / kStatsFile, error);
+    return !error;
+}

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+// The folder a run leaves its record in (--out DIR): "params.txt", "seed.txt",
+// "stats.csv", "world.lif" and, last, "summary.json". Every file is written
+// under a temporary name and renamed when it is whole, so a folder holding
+// "summary.json" is complete and one without it is visibly unfinished.
+
+inline constexpr const char* kSummaryFile = "summary.json";
+inline constexpr const char* kStatsFile = "stats.csv";
+inline constexpr const char* kWorldFile = "world.lif";
+inline constexpr const char* kParamsFile = "params.txt";
+inline constexpr const char* kSeedFile = "seed.txt";
+
+// "" when a file can be made in `dir` (tried, then removed), else why not.
+std::string WritableFolderProblem(const std::filesystem::path& dir);
+
+// Writes `bytes` to the path through a temporary file and a rename.
+bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes);
+// The whole file; false when it cannot be read.
+bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes);
+
+class RunFolder {
+public:
+    ~RunFolder();
+
+    // Makes the folder (and its parents) and checks that it can be written
+    // and holds no finished run; "" or one line saying why not.
+    std::string Prepare(const std::filesystem::path& dir);
+    const std::filesystem::path& Dir() const { return dir_; }
+
+    bool Write(const char* name, const std::string& bytes);
+
+    // stats.csv grows under a temporary name while the run goes on.
+    bool StartStats(const std::string& header);
+    void AddStats(const std::string& row);
+    // Renames it into place; false if any row failed to reach the disk.
+    bool FinishStats();
+
+private:
+    std::filesystem::path dir_;
+    std::FILE* stats_ = nullptr;
+    bool statsFailed_ = false;
+};

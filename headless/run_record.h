@@ -1,0 +1,62 @@
+#pragma once
+#include "stats_log.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What a run leaves for scripts: the statistics as CSV rows and the summary
+// as a flat JSON object. Pure formatting and reading, so the runner, the
+// sweep driver and the tests share one definition.
+
+// The CSV header: session, round (the world's real round number), run_round
+// (rounds since the run began, counting on across restarts), then the
+// statistics log's columns after its first, under the log's own names.
+std::string StatsCsvHeader();
+// One row, LF ended, holding exactly the values the statistics log line of
+// `sample` shows.
+std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound);
+
+// The cells of one CSV line (the tables here hold no quoted commas).
+std::vector<std::string> SplitCsvLine(const std::string& line);
+
+// Why a run ended.
+enum class RunEnd { RoundsDone, ExperimentConcluded, Interrupted };
+const char* RunEndName(RunEnd end);       // "rounds_done", ...
+const char* RunEndSentence(RunEnd end);   // "rounds done", ...
+
+struct RunSummary {
+    RunEnd ended = RunEnd::RoundsDone;
+    int exitStatus = 0;
+    int64_t rounds = 0;
+    double seconds = 0;
+    int64_t animalRounds = 0;
+    int64_t extinctionRestarts = 0;
+    int64_t sessionsEnded = 0;
+    int32_t session = 0;  // at the end
+    int32_t timestep = 0; // at the end
+    int32_t animals = 0;  // living at the end
+    int32_t plants = 0;   // at the end
+    int64_t pondExports = 0;
+    int64_t pondImports = 0;
+    uint32_t seed = 0;
+    std::string world; // the final world's file in the run folder, "" if none
+};
+
+// The figures of the summary line, shared by the line and the JSON.
+struct SummaryFigures {
+    double roundsPerSecond;
+    double meanAnimals;
+    double nsPerAnimalRound;
+};
+SummaryFigures FiguresOf(int64_t rounds, double seconds, int64_t animalRounds);
+
+// The object, one field a line, LF ended.
+std::string FormatSummaryJson(const RunSummary& summary);
+
+// Reads a flat JSON object of strings, numbers, true, false and null into
+// key -> value text (strings unescaped, the rest as written). False when the
+// text is not such an object.
+bool ReadFlatJson(std::string_view text, std::map<std::string, std::string>& fields);

@@ -1,0 +1,241 @@
+#include "sweep.h"
+
+#include "param_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+namespace {
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+bool ParseWhole(std::string_view text, int64_t min, int64_t max, int64_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= min &&
+           value <= max;
+}
+
+// Characters a folder name keeps; others become '_'.
+std::string FolderSafe(std::string_view text)
+{
+    std::string safe;
+    for (const char c : text)
+        safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-')
+                    ? c
+                    : '_';
+    return safe;
+}
+
+} // namespace
+
+std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec& spec)
+{
+    spec = SweepSpec{};
+    std::vector<AssignmentLine> lines;
+    int problemLine = 0;
+    std::string problem = ReadAssignmentLines(text, lines, problemLine);
+    if (!problem.empty())
+        return AtLine(source, problemLine, problem);
+    std::set<std::string> named; // parameters given so far, and the settings
+    bool roundsGiven = false;
+    for (const AssignmentLine& line : lines) {
+        const auto at = [&](const std::string& what) { return AtLine(source, line.number, what); };
+        const std::string key = Lower(line.key);
+        int64_t number = 0;
+        if (key == "replicates" || key == "rounds" || key == "seed" || key == "islands") {
+            if (!named.insert(key).second)
+                return at(key + " is given twice");
+            const int64_t max = key == "seed" ? 4294967295LL : key == "rounds" ? 2147483647LL : 10000;
+            const int64_t min = key == "seed" ? 0 : 1;
+            if (!ParseWhole(line.value, min, max, number))
+                return at(key + " takes a whole number from " + std::to_string(min) + " to " +
+                          std::to_string(max) + ", not '" + line.value + "'");
+            if (key == "replicates")
+                spec.replicates = number;
+            else if (key == "rounds")
+                spec.rounds = number, roundsGiven = true;
+            else if (key == "seed")
+                spec.seed = static_cast<uint32_t>(number);
+            else
+                spec.islands = number;
+            continue;
+        }
+        const bool vary = key.rfind("vary", 0) == 0 && key.size() > 4 &&
+                          std::isspace(static_cast<unsigned char>(key[4]));
+        std::string name = vary ? line.key.substr(5) : line.key;
+        while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front())))
+            name.erase(name.begin());
+        const ParamField* field = FindParamField(name);
+        if (field == nullptr)
+            return at("there is no parameter '" + name +
+                      "' (zoetropica-headless --print-params lists them)");
+        if (!named.insert(Lower(field->name)).second)
+            return at(std::string(field->name) + " is given twice");
+        std::vector<std::string> values;
+        if (vary) {
+            problem = SplitValueList(line.value, values);
+        } else {
+            values.emplace_back();
+            problem = UnquoteValue(line.value, values.back());
+        }
+        WorldParams scratch;
+        SetCompiledInDefaults(scratch);
+        for (const std::string& value : values)
+            if (problem.empty())
+                problem = SetParamValue(scratch, *field, value);
+        if (!problem.empty())
+            return at(problem);
+        if (vary)
+            spec.axes.push_back(SweepAxis{field, values});
+        else
+            spec.fixed.emplace_back(field, values.front());
+    }
+    if (!roundsGiven)
+        return std::string(source) + ": no 'rounds = N' line: every task needs its number of rounds";
+    // Fixed values in record order: the order of their lines means nothing.
+    std::sort(spec.fixed.begin(), spec.fixed.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (TaskCount(spec) > 1000000)
+        return std::string(source) + ": more than a million tasks";
+    return {};
+}
+
+std::string FormatSweep(const SweepSpec& spec)
+{
+    std::string text;
+    for (const auto& [field, value] : spec.fixed)
+        text += std::string(field->name) + " = " + QuoteValueIfNeeded(value) + "\n";
+    for (const SweepAxis& axis : spec.axes) {
+        text += std::string("vary ") + axis.field->name + " =";
+        for (size_t i = 0; i < axis.values.size(); ++i) {
+            text += i == 0 ? " " : ", ";
+            text += QuoteValueIfNeeded(axis.values[i]);
+        }
+        text += "\n";
+    }
+    text += "replicates = " + std::to_string(spec.replicates) + "\n";
+    text += "rounds = " + std::to_string(spec.rounds) + "\n";
+    text += "seed = " + std::to_string(spec.seed) + "\n";
+    text += "islands = " + std::to_string(spec.islands) + "\n";
+    return text;
+}
+
+int64_t TaskCount(const SweepSpec& spec)
+{
+    int64_t count = spec.replicates * spec.islands;
+    for (const SweepAxis& axis : spec.axes) {
+        count *= static_cast<int64_t>(axis.values.size());
+        if (count > 1000000000)
+            return count; // refused by the caller long before it overflows
+    }
+    return count;
+}
+
+uint32_t TaskSeed(uint32_t baseSeed, int64_t number)
+{
+    uint64_t z = (static_cast<uint64_t>(baseSeed) << 32 | static_cast<uint32_t>(number)) +
+                 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<uint32_t>(z >> 32);
+}
+
+SweepTask TaskOf(const SweepSpec& spec, int64_t number)
+{
+    SweepTask task;
+    task.number = number;
+    task.island = number % spec.islands;
+    task.replicate = (number / spec.islands) % spec.replicates;
+    task.group = number / spec.islands;
+    int64_t point = number / (spec.islands * spec.replicates);
+    task.values.resize(spec.axes.size());
+    for (size_t i = spec.axes.size(); i-- > 0;) {
+        const auto size = static_cast<int64_t>(spec.axes[i].values.size());
+        task.values[i] = spec.axes[i].values[static_cast<size_t>(point % size)];
+        point /= size;
+    }
+    task.seed = TaskSeed(spec.seed, number);
+
+    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(spec) - 1).size());
+    std::string name = std::to_string(number);
+    name.insert(0, width - name.size(), '0');
+    for (size_t i = 0; i < spec.axes.size(); ++i)
+        name += "-" + std::string(spec.axes[i].field->name) + "=" + FolderSafe(task.values[i]);
+    name += "-rep" + std::to_string(task.replicate);
+    if (spec.islands > 1)
+        name += "-isl" + std::to_string(task.island);
+    task.folder = name;
+
+    for (const auto& [field, value] : spec.fixed)
+        task.settings.push_back(std::string(field->name) + "=" + value);
+    for (size_t i = 0; i < spec.axes.size(); ++i)
+        task.settings.push_back(std::string(spec.axes[i].field->name) + "=" + task.values[i]);
+    if (spec.islands > 1) {
+        // Islands migrate through their pond.
+        task.settings.emplace_back("ImportAnimals=1");
+        task.settings.emplace_back("ExportAnimals=1");
+    }
+    return task;
+}
+
+std::vector<std::string> RunnerArguments(const SweepSpec& spec, const SweepTask& task,
+                                         const std::string& runner,
+                                         const std::filesystem::path& taskDir)
+{
+    std::vector<std::string> args = {runner,      "--dir",   taskDir.string(),
+                                     "--out",     taskDir.string(), "--new",
+                                     "--seed",    std::to_string(task.seed),
+                                     "--rounds",  std::to_string(spec.rounds),
+                                     "--quiet"};
+    for (const std::string& setting : task.settings) {
+        args.emplace_back("--set");
+        args.push_back(setting);
+    }
+    return args;
+}
+
+std::string ShellQuote(std::string_view word)
+{
+    bool plain = !word.empty();
+    for (const char c : word)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_./=,+-:@%").find(c) != std::string_view::npos))
+            plain = false;
+    if (plain)
+        return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+WorldParams TaskParams(const SweepTask& task)
+{
+    WorldParams params;
+    SetCompiledInDefaults(params);
+    for (const std::string& setting : task.settings)
+        ApplyParamSetting(params, setting); // checked when the sweep was read
+    return params;
+}
+
+std::string GroupPondName(const SweepSpec& spec, const SweepTask& task)
+{
+    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(spec) / spec.islands).size());
+    std::string number = std::to_string(task.group);
+    number.insert(0, width - number.size(), '0');
+    return "pond-" + number + ".pnd";
+}

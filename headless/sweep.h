@@ -1,0 +1,77 @@
+#pragma once
+#include "param_table.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A sweep: a grid of parameter values times replicates (times islands), each
+// task one headless run in a folder of its own. The sweep file, in the text
+// form of the parameters:
+//
+//   WorldSizeX = 800                      # the same for every task
+//   vary StartNumAnimals = 100, 200       # one grid axis
+//   vary PlantFoodMult = 300, 500
+//   replicates = 2                        # runs per grid point (default 1)
+//   rounds = 20000                        # rounds per run (required)
+//   seed = 7                              # base seed (default 0)
+//   islands = 2                           # worlds per run sharing a pond (default 1)
+//
+// Tasks are numbered from 0: the island counts fastest, then the replicate,
+// then the grid point, whose last axis counts fastest. Values are checked
+// against the parameter table when the file is read.
+
+struct SweepAxis {
+    const ParamField* field;
+    std::vector<std::string> values;
+};
+
+struct SweepSpec {
+    std::vector<std::pair<const ParamField*, std::string>> fixed;
+    std::vector<SweepAxis> axes;
+    int64_t replicates = 1;
+    int64_t rounds = 0;
+    uint32_t seed = 0;
+    int64_t islands = 1;
+};
+
+// "" or "SOURCE:LINE: ..." (or "SOURCE: ..." for what no line says).
+std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec& spec);
+// The sweep in a normal form (no comments, fixed values in record order, the
+// axes in file order),
+// which the sweep folder keeps so a resumed sweep is known to be the same.
+std::string FormatSweep(const SweepSpec& spec);
+
+int64_t TaskCount(const SweepSpec& spec);
+
+struct SweepTask {
+    int64_t number = 0;
+    std::vector<std::string> values; // one per axis
+    int64_t replicate = 0;
+    int64_t island = 0;
+    int64_t group = 0; // tasks of one group share a pond (islands)
+    uint32_t seed = 0;
+    std::string folder;                // "<number>-<NAME=value>...-rep<k>[-isl<i>]"
+    std::vector<std::string> settings; // NAME=VALUE for the runner's --set
+};
+SweepTask TaskOf(const SweepSpec& spec, int64_t number);
+
+// A task's seed: SplitMix64 of the base seed and the task number, so tasks
+// have unrelated sequences and every task can be run alone.
+uint32_t TaskSeed(uint32_t baseSeed, int64_t number);
+
+// The runner's command line for a task in `taskDir` (absolute).
+std::vector<std::string> RunnerArguments(const SweepSpec& spec, const SweepTask& task,
+                                         const std::string& runner,
+                                         const std::filesystem::path& taskDir);
+// One shell word that stands for `word`.
+std::string ShellQuote(std::string_view word);
+
+// The world parameters a task runs with (the built-in defaults with its
+// settings), to know its data directory and pond.
+WorldParams TaskParams(const SweepTask& task);
+
+// The pond the islands of a group share, in the sweep folder.
+std::string GroupPondName(const SweepSpec& spec, const SweepTask& task);

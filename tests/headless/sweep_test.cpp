@@ -1,0 +1,344 @@
+// The sweep driver as scripts and schedulers use it: real processes, a grid
+// of small worlds, and the same results however the tasks are run.
+#include "byte_codec.h"
+#include "headless_process.h"
+#include "run_record.h"
+#include "sweep.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 2 x 2 grid of small worlds with 2 replicates: 8 tasks.
+const char* const kGrid = "# small worlds\n"
+                          "WorldSizeX = 500\n"
+                          "WorldSizeY = 500\n"
+                          "NumEnergySources = 3\n"
+                          "StartNumPlants = 300\n"
+                          "PlantHeadStart = 200\n"
+                          "StartNumCorpses = 50\n"
+                          "StartNumBlocks = 10\n"
+                          "vary StartNumAnimals = 40, 60\n"
+                          "vary PlantFoodMult = 300, 500   # food\n"
+                          "replicates = 2\n"
+                          "rounds = 4000\n"
+                          "seed = 7\n";
+
+const char* const kFolders[] = {
+    "0000-StartNumAnimals=40-PlantFoodMult=300-rep0", "0001-StartNumAnimals=40-PlantFoodMult=300-rep1",
+    "0002-StartNumAnimals=40-PlantFoodMult=500-rep0", "0003-StartNumAnimals=40-PlantFoodMult=500-rep1",
+    "0004-StartNumAnimals=60-PlantFoodMult=300-rep0", "0005-StartNumAnimals=60-PlantFoodMult=300-rep1",
+    "0006-StartNumAnimals=60-PlantFoodMult=500-rep0", "0007-StartNumAnimals=60-PlantFoodMult=500-rep1",
+};
+
+struct SweepTest : TempDirTest {
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        WriteFileBytes("grid.txt", kGrid);
+    }
+    static std::map<std::string, std::string> Summary(const fs::path& folder)
+    {
+        std::map<std::string, std::string> fields;
+        ReadFlatJson(ReadFileBytes(folder / "summary.json"), fields);
+        return fields;
+    }
+    static bool Complete(const fs::path& folder)
+    {
+        auto s = Summary(folder);
+        return s["exit_status"] == "0" && s["ended"] == "rounds_done";
+    }
+    // Byte for byte the same worlds and statistics in every task folder.
+    static void ExpectSameResults(const fs::path& a, const fs::path& b)
+    {
+        for (const char* folder : kFolders) {
+            for (const char* file : {"world.lif", "stats.csv", "params.txt", "seed.txt"}) {
+                const std::string left = ReadFileBytes(a / folder / file);
+                EXPECT_FALSE(left.empty()) << a / folder / file;
+                EXPECT_TRUE(left == ReadFileBytes(b / folder / file)) << b / folder / file;
+            }
+        }
+    }
+};
+
+TEST_F(SweepTest, AGridWithReplicatesRunsEveryTaskInAFolderOfItsOwn)
+{
+    ProcessResult run = RunSweep("--count grid.txt");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "8\n");
+
+    run = RunSweep("--jobs 3 grid.txt out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("sweep: 8/8 done, 0 running, 0 failed, "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" elapsed, "), std::string::npos);
+    EXPECT_NE(run.output.find(" left"), std::string::npos);
+
+    std::set<std::string> seeds;
+    for (const char* folder : kFolders) {
+        ASSERT_TRUE(Complete(fs::path("out") / folder)) << folder;
+        seeds.insert(Summary(fs::path("out") / folder)["seed"]);
+        EXPECT_EQ(Summary(fs::path("out") / folder)["rounds"], "4000");
+    }
+    EXPECT_EQ(seeds.size(), 8u) << "a seed of its own for every task";
+    const std::string params = ReadFileBytes("out/0005-StartNumAnimals=60-PlantFoodMult=300-rep1/params.txt");
+    for (const char* line : {"\nStartNumAnimals = 60\n", "\nPlantFoodMult = 300\n", "\nWorldSizeX = 500\n"})
+        EXPECT_NE(params.find(line), std::string::npos) << line;
+
+    // One row per task: its values, seed, status and final statistics.
+    const std::vector<std::string> rows = Lines(ReadFileBytes("out/sweep.csv"));
+    ASSERT_EQ(rows.size(), 9u);
+    EXPECT_EQ(rows[0].rfind("task,folder,StartNumAnimals,PlantFoodMult,replicate,seed,exit_status,"
+                            "ended,rounds,seconds,mean_animals,extinction_restarts,pond_exports,"
+                            "pond_imports,session,round,run_round,NumAnimals,",
+                            0),
+              0u)
+        << rows[0];
+    const std::string fifth = rows[6];
+    EXPECT_EQ(fifth.rfind(std::string("5,") + kFolders[5] + ",60,300,1," +
+                              Summary(fs::path("out") / kFolders[5])["seed"] + ",0,rounds_done,4000,",
+                          0),
+              0u)
+        << fifth;
+    const std::string lastStats = Lines(ReadFileBytes(fs::path("out") / kFolders[5] / "stats.csv")).back();
+    EXPECT_EQ(fifth.substr(fifth.size() - lastStats.size()), lastStats);
+
+    // Run again: nothing is redone.
+    struct stat before {};
+    ASSERT_EQ(stat((fs::path("out") / kFolders[0] / "summary.json").c_str(), &before), 0);
+    run = RunSweep("grid.txt out");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("sweep: 8 of 8 tasks already complete"), std::string::npos) << run.output;
+    struct stat after {};
+    ASSERT_EQ(stat((fs::path("out") / kFolders[0] / "summary.json").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+}
+
+TEST_F(SweepTest, AKilledSweepResumesWithoutRedoingFinishedTasks)
+{
+    ASSERT_EQ(RunSweep("--jobs 8 grid.txt whole").status, 0);
+
+    const std::string sweep = ZOE_SWEEP;
+    const char* argv[] = {sweep.c_str(), "--jobs", "2", "grid.txt", "cut", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, sweep.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto completeNow = [] {
+        std::set<std::string> complete;
+        for (const char* folder : kFolders)
+            if (Complete(fs::path("cut") / folder))
+                complete.insert(folder);
+        return complete;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (completeNow().size() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // Its runners end with it; wait until no folder changes any more.
+    std::set<std::string> finished = completeNow();
+    for (int quiet = 0; quiet < 20; ++quiet) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (completeNow() != finished) {
+            finished = completeNow();
+            quiet = 0;
+        }
+    }
+    ASSERT_GE(finished.size(), 2u);
+    ASSERT_LT(finished.size(), 8u) << "the sweep was to be killed part-way";
+    std::map<std::string, ino_t> inodes;
+    for (const std::string& folder : finished) {
+        struct stat info {};
+        ASSERT_EQ(stat((fs::path("cut") / folder / "summary.json").c_str(), &info), 0);
+        inodes[folder] = info.st_ino;
+    }
+
+    const ProcessResult resumed = RunSweep("--jobs 4 grid.txt cut");
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_NE(resumed.output.find("sweep: " + std::to_string(finished.size()) +
+                                  " of 8 tasks already complete"),
+              std::string::npos)
+        << resumed.output;
+    for (const auto& [folder, inode] : inodes) {
+        struct stat info {};
+        ASSERT_EQ(stat((fs::path("cut") / folder / "summary.json").c_str(), &info), 0);
+        EXPECT_EQ(info.st_ino, inode) << folder << " was done again";
+    }
+    ExpectSameResults("whole", "cut");
+    EXPECT_EQ(Lines(ReadFileBytes("cut/sweep.csv")).size(), 9u);
+}
+
+TEST_F(SweepTest, EachTaskAloneOrUnderGnuParallelGivesTheSameResults)
+{
+    ASSERT_EQ(RunSweep("grid.txt whole").status, 0);
+
+    // One task per call, as a job array runs them.
+    for (int task = 0; task < 8; ++task) {
+        const ProcessResult run = RunSweep("--task " + std::to_string(task) + " grid.txt single");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(std::distance(fs::directory_iterator("single"), fs::directory_iterator()), task + 2)
+            << "exactly one more folder (beside sweep.txt)";
+    }
+    ExpectSameResults("whole", "single");
+    EXPECT_NE(RunSweep("--task 8 grid.txt single").output.find("there is no task 8"), std::string::npos);
+    EXPECT_EQ(RunSweep("--task 3 grid.txt single").output,
+              std::string("sweep: task 3 (") + kFolders[3] + ") is already complete\n");
+    const ProcessResult collected = RunSweep("--collect grid.txt single");
+    EXPECT_EQ(collected.status, 0) << collected.output;
+    EXPECT_EQ(Lines(ReadFileBytes("single/sweep.csv")).size(), 9u);
+
+    // The array index from the environment, as Slurm gives it.
+    ProcessResult run = RunCommand("SLURM_ARRAY_TASK_ID=6 " + std::string(ZOE_SWEEP) + " grid.txt slurm");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Complete(fs::path("slurm") / kFolders[6]));
+    EXPECT_FALSE(fs::exists(fs::path("slurm") / kFolders[5]));
+    EXPECT_TRUE(ReadFileBytes(fs::path("slurm") / kFolders[6] / "world.lif") ==
+                ReadFileBytes(fs::path("whole") / kFolders[6] / "world.lif"));
+
+    // One command per task, for GNU parallel.
+    run = RunSweep("--list-commands grid.txt listed");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Lines(run.output).size(), 8u) << run.output;
+    run = RunCommand(std::string(ZOE_SWEEP) + " --list-commands grid.txt listed | parallel --will-cite -j 4");
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectSameResults("whole", "listed");
+    run = RunSweep("--list-commands grid.txt listed");
+    EXPECT_EQ(run.output, "zoetropica-sweep: 8 of 8 tasks already complete, not listed\n");
+}
+
+TEST_F(SweepTest, TheShippedExampleSweepAndJobArrayWork)
+{
+    const fs::path dist = fs::path(ZOE_SWEEP).parent_path(); // the installed tree
+    ProcessResult run = RunSweep("--count " + (dist / "examples/sweep.txt").string());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "18\n");
+    // The job array's script as Slurm starts it for array index 2.
+    run = RunCommand("SLURM_ARRAY_TASK_ID=2 SLURM_SUBMIT_DIR=" + dist.string() + " bash " +
+                     (dist / "examples/sweep-array.sbatch").string() + " " +
+                     (Dir() / "grid.txt").string() + " " + (Dir() / "array").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Complete(fs::path("array") / kFolders[2]));
+    EXPECT_EQ(std::distance(fs::directory_iterator("array"), fs::directory_iterator()), 2)
+        << "its task folder beside sweep.txt";
+}
+
+TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
+{
+    struct Case { const char* text; const char* says; };
+    const Case cases[] = {
+        {"rounds = 10\nvary Nothing = 1, 2\n", "s.txt:2: there is no parameter 'Nothing'"},
+        {"rounds = 10\n\nvary WorldSizeX = 600, 400\n", "s.txt:3: WorldSizeX takes a whole number from 500 to 100000, not '400'"},
+        {"rounds = 10\nvary WorldSizeX = 600,, 700\n", "s.txt:2: an empty value"},
+        {"rounds = 10\nWorldSizeX = 600\nvary worldsizex = 700\n", "s.txt:3: WorldSizeX is given twice"},
+        {"rounds = 0\n", "s.txt:1: rounds takes a whole number from 1"},
+        {"rounds = 10\nreplicates = many\n", "s.txt:2: replicates takes a whole number"},
+        {"rounds = 10\nseed = 4294967296\n", "s.txt:2: seed takes a whole number from 0 to 4294967295"},
+        {"replicates = 3\n", "s.txt: no 'rounds = N' line"},
+        {"rounds = 10\nislands\n", "s.txt:2: expected NAME = VALUE"},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes("s.txt", c.text);
+        const ProcessResult run = RunSweep("s.txt out");
+        EXPECT_EQ(run.status, 2) << c.text;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_FALSE(fs::exists("out"));
+    }
+    EXPECT_NE(RunSweep("--jobs 0 grid.txt out").output.find("--jobs needs"), std::string::npos);
+    EXPECT_NE(RunSweep("grid.txt").output.find("give the sweep file and the sweep folder"), std::string::npos);
+    EXPECT_NE(RunSweep("missing.txt out").output.find("cannot read the sweep file 'missing.txt'"), std::string::npos);
+
+    // A folder made for one sweep refuses another.
+    WriteFileBytes("one.txt", "rounds = 10\nStartNumAnimals = 0\nPlantHeadStart = 0\nWorldSizeX = 500\nWorldSizeY = 500\n");
+    ASSERT_EQ(RunSweep("one.txt out").status, 0);
+    WriteFileBytes("one.txt", "# the same sweep, written otherwise\nrounds=10\nworldsizex = 500\n"
+                              "WorldSizeY = 500\nPlantHeadStart = 0\nStartNumAnimals = 0\n");
+    EXPECT_EQ(RunSweep("one.txt out").status, 0) << "the order of fixed values means nothing";
+    WriteFileBytes("one.txt", "rounds = 10 # the same\nStartNumAnimals = 0\nPlantHeadStart = 0\nWorldSizeX = 500\nWorldSizeY = 500\n");
+    EXPECT_EQ(RunSweep("one.txt out").status, 0);
+    const ProcessResult other = RunSweep("grid.txt out");
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.output.find("holds a different sweep"), std::string::npos) << other.output;
+}
+
+TEST_F(SweepTest, TaskNumbersSeedsAndCommandsFollowTheGrid)
+{
+    SweepSpec spec;
+    ASSERT_EQ(ParseSweep(std::string(kGrid) + "islands = 2\n", "grid.txt", spec), "");
+    EXPECT_EQ(TaskCount(spec), 16);
+    // The island counts fastest, then the replicate, then the last axis.
+    const SweepTask task = TaskOf(spec, 11);
+    EXPECT_EQ(task.island, 1);
+    EXPECT_EQ(task.replicate, 1);
+    EXPECT_EQ(task.group, 5);
+    EXPECT_EQ(task.values, (std::vector<std::string>{"60", "300"}));
+    EXPECT_EQ(task.folder, "0011-StartNumAnimals=60-PlantFoodMult=300-rep1-isl1");
+    EXPECT_EQ(GroupPondName(spec, task), "pond-0005.pnd");
+    EXPECT_EQ(task.seed, TaskSeed(7, 11));
+    EXPECT_NE(TaskSeed(7, 11), TaskSeed(7, 12));
+    EXPECT_NE(TaskSeed(7, 11), TaskSeed(8, 11));
+    const std::vector<std::string> args = RunnerArguments(spec, task, "/opt/z/zoetropica-headless", "/runs/t");
+    std::string line;
+    for (const std::string& arg : args)
+        line += ShellQuote(arg) + " ";
+    EXPECT_EQ(line, "/opt/z/zoetropica-headless --dir /runs/t --out /runs/t --new --seed " +
+                        std::to_string(task.seed) +
+                        " --rounds 4000 --quiet --set WorldSizeX=500 --set WorldSizeY=500 "
+                        "--set NumEnergySources=3 --set StartNumPlants=300 --set PlantHeadStart=200 "
+                        "--set StartNumCorpses=50 --set StartNumBlocks=10 --set StartNumAnimals=60 "
+                        "--set PlantFoodMult=300 --set ImportAnimals=1 --set ExportAnimals=1 ");
+    EXPECT_EQ(ShellQuote("WorldName=it's here"), "'WorldName=it'\\''s here'");
+}
+
+TEST_F(SweepTest, IslandsExchangeAnimalsThroughOnePondAndLoseNone)
+{
+    // Worlds without food die out again and again; every new world sends one
+    // animal to the pond and takes some from it.
+    WriteFileBytes("islands.txt", "WorldSizeX = 500\nWorldSizeY = 500\nStartNumPlants = 0\n"
+                                  "NumEnergySources = 0\nPlantHeadStart = 0\nLeaveCorpses = 0\n"
+                                  "StartNumCorpses = 0\nStartNumAnimals = 10\n"
+                                  "islands = 2\nrounds = 300000\nseed = 5\n");
+    const ProcessResult run = RunSweep("--jobs 1 islands.txt out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int64_t exported = 0;
+    for (const char* folder : {"out/0000-rep0-isl0", "out/0001-rep0-isl1"}) {
+        auto s = Summary(folder);
+        EXPECT_EQ(s["ended"], "rounds_done") << folder;
+        EXPECT_GT(std::stoll(s["pond_exports"]), 0) << folder;
+        EXPECT_GT(std::stoll(s["pond_imports"]), 0) << folder;
+        exported += std::stoll(s["pond_exports"]);
+        EXPECT_TRUE(fs::is_symlink(fs::path(folder) / "DataDir/DefaultPond.pnd"));
+    }
+    // Every export of both worlds holds a slot of the one pond.
+    const std::string pond = ReadFileBytes("out/pond-0000.pnd");
+    ASSERT_GE(pond.size(), 4u);
+    ByteReader slots{reinterpret_cast<const uint8_t*>(pond.data())};
+    EXPECT_EQ(slots.I32(), exported);
+    EXPECT_EQ(static_cast<int64_t>(pond.size()), 4 + 7388 * exported);
+    const std::vector<std::string> rows = Lines(ReadFileBytes("out/sweep.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].rfind("task,folder,replicate,island,seed,", 0), 0u) << rows[0];
+}
+
+} // namespace
