@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 void MapGeometry::CameraPoint(double cx, double cz, float& mcx, float& mcz) const
@@ -79,21 +80,44 @@ void MapView::DrawDots(float mcx, float mcz)
     const float radius = geometry_.mapWidth / 2;
     const float cameraX = mcx - geometry_.mapWidth / 2;
     const float cameraY = mcz - geometry_.mapHeight / 2;
+    for (DotSize& group : bySize_)
+        group.dots.clear();
     for (int slot = 0; slot < view_.ObjectCapacity(); ++slot) {
         const GL3DObject* object = view_.ObjectAt(slot);
         const auto* info = dynamic_cast<const GL3DLifeInfo*>(object);
         if (info == nullptr)
             continue;
-        float px, py;
-        geometry_.ObjectPoint(object->position[0], object->position[2], px, py);
-        if (!fullScreen_ && std::hypot(px - cameraX, py - cameraY) >= radius)
+        Dot dot{0, 0, {info->mapColour[0], info->mapColour[1], info->mapColour[2]}};
+        geometry_.ObjectPoint(object->position[0], object->position[2], dot.x, dot.y);
+        if (!fullScreen_ && std::hypot(dot.x - cameraX, dot.y - cameraY) >= radius)
             continue;
-        glPointSize(MapDotSize(info->templateNumber, info->size, fullScreen_));
-        glColor3fv(info->mapColour);
-        glBegin(GL_POINTS);
-        glVertex2f(px, py);
-        glEnd();
+        const float size = MapDotSize(info->templateNumber, info->size, fullScreen_);
+        auto group = std::find_if(bySize_.begin(), bySize_.end(),
+                                  [size](const DotSize& g) { return g.size == size; });
+        if (group == bySize_.end()) {
+            bySize_.push_back({size, {}});
+            group = bySize_.end() - 1;
+        }
+        group->dots.push_back(dot);
     }
+    // One draw per dot size (a point's size cannot change within a draw),
+    // the largest first, so that small dots stay visible on large ones.
+    std::sort(bySize_.begin(), bySize_.end(),
+              [](const DotSize& a, const DotSize& b) { return a.size > b.size; });
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (const DotSize& group : bySize_) {
+        if (group.dots.empty())
+            continue;
+        glPointSize(group.size);
+        glVertexPointer(2, GL_FLOAT, sizeof(Dot), &group.dots[0].x);
+        glColorPointer(3, GL_FLOAT, sizeof(Dot), group.dots[0].colour);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(group.dots.size()));
+    }
+    glPopClientAttrib();
     // The camera, in dark blue.
     glPointSize(10);
     glColor3f(0, 0, 0.5f);

@@ -5,6 +5,7 @@
 // dot per view object, in its map colour.
 
 #include <string>
+#include <vector>
 
 class GL3DScene;
 
@@ -45,6 +46,14 @@ public:
     float centreY = 0;
 
 private:
+    struct Dot {
+        float x, y;
+        float colour[3];
+    };
+    struct DotSize {
+        float size;
+        std::vector<Dot> dots;
+    };
     void DrawDots(float mcx, float mcz);
 
     GL3DScene& view_;
@@ -53,4 +62,5 @@ private:
     float savedWidth_ = 0;
     float savedHeight_ = 0;
     int background_ = 0;
+    std::vector<DotSize> bySize_; // the dots of a frame, kept for the next
 };

@@ -112,13 +112,13 @@ void BM_FrameFromTheStartCamera(benchmark::State& state)
 {
     Frames(state, false);
 }
-BENCHMARK(BM_FrameFromTheStartCamera)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FrameFromTheStartCamera)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 void BM_FrameFromHighAboveTheCentre(benchmark::State& state)
 {
     Frames(state, true);
 }
-BENCHMARK(BM_FrameFromHighAboveTheCentre)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_FrameFromHighAboveTheCentre)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 void BM_CollectVisible(benchmark::State& state)
 {
@@ -189,12 +189,12 @@ void BM_RoundsDrawingEveryRound(benchmark::State& state)
 {
     Rounds(state, 1);
 }
-BENCHMARK(BM_RoundsDrawingEveryRound)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RoundsDrawingEveryRound)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 void BM_RoundsDrawingEvery500(benchmark::State& state)
 {
     Rounds(state, 500);
 }
-BENCHMARK(BM_RoundsDrawingEvery500)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_RoundsDrawingEvery500)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 } // namespace

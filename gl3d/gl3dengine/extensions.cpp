@@ -230,6 +230,10 @@ using CompressedTexImage2DFn = void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei,
 
 struct EntryPoints {
     std::unordered_map<std::string, void*> byName;
+    // Each extension is looked up once: every model object asks on its
+    // making, and fetching dozens of entry points each time made loading a
+    // large world slow.
+    std::unordered_map<std::string, bool> answers;
     ActiveTextureFn activeTexture = nullptr;
     ActiveTextureFn clientActiveTexture = nullptr;
     MultiTexCoord2fFn multiTexCoord2f = nullptr;
@@ -273,12 +277,27 @@ void Store(const char* name, void* address)
     Keep("glBufferDataARB", name, address, p.bufferData);
 }
 
+bool FetchExtension(const char* name);
+
 } // namespace
 
 bool LoadExtension(const char* name)
 {
     if (name == nullptr)
         return false;
+    std::unordered_map<std::string, bool>& answers = Points().answers;
+    const auto known = answers.find(name);
+    if (known != answers.end())
+        return known->second;
+    const bool loaded = FetchExtension(name);
+    answers.emplace(name, loaded);
+    return loaded;
+}
+
+namespace {
+
+bool FetchExtension(const char* name)
+{
     for (const KnownExtension& known : kKnown) {
         if (std::strcmp(known.name, name) != 0)
             continue;
@@ -298,6 +317,8 @@ bool LoadExtension(const char* name)
     }
     return false;
 }
+
+} // namespace
 
 void* ExtensionEntryPoint(const char* name)
 {
@@ -371,6 +392,7 @@ void ExtDeleteBuffer(GLuint buffer)
 
 void SetExtensionLookup(const ExtensionLookup* lookup)
 {
+    Points().answers.clear();
     Lookup() = lookup != nullptr ? *lookup
                                  : ExtensionLookup{PlatformGetProcAddress, PlatformHasGLExtension};
 }

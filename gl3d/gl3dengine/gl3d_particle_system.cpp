@@ -101,15 +101,34 @@ int GL3DParticleSystem::ShowObj(float, int)
     if (scene != nullptr)
         if (const GL3DCamera* camera = scene->GetCamera())
             glRotated(-camera->rotation[1], 0, 1, 0);
+    // Every sprite in one draw: a software OpenGL pays dearly for a draw
+    // call and a colour change per sprite. The quads are those of the
+    // sprite list, each at its particle, coloured with its life as opacity.
+    const float h = spriteHalfSize;
+    static const float kCorners[4][4] = {{1, 1, 1, 1}, {-1, 1, 0, 1}, {-1, -1, 0, 0}, {1, -1, 1, 0}};
+    vertices_.clear();
     for (GL3DParticle& p : particles) {
         if (!p.active)
             continue;
-        glPushMatrix();
-        glTranslatef(p.position[0], p.position[1], p.position[2]);
-        glColor4f(p.colour[0], p.colour[1], p.colour[2], p.life);
-        glCallList(spriteList);
-        glPopMatrix();
+        for (const float* c : kCorners)
+            vertices_.push_back({{p.position[0] + c[0] * h, p.position[1] + c[1] * h, p.position[2]},
+                                 {c[2], c[3]},
+                                 {p.colour[0], p.colour[1], p.colour[2], p.life}});
         Advance(p);
+    }
+    if (!vertices_.empty()) {
+        glPushAttrib(GL_CURRENT_BIT);
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glVertexPointer(3, GL_FLOAT, sizeof(SpriteVertex), vertices_[0].position);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(SpriteVertex), vertices_[0].texCoord);
+        glColorPointer(4, GL_FLOAT, sizeof(SpriteVertex), vertices_[0].colour);
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices_.size()));
+        glPopClientAttrib();
+        glPopAttrib();
     }
     glPopMatrix();
     glEnable(GL_DEPTH_TEST);

@@ -51,4 +51,12 @@ public:
     float baseSpeedX = 20.0f;
     float baseSpeedY = 20.0f;
     GL3DCameraSource* scene = nullptr;
+
+private:
+    struct SpriteVertex {
+        float position[3];
+        float texCoord[2];
+        float colour[4];
+    };
+    std::vector<SpriteVertex> vertices_; // the sprites of one draw, kept for the next
 };
