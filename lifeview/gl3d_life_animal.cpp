@@ -1,7 +1,5 @@
 #include "gl3d_life_animal.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 
 namespace {
@@ -131,23 +129,5 @@ bool GL3DLifeAnimal::AddToBatch(GL3DBatch& batch, float frameTime, int level, do
 int GL3DLifeAnimal::ShowObj(float frameTime, int level)
 {
     UpdateHeading();
-    if (id != -1)
-        glPushName(static_cast<GLuint>(id));
-    for (int i = 0; i < partCount; ++i) {
-        GL3DObject* part = parts[static_cast<size_t>(i)];
-        if (part == nullptr)
-            continue;
-        for (int axis = 0; axis < 3; ++axis) {
-            part->position[axis] += position[axis];
-            part->rotation[axis] += rotation[axis];
-        }
-        part->ShowObj(frameTime, level);
-        for (int axis = 0; axis < 3; ++axis) {
-            part->position[axis] -= position[axis];
-            part->rotation[axis] -= rotation[axis];
-        }
-    }
-    if (id != -1)
-        glPopName();
-    return 1;
+    return GL3DComplexObject::ShowObj(frameTime, level);
 }

@@ -322,24 +322,10 @@ void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
 
 bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnimal, int kind, int size)
 {
-    GL3DObject* old = ObjectAt(slot);
-    const GL3DObjectTemplate* replacement = TemplateAt(templateNumber);
-    if (old == nullptr)
+    double at[3];
+    if (!TakeForReplacement(slot, templateNumber, at))
         return false;
-    if (replacement == nullptr) {
-        // Checked before the old object goes, so that a bad size loses nothing.
-        PlatformMessageBox("", "Instantiate Object Error: Trying to add an object that doesn't Exist");
-        return false;
-    }
-    if (old->alphaTexture != replacement->alphaTexture) {
-        PlatformMessageBox("", "Error in GL3DScene::ReplaceObject: When Replacing an object with "
-                               "another, both must have same transparency");
-        return false;
-    }
-    const double x = old->position[0], y = old->position[1], z = old->position[2];
-    // The quadtree keeps naming the slot, which the new object takes.
-    objects_[static_cast<size_t>(slot)].reset();
-    InstantiateLifeObjectAt(templateNumber, slot, x, y, z, isAnimal, kind, size);
+    InstantiateLifeObjectAt(templateNumber, slot, at[0], at[1], at[2], isAnimal, kind, size);
     return true;
 }
 

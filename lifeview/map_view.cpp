@@ -8,7 +8,6 @@
 #include "texture_mgr.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -128,18 +127,8 @@ void MapView::DrawDots(float mcx, float mcz)
 
 void MapView::Draw()
 {
-    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT |
-                 GL_POINT_BIT | GL_LINE_BIT | GL_TRANSFORM_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    const GL2DViewport viewport = ReadViewport();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(viewport.x, viewport.width, viewport.y, viewport.height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    const GL2DPass pass(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
+    const GL2DViewport& viewport = pass.Viewport();
     glDisable(GL_TEXTURE_2D);
 
     float mcx = 0, mcz = 0;
@@ -181,10 +170,4 @@ void MapView::Draw()
         glTranslatef(static_cast<float>(viewport.width / 2), static_cast<float>(viewport.height / 2), 0);
     }
     DrawDots(mcx, mcz);
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
 }

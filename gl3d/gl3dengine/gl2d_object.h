@@ -28,6 +28,24 @@ struct GL2DViewport {
 // The current viewport of the OpenGL context.
 GL2DViewport ReadViewport();
 
+// Drawing in window pixels over the 3D scene for the scope's life: lighting
+// and depth testing off, an orthographic projection over the viewport and an
+// identity model-view; the state, both matrices and the matrix mode as they
+// were afterwards. More attribute groups to keep can be named (OpenGL's
+// attribute bits).
+class GL2DPass {
+public:
+    explicit GL2DPass(unsigned alsoKeep = 0);
+    ~GL2DPass();
+    GL2DPass(const GL2DPass&) = delete;
+    GL2DPass& operator=(const GL2DPass&) = delete;
+
+    const GL2DViewport& Viewport() const { return viewport_; }
+
+private:
+    GL2DViewport viewport_;
+};
+
 class GL2DObject {
 public:
     GL2DObject() = default;

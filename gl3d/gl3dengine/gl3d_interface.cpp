@@ -3,7 +3,6 @@
 #include "texture_mgr.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 namespace {
 
@@ -62,18 +61,7 @@ int GL3DInterface::AddButton(GL3DButton* button)
 
 void GL3DInterface::Draw(float /*frameTime*/)
 {
-    const GL2DViewport viewport = ReadViewport();
-    glPushAttrib(GL_LIGHTING_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(viewport.x, viewport.width, viewport.y, viewport.height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-
+    const GL2DPass pass;
     for (GL3DWindow* window : windows)
         if (window != nullptr)
             window->Draw();
@@ -83,12 +71,6 @@ void GL3DInterface::Draw(float /*frameTime*/)
     for (GL3DButton* button : buttons)
         if (button != nullptr)
             button->Draw();
-
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
 }
 
 void GL3DInterface::OnResize(int width, int height)

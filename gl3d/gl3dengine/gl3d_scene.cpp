@@ -224,10 +224,10 @@ int GL3DScene::InstantiateObjectAt(int templateNumber, int slot, double x, doubl
     return stored;
 }
 
-bool GL3DScene::ReplaceObject(int slot, int templateNumber)
+bool GL3DScene::TakeForReplacement(int slot, int templateNumber, double position[3])
 {
     GL3DObject* old = ObjectAt(slot);
-    GL3DObjectTemplate* replacement = TemplateAt(templateNumber);
+    const GL3DObjectTemplate* replacement = TemplateAt(templateNumber);
     if (old == nullptr)
         return false;
     if (replacement == nullptr) {
@@ -241,10 +241,18 @@ bool GL3DScene::ReplaceObject(int slot, int templateNumber)
                                "another, both must have same transparency");
         return false;
     }
-    const double x = old->position[0], y = old->position[1], z = old->position[2];
+    std::copy(old->position, old->position + 3, position);
     // The quadtree keeps naming the slot, which the new object takes.
     objects_[static_cast<size_t>(slot)].reset();
-    InstantiateObjectAt(templateNumber, slot, x, y, z);
+    return true;
+}
+
+bool GL3DScene::ReplaceObject(int slot, int templateNumber)
+{
+    double at[3];
+    if (!TakeForReplacement(slot, templateNumber, at))
+        return false;
+    InstantiateObjectAt(templateNumber, slot, at[0], at[1], at[2]);
     return true;
 }
 

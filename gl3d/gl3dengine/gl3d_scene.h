@@ -132,6 +132,10 @@ protected:
     // The camera's view transform (clearing the buffers first).
     void ApplyCameraView(float timeStep);
     void Fail(const std::string& text, bool setFlag);
+    // The first half of a replacement: checks that the template exists and
+    // has the object's transparency (a message and false otherwise, nothing
+    // changed), keeps the object's position and empties its slot.
+    bool TakeForReplacement(int slot, int templateNumber, double position[3]);
     int FirstEmptySlot(int from) const;
     void StoreObject(GL3DObject* object, int slot);
     // A new object of the template's kind, filled and placed; nullptr (with
