@@ -139,7 +139,8 @@ TEST_F(SceneTest, AddObjectFollowsItsHintAndGrowsWhenFull)
     EXPECT_EQ(add(), 1);
     EXPECT_EQ(s.NextFreeObject(), capacity);
     EXPECT_EQ(s.ObjectAt(1)->GetId(), 1); // the slot is the object's number
-    EXPECT_EQ(s.AddObjectAt(new GL3DObject(), 2), -1); // taken (the object is not kept)
+    GL3DObject extra; // refused: the caller keeps it
+    EXPECT_EQ(s.AddObjectAt(&extra, 2), -1);
 }
 
 TEST_F(SceneTest, FillingALargeTableGrowsItGeometrically)

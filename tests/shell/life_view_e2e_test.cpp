@@ -58,6 +58,7 @@ bool MapGreen(const Rgba& p) { return p[1] > 120 && p[0] < 40 && p[2] < 40; }
 // Creatures on the sand: dark, and not a plant's green.
 bool Dark(const Rgba& p) { return p[0] < 100 && p[1] < 80 && p[2] < 70 && p[1] <= p[0] + 5; }
 bool MapOutline(const Rgba& p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; }
+bool White(const Rgba& p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; } // captions
 
 // The 3D view under the title bar and above the menu, left of the minimap.
 const Box kGround{0, kHeight / 8, kWidth - kWidth / 4 - 10, kHeight - 40};
@@ -103,13 +104,15 @@ protected:
     }
     static void Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 
-    // Waits until the statistics region changes from one shot to the next
-    // (numbers arrive every 50 rounds).
-    Image WaitForStatistics(const Image& before, const char* name)
+    // Shots until one passes the check (the program draws at its own pace,
+    // slower under a sanitizer or on a small machine); the last one either way.
+    Image WaitForShot(const char* name, const std::function<bool(const Image&)>& check,
+                      std::chrono::seconds timeout = 60s)
     {
-        Image now = before;
-        for (int i = 0; i < 60 && Changed(before, now, kStatisticValues) == 0; ++i) {
-            Wait(1s);
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        Image now = Shot(name);
+        while (!check(now) && std::chrono::steady_clock::now() < end) {
+            Wait(500ms);
             now = Shot(name);
         }
         return now;
@@ -150,15 +153,18 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     const auto window = input.WaitForWindow("Zoetropica", 180s);
     ASSERT_TRUE(window.has_value()) << "the main window never appeared";
 
-    // The world, its title and, once 50 rounds have run, its statistics.
+    // The world, its title and, once 50 rounds have run, its statistics,
+    // which go on counting.
     Wait(3s);
     const Image first = Shot("start");
-    Image shot = WaitForStatistics(first, "running");
+    const auto changedFrom = [](const Image& before, const Box& box, int pixels) {
+        return [&before, box, pixels](const Image& now) { return Changed(before, now, box) > pixels; };
+    };
+    Image shot = WaitForShot("running", changedFrom(first, kStatisticValues, 0));
     ASSERT_GT(Changed(first, shot, kStatisticValues), 0) << "the statistics never changed";
-    Wait(3s);
-    const Image later = Shot("running");
-    EXPECT_GT(Changed(shot, later, kStatisticValues), 0) << "the statistics do not count";
-    shot = later;
+    const Image earlier = shot;
+    shot = WaitForShot("running", changedFrom(earlier, kStatisticValues, 0));
+    EXPECT_GT(Changed(earlier, shot, kStatisticValues), 0) << "the statistics do not count";
     EXPECT_GT(Count(shot, kStatisticValues, Red), 50);
     EXPECT_GT(Count(shot, kTitle, Red), 500) << "no red title";
     EXPECT_GT(Count(shot, kGround, Sand), kWidth * kHeight / 5) << "no sand ground";
@@ -171,12 +177,14 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
     const Box fileMenu{0, kHeight - 170, 120, kHeight - 35};
     Click(captions[0]);
-    Wait(2s);
-    const Image menuOpen = Shot("file-menu");
+    const Image menuOpen = WaitForShot("file-menu", changedFrom(shot, fileMenu, 500));
     EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
 
     // A creature: something dark on the sand, the nearest first; its panel
     // names it and gives four details (a rock's gives its name alone).
+    const auto animalPanel = [](const Image& panel) {
+        return Count(panel, kPanelName, Red) > 100 && Count(panel, kPanelDetails, Red) > 300;
+    };
     bool picked = false;
     std::vector<std::pair<int, int>> tried;
     for (int attempt = 0; attempt < 15 && !picked; ++attempt) {
@@ -194,51 +202,62 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
             break;
         tried.push_back(*spot);
         input.ClickAt(spot->first, spot->second);
-        Wait(3s);
-        const Image panel = Shot("panel");
-        picked = Count(panel, kPanelName, Red) > 100 && Count(panel, kPanelDetails, Red) > 300;
+        // Something was picked when the panel starts to slide in; it names
+        // what once it is in.
+        const Box sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
+        const Image coming = WaitForShot("panel", [&](const Image& now) { return Count(now, sliding, Red) > 50; }, 10s);
+        if (Count(coming, sliding, Red) <= 50)
+            continue;
+        const Image in = WaitForShot("panel", [&](const Image& now) { return Count(now, kPanelName, Red) > 100; });
+        picked = animalPanel(in);
     }
     EXPECT_TRUE(picked) << "no click on a creature showed its panel with its name and details";
     input.HoldKeyOnWindow(*window, "Down", 300ms); // leave the creature
-    Wait(1s);
 
     // The full-screen map shows the whole world; "3D View" returns.
+    const Box outline{95, 150, 106, 800};
     Click(captions[4]);
-    Wait(2s);
-    const Image map = Shot("full-screen-map");
-    EXPECT_GT(Count(map, {95, 150, 106, 800}, MapOutline), 300) << "no map outline";
+    const Image map = WaitForShot("full-screen-map", [&](const Image& now) { return Count(now, outline, MapOutline) > 300; });
+    EXPECT_GT(Count(map, outline, MapOutline), 300) << "no map outline";
     EXPECT_GT(Count(map, {100, 100, kWidth - 100, kHeight - 100}, MapGreen), 30) << "no dots";
     input.ClickAt(captions[4].x0 + 20, (captions[4].y0 + captions[4].y1) / 2);
-    Wait(2s);
-    const Image back = Shot("3d-again");
-    EXPECT_LT(Count(back, {95, 150, 106, 800}, MapOutline), 10);
+    const Image back = WaitForShot("3d-again", [&](const Image& now) { return Count(now, outline, MapOutline) < 10; });
+    EXPECT_LT(Count(back, outline, MapOutline), 10);
     EXPECT_GT(Count(back, kGround, Sand), kWidth * kHeight / 5);
 
     // The arrow keys move the camera.
     input.HoldKeyOnWindow(*window, "Up", 1500ms);
-    Wait(1s);
-    const Image moved = Shot("moved");
+    const Image moved = WaitForShot("moved", changedFrom(back, kGround, kWidth * kHeight / 20), 20s);
     EXPECT_GT(Changed(back, moved, kGround), kWidth * kHeight / 20) << "the picture did not change";
 
     // "new" opens the New World dialog; OK builds a new world that appears.
+    // The click waits until the menu has come to rest, its lowest caption
+    // where it stays.
     Click(captions[0]);
-    Wait(3s);
-    Shot("file-menu-again");
-    input.ClickAt(40, kHeight - 45); // the lowest item of the file menu
+    const Box newItem{10, kHeight - 62, 80, kHeight - 38};
+    int lastCaption = -1;
+    WaitForShot("file-menu-again", [&](const Image& now) {
+        const int caption = Count(now, newItem, White);
+        const bool still = caption > 30 && std::abs(caption - lastCaption) <= caption / 20;
+        lastCaption = caption;
+        return still;
+    });
+    input.ClickAt(40, kHeight - 45);
     const auto newWorld = input.WaitForWindow("New World", 30s);
     ASSERT_TRUE(newWorld.has_value()) << "no New World dialog";
     input.KeyOnWindow(*newWorld, "Return");
-    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 60s).has_value());
-    Wait(4s);
-    const Image fresh = Shot("new-world");
+    for (int i = 0; i < 240 && input.WindowExists("New World"); ++i)
+        Wait(500ms);
+    const Image fresh = WaitForShot("new-world", [](const Image& now) {
+        return Count(now, kGround, Sand) > kWidth * kHeight / 5 && Count(now, kGround, Leafy) > 200;
+    });
     EXPECT_FALSE(input.WindowExists("New World"));
     EXPECT_GT(Count(fresh, kGround, Sand), kWidth * kHeight / 5) << "the new world is not shown";
     EXPECT_GT(Count(fresh, kGround, Leafy), 200);
 
     // Escape offers the Save dialog; saving writes a world that loads.
     const auto save = EscapeToTheSaveDialog(input);
-    Shot("escape");
-    ASSERT_TRUE(save.has_value()) << (program.Running() ? "running" : "ended");
+    ASSERT_TRUE(save.has_value());
     input.KeyOnWindow(*save, "Return");
     EXPECT_EQ(program.WaitForExit(60s), 0);
     ExpectCleanErrorLog();
