@@ -22,6 +22,7 @@ volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int)
 {
     interrupted = 1;
+    World_Interrupt(); // a world being built stops growing
 }
 
 // What the summary needs; kept at file level so an experiment that concludes
@@ -142,6 +143,9 @@ int main(int argc, char** argv)
             return Fail("cannot work in '" + options.dir + "': " + error.message());
     }
 
+    // Before the world is built: building a large one takes a while.
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
     if (options.seed)
         SetRandomSeed(*options.seed);
     World_Init(nullptr);
@@ -161,8 +165,6 @@ int main(int argc, char** argv)
         break;
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
     Progress shown(options.quiet, options.rounds);
     progress = &shown;
     std::atexit(AtExit);

@@ -14,6 +14,7 @@
 #include "byte_span.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct VA;
 
 constexpr float kModelVersion = 1.2f;
 constexpr int32_t kMaxModelName = 50;
+// Texture ids of the model registry run 1..15, and every texture record costs
+// a layer of coordinates per triangle: more records than that are damage.
+constexpr int32_t kMaxModelTextures = 15;
 
 struct ModelTextureRecord {
     int32_t id = 0;
@@ -58,6 +62,13 @@ ModelStatus ParseModelHeader(ByteSpan& in, bool withPlacement, ModelFileHeader& 
 // texture layers) the texture coordinates into layer 0 of va, which is sized
 // for the header's triangle count. The bounding box grows with each position.
 ModelStatus ParseModelGeometry(ByteSpan& in, VA& va, double boundingBox[6]);
+
+// The geometry a header announces, read into a new VA with one coordinate
+// layer per texture: layer j is layer 0 shifted by texture j's offsets.
+// Nothing is allocated before the file is known to hold every triangle's
+// positions and normals; on failure `out` stays empty.
+ModelStatus ReadModelGeometry(ByteSpan& in, const ModelFileHeader& header, std::unique_ptr<VA>& out,
+                              double boundingBox[6]);
 
 // Minimums at the largest float32, maximums at the smallest positive normal
 // float32: a maximum never drops below that.
