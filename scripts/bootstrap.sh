@@ -10,6 +10,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth libxtst-dev
   libstb-dev fonts-dejavu-core
+  clang libclang-rt-14-dev strace
 )
 
 missing=()

@@ -220,6 +220,10 @@ bool World_Load(const char* name)
     // The whole file is checked before the running world is given up.
     WorldImage image;
     w.lastLoadProblem = DecodeWorld(bytes, image);
+    // The world's pond, logs and saves live in the folder it names.
+    if (w.lastLoadProblem.empty() && !std::filesystem::is_directory(image.header.params.DataDirName))
+        w.lastLoadProblem = std::string("the data folder \"") + image.header.params.DataDirName +
+                            "\" it names does not exist";
     if (!w.lastLoadProblem.empty())
         return false;
 

@@ -260,12 +260,11 @@ std::string StoredAnimalProblem(const StoredAnimal& entry)
 
 std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
 {
-    const size_t size = kWorldHeaderBytes + 4 + kBlockBytes * ListCount(BlockList()) + 8 +
-                        kEnergySourceBytes * static_cast<size_t>(EnergySourceCount()) +
-                        kPlantBytes * ListCount(PlantList()) + 4 + kAnimalParamsBytes +
-                        kAnimalEntryBytes * ListCount(AnimalList()) + 4 +
-                        kCorpseBytes * ListCount(CorpseList());
-    std::vector<uint8_t> bytes(size, 0);
+    std::vector<uint8_t> bytes(WorldFileBytes(ListCount(BlockList()),
+                                              static_cast<size_t>(EnergySourceCount()),
+                                              ListCount(PlantList()), ListCount(AnimalList()),
+                                              ListCount(CorpseList())),
+                               0);
     ByteWriter out{bytes.data()};
 
     EncodeWorldHeader(header, out.at);
@@ -294,6 +293,43 @@ std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
     out.I32(static_cast<int32_t>(ListCount(CorpseList())));
     WriteListed(CorpseList(), "Animals: inconsistant number returned from CorpseList",
                 [&](int32_t id) { EncodeCorpse(*GetCorpse(id), out); });
+    return bytes;
+}
+
+size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t animals, size_t corpses)
+{
+    return kWorldHeaderBytes + 4 + kBlockBytes * blocks + 8 + kEnergySourceBytes * sources +
+           kPlantBytes * plants + 4 + kAnimalParamsBytes + kAnimalEntryBytes * animals + 4 +
+           kCorpseBytes * corpses;
+}
+
+std::vector<uint8_t> EncodeWorldImage(const WorldImage& image)
+{
+    std::vector<uint8_t> bytes(WorldFileBytes(image.blocks.size(), image.sources.size(),
+                                              image.plants.size(), image.animals.size(),
+                                              image.corpses.size()),
+                               0);
+    ByteWriter out{bytes.data()};
+    EncodeWorldHeader(image.header, out.at);
+    out.at += kWorldHeaderBytes;
+    out.I32(static_cast<int32_t>(image.blocks.size()));
+    for (const Block& b : image.blocks)
+        EncodeBlock(b, out);
+    out.I32(static_cast<int32_t>(image.plants.size()));
+    out.I32(static_cast<int32_t>(image.sources.size()));
+    for (const EnergySource& s : image.sources)
+        EncodeSource(s, out);
+    for (const Plant& p : image.plants)
+        EncodePlant(p, out);
+    out.I32(static_cast<int32_t>(image.animals.size()));
+    EncodeAnimalParams(image.animalParams, out);
+    for (const StoredAnimal& entry : image.animals) {
+        EncodeAnimal(entry.animal, out);
+        EncodeNetRecord(entry.net, out);
+    }
+    out.I32(static_cast<int32_t>(image.corpses.size()));
+    for (const Corpse& c : image.corpses)
+        EncodeCorpse(c, out);
     return bytes;
 }
 

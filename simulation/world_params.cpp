@@ -295,11 +295,17 @@ void World_LoadDefaults(WorldParams& record)
 
     WorldParams builtIn;
     SetCompiledInDefaults(builtIn);
-    ForEachParamProblem(record, [&](const std::string& problem, const RestoreField& restore) {
+    const auto replace = [&](const std::string& problem, const RestoreField& restore) {
         restore(record, builtIn);
         ErrorLogged(("World: parameter defaults file: " + problem + "; the built-in value is used")
                         .c_str());
-    });
+    };
+    ForEachParamProblem(record, replace);
+    // The pond, the logs and the worlds live in the data folder.
+    if (std::strcmp(record.DataDirName, builtIn.DataDirName) != 0 &&
+        !std::filesystem::is_directory(record.DataDirName))
+        replace(std::string("DataDirName \"") + record.DataDirName + "\" is not a folder",
+                [](WorldParams& r, const WorldParams& d) { SetName(r.DataDirName, d.DataDirName); });
 }
 
 void World_SaveDefaults(const WorldParams& record)

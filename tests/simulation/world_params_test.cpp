@@ -194,8 +194,10 @@ TEST_F(WorldParamsTest, FieldsOutOfTheirRangeTakeTheBuiltInValueAndAreLogged)
         {"50 energy sources", [](WorldParams& p) { p.NumEnergySources = 50; }, false, nullptr},
         {"drawing period 100000", [](WorldParams& p) { p.GraphicsUpdate = 100000; }, false, nullptr},
         {"40000 corpses", [](WorldParams& p) { p.StartNumCorpses = 40000; }, false, nullptr},
-        {"data folder Data/Sub", [](WorldParams& p) { std::strcpy(p.DataDirName, "Data/Sub"); }, false, nullptr},
+        {"missing data folder", [](WorldParams& p) { std::strcpy(p.DataDirName, "Missing"); }, true, "DataDirName \"Missing\" is not a folder"},
+        {"data folder DataDir/Sub", [](WorldParams& p) { std::strcpy(p.DataDirName, "DataDir/Sub"); }, false, nullptr},
     };
+    std::filesystem::create_directory("DataDir/Sub");
     WorldParams builtIn;
     SetCompiledInDefaults(builtIn);
     WorldParams good = builtIn;

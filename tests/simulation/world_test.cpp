@@ -205,6 +205,11 @@ TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
         {"corpses beyond the capacity", corrupt(12 + 32, 40001)},
         {"plant head start 10001", corrupt(12 + 24, 10001)},
         {"flag 2", corrupt(12 + 328, 2)},
+        {"missing data folder", [&] {
+             std::vector<uint8_t> bytes = good;
+             std::memcpy(bytes.data() + 12 + 48, "DataDis", 8);
+             return bytes;
+         }()},
         {"unsafe data folder", [&] {
              std::vector<uint8_t> bytes = good;
              std::memcpy(bytes.data() + 12 + 48, "..", 3);
