@@ -14,7 +14,6 @@ static_assert(kAnimalEntryBytes == 7388);
 
 namespace {
 
-
 void EncodeBlock(const Block& b, ByteWriter& out)
 {
     out.I32(b.GEid);

@@ -10,7 +10,6 @@
 #include "plants.h"
 #include "safe_file.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -32,7 +31,7 @@ WorldHeader currentHeader = [] {
 void SetName(char (&field)[kNameFieldSize], const char* value)
 {
     std::memset(field, 0, kNameFieldSize);
-    std::strncpy(field, value, kNameFieldSize - 1);
+    std::memcpy(field, value, strnlen(value, kNameFieldSize - 1));
 }
 
 void PutName(ByteWriter& w, const char (&field)[kNameFieldSize])

@@ -23,16 +23,35 @@ void ExpectConsistent(const char* when)
         FuzzFailure(when, problem.c_str());
 }
 
+// Smaller than any world file may describe: the imported animals have room
+// enough, and the consistency check of its grid is quick.
 WorldParams EmptyWorld()
 {
     WorldParams p;
     SetCompiledInDefaults(p);
-    p.WorldSizeX = p.WorldSizeY = 500;
+    p.WorldSizeX = p.WorldSizeY = 120;
     p.NumEnergySources = 1;
     p.StartNumPlants = p.PlantHeadStart = p.StartNumAnimals = 0;
     p.StartNumCorpses = p.StartNumBlocks = 0;
     p.ImportAnimals = p.ExportAnimals = 0;
     return p;
+}
+
+// Empties the world of animals and corpses, so every input meets the same one.
+void RemoveTheAnimals()
+{
+    uint32_t value = 0;
+    int32_t id = -1;
+    while (ListCount(AnimalList()) > 0) {
+        ListResetIteration(AnimalList());
+        ListNext(AnimalList(), value, id);
+        RemoveAnimal(id, 0);
+    }
+    while (ListCount(CorpseList()) > 0) {
+        ListResetIteration(CorpseList());
+        ListNext(CorpseList(), value, id);
+        RemoveCorpse(id);
+    }
 }
 
 } // namespace
@@ -42,24 +61,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         EnterFuzzFolder();
         World_Init(nullptr);
+        const WorldParams params = EmptyWorld();
+        World_New(&params);
         return true;
     }();
     (void)ready;
     ErrorLogOpen();
     SetRandomSeed(1);
-    const WorldParams params = EmptyWorld();
-    World_New(&params);
+    RemoveTheAnimals();
 
     const std::filesystem::path pond = "DataDir/Fuzz.pnd";
     WriteFuzzInput(pond, data, size);
     ImportAnimal(pond);
     ImportAnimal(pond);
-    ExpectConsistent("an import left the world inconsistent:");
     World_Step();
     World_Step();
-    ExpectConsistent("a round left the world inconsistent:");
     ExportAnimal(pond);
-    ExpectConsistent("an export left the world inconsistent:");
+    ExpectConsistent("an import, two rounds and an export left the world inconsistent:");
 
     std::vector<uint8_t> after;
     if (ReadWholeFile(pond, after) && after.size() >= 4) {

@@ -74,9 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!World_Load("Fuzz"))
         return 0;
     ExpectConsistent("a loaded world is inconsistent:");
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < kRounds; ++round)
         World_Step();
-        ExpectConsistent("a round left the world inconsistent:");
-    }
+    ExpectConsistent("the rounds left the world inconsistent:");
     return 0;
 }

@@ -47,12 +47,6 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
     std::exit(1);
 }
 
-template <typename T>
-void KeepFirst(std::vector<T>& records, size_t n)
-{
-    records.resize(std::min(records.size(), n));
-}
-
 std::vector<fs::path> FilesWithExtension(const fs::path& dir, const std::string& extension)
 {
     std::vector<fs::path> files;
@@ -68,8 +62,30 @@ std::vector<fs::path> FilesWithExtension(const fs::path& dir, const std::string&
 
 // ---- worlds, pond, defaults --------------------------------------------------
 
-// Each sample world with a few records of every kind, and two of its
-// variants: the log on (an experiment) and counters just before they wrap.
+// The first `n` records whose corner lies inside a world of side `side`
+// (with room for the largest element).
+template <typename T, typename Corner>
+void KeepInside(std::vector<T>& records, size_t n, int32_t side, Corner corner)
+{
+    std::vector<T> kept;
+    for (const T& r : records) {
+        const auto [x, y] = corner(r);
+        if (kept.size() < n && x >= 0 && y >= 0 && x < side - 30 && y < side - 30)
+            kept.push_back(r);
+    }
+    records = kept;
+}
+
+template <typename T>
+void KeepInside(std::vector<T>& records, size_t n, int32_t side)
+{
+    KeepInside(records, n, side, [](const T& r) { return std::pair{r.x, r.y}; });
+}
+
+// Each sample world with a few records of every kind, in its own size for
+// the decoder and shrunk to the smallest world for the rounds (a large grid
+// makes every load slow), with variants: the log on (an experiment), and the
+// pond exchange and a plant growth round due in the next round.
 void WorldSeeds(const fs::path& dataDir, const fs::path& worlds, const fs::path& rounds)
 {
     for (const fs::path& file : FilesWithExtension(dataDir, ".lif")) {
@@ -77,26 +93,40 @@ void WorldSeeds(const fs::path& dataDir, const fs::path& worlds, const fs::path&
         const std::string problem = DecodeWorld(ReadBytes(file), image);
         if (!problem.empty())
             Fail(file.string() + ": " + problem);
-        KeepFirst(image.blocks, 3);
-        KeepFirst(image.sources, 3);
-        KeepFirst(image.plants, 8);
-        KeepFirst(image.animals, 2);
-        KeepFirst(image.corpses, 3);
         const std::string name = file.stem().string();
-        const std::vector<uint8_t> trimmed = EncodeWorldImage(image);
-        WriteBytes(worlds / (name + ".lif"), trimmed);
-        WriteBytes(rounds / (name + ".lif"), trimmed);
+        for (const bool small : {false, true}) {
+            WorldImage trimmed = image;
+            const int32_t side = small ? 500 : image.header.params.WorldSizeX;
+            trimmed.header.params.WorldSizeX = trimmed.header.params.WorldSizeY = side;
+            KeepInside(trimmed.blocks, 3, side);
+            KeepInside(trimmed.sources, 3, side);
+            KeepInside(trimmed.plants, 8, side);
+            KeepInside(trimmed.animals, 2, side,
+                       [](const StoredAnimal& e) { return std::pair{e.animal.x, e.animal.y}; });
+            KeepInside(trimmed.corpses, 3, side);
+            const fs::path& out = small ? rounds : worlds;
+            const std::string stem = name + (small ? "-small" : "");
+            WriteBytes(out / (stem + ".lif"), EncodeWorldImage(trimmed));
 
-        WorldImage variant = image;
-        variant.header.params.CreateLogFile = 1;
-        variant.header.params.SessionMaxTimesteps = 2;
-        variant.header.params.NumSessions = 1;
-        WriteBytes(worlds / (name + "-log.lif"), EncodeWorldImage(variant));
-        variant = image;
-        variant.header.Timestep = 99999; // the pond exchange comes next round
-        variant.header.PlantGrowCounter = variant.header.params.PlantGrowPeriod;
-        WriteBytes(rounds / (name + "-pond.lif"), EncodeWorldImage(variant));
+            WorldImage variant = trimmed;
+            variant.header.params.CreateLogFile = 1;
+            variant.header.params.SessionMaxTimesteps = 2;
+            variant.header.params.NumSessions = 1;
+            WriteBytes(out / (stem + "-log.lif"), EncodeWorldImage(variant));
+            variant = trimmed;
+            variant.header.Timestep = 99999;
+            variant.header.PlantGrowCounter = variant.header.params.PlantGrowPeriod;
+            WriteBytes(out / (stem + "-due.lif"), EncodeWorldImage(variant));
+        }
     }
+    // Every seed must load: a seed that is refused tests only the refusal.
+    for (const fs::path& dir : {worlds, rounds})
+        for (const fs::path& seed : FilesWithExtension(dir, ".lif")) {
+            WorldImage image;
+            const std::string problem = DecodeWorld(ReadBytes(seed), image);
+            if (!problem.empty())
+                Fail(seed.string() + ": " + problem);
+        }
 }
 
 void PondSeeds(const fs::path& dataDir, const fs::path& out)
