@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+ZOE_FUZZ_FIELD_MUTATOR
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {

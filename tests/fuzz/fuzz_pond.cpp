@@ -56,6 +56,8 @@ void RemoveTheAnimals()
 
 } // namespace
 
+ZOE_FUZZ_FIELD_MUTATOR
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {

@@ -2,10 +2,16 @@
 
 #include "errorlog.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
+
+#ifdef ZOE_LIBFUZZER
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+#endif
 
 namespace {
 
@@ -51,4 +57,24 @@ void FuzzFailure(const char* what, const char* detail)
     std::fprintf(stderr, "fuzz target: %s %s\n", what, detail);
     std::fflush(stderr);
     std::abort();
+}
+
+size_t MutateFields(uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    static constexpr int32_t kEdges[] = {INT_MAX, INT_MIN, -1, 0, 1, 2, 0x01000000, 0x10000000,
+                                         501, 100001, 262153, 40001, 5001, 4001, 10001};
+    std::minstd_rand random(seed);
+    if (size >= 4 && random() % 2 == 0) {
+        const size_t field = random() % (size / 4);
+        const auto value = static_cast<uint32_t>(kEdges[random() % std::size(kEdges)]);
+        for (size_t i = 0; i < 4; ++i)
+            data[4 * field + i] = static_cast<uint8_t>(value >> (8 * i));
+        return size;
+    }
+#ifdef ZOE_LIBFUZZER
+    return LLVMFuzzerMutate(data, size, maxSize);
+#else
+    (void)maxSize;
+    return size;
+#endif
 }

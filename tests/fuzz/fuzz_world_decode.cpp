@@ -5,6 +5,8 @@
 #include "machine_memory.h"
 #include "world_file.h"
 
+ZOE_FUZZ_FIELD_MUTATOR
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A small machine: the placement trial of a large world stays small.

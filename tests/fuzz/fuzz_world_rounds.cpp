@@ -55,6 +55,8 @@ void ExpectConsistent(const char* when)
 
 } // namespace
 
+ZOE_FUZZ_FIELD_MUTATOR
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {

@@ -8,7 +8,9 @@
 #include "byte_span.h"
 #include "dds_reader.h"
 #include "dds_writer.h"
+#include "file_output.h"
 #include "pond_file.h"
+#include "safe_file.h"
 #include "world_file.h"
 #include "world_params.h"
 
@@ -16,8 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,26 +25,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
-
 [[noreturn]] void Fail(const std::string& what)
 {
     std::fprintf(stderr, "fuzz_seeds: %s\n", what.c_str());
     std::exit(1);
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        Fail("cannot read " + path.string());
+    return bytes;
+}
+
+void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::string error;
+    if (!datakit::WriteBytes(path, bytes, &error))
+        Fail(error);
 }
 
 std::vector<fs::path> FilesWithExtension(const fs::path& dir, const std::string& extension)
@@ -82,10 +81,10 @@ void KeepInside(std::vector<T>& records, size_t n, int32_t side)
     KeepInside(records, n, side, [](const T& r) { return std::pair{r.x, r.y}; });
 }
 
-// Each sample world with a few records of every kind, in its own size for
-// the decoder and shrunk to the smallest world for the rounds (a large grid
-// makes every load slow), with variants: the log on (an experiment), and the
-// pond exchange and a plant growth round due in the next round.
+// Each sample world trimmed to a few records of every kind, in its own size
+// for the decoder and shrunk to the smallest world for the rounds (a large
+// grid makes every load slow), with variants: the log on (an experiment),
+// and the pond exchange and a plant growth round due in the next round.
 void WorldSeeds(const fs::path& dataDir, const fs::path& worlds, const fs::path& rounds)
 {
     for (const fs::path& file : FilesWithExtension(dataDir, ".lif")) {
@@ -94,26 +93,39 @@ void WorldSeeds(const fs::path& dataDir, const fs::path& worlds, const fs::path&
         if (!problem.empty())
             Fail(file.string() + ": " + problem);
         const std::string name = file.stem().string();
-        for (const bool small : {false, true}) {
+        // Its own size with a few records of each kind; the smallest size
+        // with a few; the smallest with one of each (so that a change to a
+        // record's field is a change to the one record the rounds visit).
+        struct Trim {
+            const char* suffix;
+            bool small;
+            size_t blocks, sources, plants, animals, corpses;
+        };
+        // Without animals too: their nets are most of a file's bytes, and a
+        // change to one of them mostly makes the whole file refused.
+        for (const Trim& trim : {Trim{"", false, 3, 3, 8, 2, 3}, Trim{"-small", true, 3, 3, 8, 2, 3},
+                                 Trim{"-one", true, 1, 1, 1, 1, 1}, Trim{"-plants", true, 1, 1, 3, 0, 1}}) {
             WorldImage trimmed = image;
-            const int32_t side = small ? 500 : image.header.params.WorldSizeX;
+            const int32_t side = trim.small ? 500 : image.header.params.WorldSizeX;
             trimmed.header.params.WorldSizeX = trimmed.header.params.WorldSizeY = side;
-            KeepInside(trimmed.blocks, 3, side);
-            KeepInside(trimmed.sources, 3, side);
-            KeepInside(trimmed.plants, 8, side);
-            KeepInside(trimmed.animals, 2, side,
+            KeepInside(trimmed.blocks, trim.blocks, side);
+            KeepInside(trimmed.sources, trim.sources, side);
+            KeepInside(trimmed.plants, trim.plants, side);
+            KeepInside(trimmed.animals, trim.animals, side,
                        [](const StoredAnimal& e) { return std::pair{e.animal.x, e.animal.y}; });
-            KeepInside(trimmed.corpses, 3, side);
-            const fs::path& out = small ? rounds : worlds;
-            const std::string stem = name + (small ? "-small" : "");
+            KeepInside(trimmed.corpses, trim.corpses, side);
+            const fs::path& out = trim.small ? rounds : worlds;
+            const std::string stem = name + trim.suffix;
             WriteBytes(out / (stem + ".lif"), EncodeWorldImage(trimmed));
 
             WorldImage variant = trimmed;
-            variant.header.params.CreateLogFile = 1;
-            variant.header.params.SessionMaxTimesteps = 2;
-            variant.header.params.NumSessions = 1;
-            WriteBytes(out / (stem + "-log.lif"), EncodeWorldImage(variant));
-            variant = trimmed;
+            if (!trim.small) { // the rounds' target switches the log off
+                variant.header.params.CreateLogFile = 1;
+                variant.header.params.SessionMaxTimesteps = 2;
+                variant.header.params.NumSessions = 1;
+                WriteBytes(out / (stem + "-log.lif"), EncodeWorldImage(variant));
+                variant = trimmed;
+            }
             variant.header.Timestep = 99999;
             variant.header.PlantGrowCounter = variant.header.params.PlantGrowPeriod;
             WriteBytes(out / (stem + "-due.lif"), EncodeWorldImage(variant));
