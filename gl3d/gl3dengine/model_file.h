@@ -3,12 +3,12 @@
 //   float32 version (1.2), int32 structure id (0..199), int32 name length
 //   (at most 50) and the name, int32 alpha-texture flag, [placement variant
 //   only: 6 float64 position x, y, z and rotation x, y, z], 3 float32 colour,
-//   int32 texture count T and T records (int32 id, int32 length and file name,
-//   float64 unused, float64 u offset, float64 v offset), int32 extra-name flag
-//   (when not 0: int32 length and that many characters, ignored), 3 int32
-//   reserved, int32 that must be 0, int32 triangle count K, then 9K float64
-//   positions, 9K float64 normals and, optionally, 6K float64 texture
-//   coordinates.
+//   int32 texture count T (at most 15) and T records (int32 id, int32 length
+//   and file name, float64 unused, float64 u offset, float64 v offset), int32
+//   extra-name flag (when not 0: int32 length and that many characters,
+//   ignored), 3 int32 reserved, int32 that must be 0, int32 triangle count K,
+//   then 9K float64 positions, 9K float64 normals and, optionally, 6K float64
+//   texture coordinates.
 // The parser checks every count against what the file holds.
 
 #include "byte_span.h"

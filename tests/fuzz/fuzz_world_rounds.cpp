@@ -1,9 +1,10 @@
 // A world file loaded by the World module and run for a few rounds: a file
-// is refused or loaded, and a loaded world stays consistent in every round.
+// is refused or loaded, and a loaded world is consistent after the load and
+// after the rounds.
 //
 // Two changes keep every input quick and inside the process: the statistics
 // log is switched off (a concluded experiment ends the program by design),
-// and start counts above 50 that are within their range become 50 (an
+// and start counts above 10 that are within their range become 10 (an
 // extinction restart builds a world from them). Counts outside their range
 // are left for the load to refuse.
 #include "errorlog.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr int kRounds = 3;
-constexpr int32_t kLargestStartCount = 50;
+constexpr int32_t kLargestStartCount = 10;
 
 bool IsStartCount(int32_t WorldParams::*field)
 {

@@ -184,7 +184,8 @@ TEST_F(HeadlessRunTest, ASaveIsOnTheDeviceBeforeItsRenameAndTheRenameAfter)
     if (std::system("strace -V > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed";
     MakeFolder(".", false, 0, 0);
-    const std::string command = "strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o trace.txt " +
+    // LeakSanitizer cannot run under a tracer.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o trace.txt " +
                                 std::string(ZOE_HEADLESS) + " --new --rounds 0 --seed 1 --save Kept --quiet > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream trace("trace.txt");

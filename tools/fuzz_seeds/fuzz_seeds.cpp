@@ -114,6 +114,8 @@ void WorldSeeds(const fs::path& dataDir, const fs::path& worlds, const fs::path&
             KeepInside(trimmed.animals, trim.animals, side,
                        [](const StoredAnimal& e) { return std::pair{e.animal.x, e.animal.y}; });
             KeepInside(trimmed.corpses, trim.corpses, side);
+            if (trimmed.animals.empty()) // no extinction restart to sweep the records away
+                trimmed.header.params.StartNumAnimals = 0;
             const fs::path& out = trim.small ? rounds : worlds;
             const std::string stem = name + trim.suffix;
             WriteBytes(out / (stem + ".lif"), EncodeWorldImage(trimmed));
