@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -328,6 +331,39 @@ TEST_F(WorldTest, StartRemovesTheLeftoversOfKilledSavesButNotASaveInProgress)
     std::vector<uint8_t> saved;
     ASSERT_TRUE(ReadWholeFile("DataDir/Test.lif", saved));
     EXPECT_TRUE(saved == EncodeWorld(World_Params()));
+}
+
+TEST_F(WorldTest, ProgramsSavingOneNameAtOnceTakeTurns)
+{
+    // Each program saves its own contents under one name, again and again;
+    // the file is always one whole save, never a mix.
+    constexpr int kPrograms = 3;
+    constexpr int kSaves = 40;
+    const auto contents = [](int program) { return std::vector<uint8_t>(300000, static_cast<uint8_t>('a' + program)); };
+    pid_t children[kPrograms];
+    for (int program = 0; program < kPrograms; ++program) {
+        children[program] = fork();
+        ASSERT_GE(children[program], 0);
+        if (children[program] == 0) {
+            const std::vector<uint8_t> bytes = contents(program);
+            bool ok = true;
+            for (int i = 0; i < kSaves; ++i)
+                ok = WriteFileReplacing("DataDir/Shared.lif", bytes.data(), bytes.size()) && ok;
+            std::_Exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile("DataDir/Shared.lif", saved));
+    bool whole = false;
+    for (int program = 0; program < kPrograms; ++program)
+        whole = whole || saved == contents(program);
+    EXPECT_TRUE(whole) << saved.size() << " bytes, not one program's save";
+    EXPECT_FALSE(std::filesystem::exists("DataDir/Shared.lif.saving"));
 }
 
 TEST_F(WorldTest, FailedSaveKeepsThePreviousFile)
