@@ -25,7 +25,7 @@ run: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) --no-print-directory fuzz SECONDS=$(TEST_FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory fuzz SECONDS=$(TEST_FUZZ_SECONDS) FUZZ_FRESH=fresh
 
 bench: all
 	@./scripts/bench.sh $(BUILD)
@@ -42,7 +42,7 @@ test-sanitize: sanitize-configure
 fuzz: all
 	@[ -f $(FUZZ_BUILD)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOE_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target zoe_fuzz_targets
-	@./scripts/fuzz.sh $(FUZZ_BUILD) $(BUILD)/fuzz_seeds $(SECONDS)
+	@./scripts/fuzz.sh $(FUZZ_BUILD) $(BUILD)/fuzz_seeds $(SECONDS) $(FUZZ_FRESH)
 
 # Damaged copies of the sample worlds and of a defaults file through the
 # headless runner built with the sanitizers (tools/damage_sweep); minutes.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzz build for a number of seconds:
-#   scripts/fuzz.sh FUZZ_BUILD SEEDS_DIR SECONDS
+#   scripts/fuzz.sh FUZZ_BUILD SEEDS_DIR SECONDS [fresh]
 # Each target starts from the seed corpus (SEEDS_DIR/NAME, made by the main
-# build) and its own corpus, which grows in FUZZ_BUILD/corpus/NAME. An input
+# build) and its own corpus, which grows in FUZZ_BUILD/corpus/NAME from run
+# to run; with "fresh" (make test) it starts from the seeds alone, so that a
+# short run is not spent replaying a grown corpus. An input
 # that makes a target fail is kept in FUZZ_BUILD/crashes, the target's output
 # in FUZZ_BUILD/logs/NAME.log, and the script ends with status 1. One line
 # per target:
@@ -12,13 +14,18 @@ set -uo pipefail
 build=$(realpath "$1")
 seeds=$(realpath "$2")
 seconds=$3
+corpora=$build/corpus
+if [ "${4:-}" = fresh ]; then
+  corpora=$build/corpus-fresh
+  rm -rf "$corpora"
+fi
 crashes=$build/crashes
 mkdir -p "$crashes" "$build/logs"
 status=0
 for target in "$build"/tests/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
   name=${target##*/fuzz_}
-  corpus=$build/corpus/$name
+  corpus=$corpora/$name
   log=$build/logs/$name.log
   mkdir -p "$corpus"
   start=$(date +%s.%N)
