@@ -176,7 +176,9 @@ TEST_F(WorldParamsTest, FieldsOutOfTheirRangeTakeTheBuiltInValueAndAreLogged)
     const Case cases[] = {
         {"51 energy sources", [](WorldParams& p) { p.NumEnergySources = 51; }, true, "NumEnergySources 51"},
         {"-3 energy sources", [](WorldParams& p) { p.NumEnergySources = -3; }, true, "NumEnergySources -3"},
+        {"1000 energy sources", [](WorldParams& p) { p.NumEnergySources = 1000; }, true, "NumEnergySources 1000"},
         {"drawing period 0", [](WorldParams& p) { p.GraphicsUpdate = 0; }, true, "GraphicsUpdate 0"},
+        {"drawing period -5", [](WorldParams& p) { p.GraphicsUpdate = -5; }, true, "GraphicsUpdate -5"},
         {"2e9 plants", [](WorldParams& p) { p.StartNumPlants = 2000000000; }, true, "StartNumPlants"},
         {"2e9 blocks", [](WorldParams& p) { p.StartNumBlocks = 2000000000; }, true, "StartNumBlocks"},
         {"2e9 animals", [](WorldParams& p) { p.StartNumAnimals = 2000000000; }, true, "StartNumAnimals"},
@@ -193,6 +195,7 @@ TEST_F(WorldParamsTest, FieldsOutOfTheirRangeTakeTheBuiltInValueAndAreLogged)
         {"data folder a/../..", [](WorldParams& p) { std::strcpy(p.DataDirName, "a/../.."); }, true, "DataDirName"},
         {"50 energy sources", [](WorldParams& p) { p.NumEnergySources = 50; }, false, nullptr},
         {"drawing period 100000", [](WorldParams& p) { p.GraphicsUpdate = 100000; }, false, nullptr},
+        {"no energy sources, drawing period 7", [](WorldParams& p) { p.NumEnergySources = 0; p.GraphicsUpdate = 7; }, false, nullptr},
         {"40000 corpses", [](WorldParams& p) { p.StartNumCorpses = 40000; }, false, nullptr},
         {"missing data folder", [](WorldParams& p) { std::strcpy(p.DataDirName, "Missing"); }, true, "DataDirName \"Missing\" is not a folder"},
         {"data folder DataDir/Sub", [](WorldParams& p) { std::strcpy(p.DataDirName, "DataDir/Sub"); }, false, nullptr},
