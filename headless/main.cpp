@@ -33,6 +33,7 @@ volatile std::sig_atomic_t interrupted = 0;
 void OnInterrupt(int)
 {
     interrupted = 1;
+    World_Interrupt(); // a world being built stops growing
 }
 
 class Progress;

@@ -12,6 +12,7 @@ packages=(
   libstb-dev fonts-dejavu-core
   gnuplot-nox   # zoetropica-plot draws with gnuplot
   parallel      # GNU parallel runs the sweep's listed commands in its test
+  clang libclang-rt-14-dev strace
 )
 
 missing=()

@@ -36,8 +36,13 @@ bool ReadBoundedField(std::string_view text, int32_t& field, int32_t min, int32_
     }
     char message[256];
     std::snprintf(message, sizeof message, "Sorry, %s must be between %d and %d\n", name, min, max);
-    PlatformMessageBox("Value out of Bounds", message);
+    ShowOutOfBounds(message);
     return false;
+}
+
+void ShowOutOfBounds(const std::string& text)
+{
+    PlatformMessageBox("Value out of Bounds", text);
 }
 
 bool ReadNameField(std::string_view text, std::string& name, const char* label)

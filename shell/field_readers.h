@@ -15,6 +15,9 @@
 // caption "Value out of Bounds" is shown and the result is false.
 bool ReadBoundedField(std::string_view text, int32_t& field, int32_t min, int32_t max, const char* name);
 
+// The box ReadBoundedField shows, with another text.
+void ShowOutOfBounds(const std::string& text);
+
 // The longest name a name field holds (its terminator makes 80 bytes).
 constexpr size_t kMaxNameLength = kNameFieldSize - 1;
 

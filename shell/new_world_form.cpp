@@ -43,6 +43,15 @@ void FillNewWorldForm(const WorldParams& params, NewWorldForm& form)
 bool ReadNewWorldForm(const NewWorldForm& form, WorldParams& record)
 {
     bool valid = true;
+    // A size in range may still make a grid larger than the machine's memory.
+    const auto sizeFits = [&valid](int32_t size) {
+        const std::string problem = WorldMemoryProblem(size, size);
+        if (!problem.empty()) {
+            ShowOutOfBounds("Sorry, " + problem + "\n");
+            valid = false;
+        }
+        return problem.empty();
+    };
     std::string name;
     if (ReadNameField(form.worldName, name, "World Name"))
         StoreNameField(name, record.WorldName);
@@ -55,8 +64,11 @@ bool ReadNewWorldForm(const NewWorldForm& form, WorldParams& record)
 
     for (const int index : kNewWorldReadingOrder) {
         const NumberFieldRule& rule = kNewWorldNumbers[index];
+        const int32_t before = record.*rule.field;
         if (!ReadBoundedField(form.numbers[index], record.*rule.field, rule.min, rule.max, rule.messageName))
             valid = false;
+        else if (index == kSize && !sizeFits(record.WorldSizeX))
+            record.WorldSizeX = before;
         if (index == kSize)
             record.WorldSizeY = record.WorldSizeX;
     }

@@ -94,7 +94,7 @@ void GiveBirth(const Animal& parent)
     child.energy = parent.birthEnergy;
     child.x = parent.x;
     child.y = parent.y;
-    child.generation = parent.generation + 1;
+    child.generation = WrapAdd(parent.generation, 1);
     child.direction = parent.direction;
     if (RandomUpTo(1) == 0)
         Turn(child, RandomUpTo(1) == 0 ? 2 : 3);
@@ -104,10 +104,11 @@ void GiveBirth(const Animal& parent)
 
 bool Metabolise(Animal& a)
 {
-    a.age += 1;
+    // Counters of animals that travel through ponds have no bound: they wrap.
+    a.age = WrapAdd(a.age, 1);
     const int32_t cost = a.age / 5000 + 1;
     a.lastCost = cost;
-    a.energy -= cost;
+    a.energy = WrapAdd(a.energy, -cost);
     return a.energy <= 0;
 }
 

@@ -79,17 +79,25 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
     return id;
 }
 
-// The record fields that decide what the animal is and how it moves.
+// The record fields that decide what the animal is and how it moves, each
+// within the range the population keeps it in.
 bool IsSoundAnimal(const Animal& a)
 {
     const bool dietMatchesKind = (a.dietClass == kHerbivore && a.kind == kKindHerbivore) ||
                                  (a.dietClass == kOmnivore && a.kind == kKindOmnivore) ||
                                  (a.dietClass == kCarnivore && a.kind == kKindCarnivore);
+    // The size is checked before the speed limit is derived from it.
+    if (!dietMatchesKind || a.maxSize < 1 || a.maxSize > kMaxAnimalSize || a.size < 1 ||
+        a.size > a.maxSize)
+        return false;
     const int32_t speedLimit = 16 * a.size;
-    return dietMatchesKind && a.size >= 1 && a.size <= a.maxSize && a.maxSize <= kMaxAnimalSize &&
-           a.direction >= 0 && a.direction <= 3 && a.vx >= -speedLimit && a.vx <= speedLimit &&
-           a.vy >= -speedLimit && a.vy <= speedLimit && a.fx >= -99 && a.fx <= 99 &&
-           a.fy >= -99 && a.fy <= 99;
+    const auto within = [](int32_t v, int32_t low, int32_t high) { return v >= low && v <= high; };
+    // Energy falls below 0 only in an animal removed before its round ends,
+    // age counts up from 0, and birth energy is raised to 0 when it drifts below.
+    return within(a.direction, 0, 3) && within(a.vx, -speedLimit, speedLimit) &&
+           within(a.vy, -speedLimit, speedLimit) && within(a.fx, -99, 99) &&
+           within(a.fy, -99, 99) && within(a.visionRange, 0, kMaxVisionRange) &&
+           within(a.dietGenes, 0, 7) && a.energy >= 0 && a.age >= 0 && a.birthEnergy >= 0;
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 // A file opened and locked for one read-modify-write (the pond, which
 // several worlds in separate processes may use at once). The lock is held
 // until the object goes away. The standard library has no file locking, so
-// this is the simulation's one use of the operating system's file calls.
+// this and the durable saves (safe_file.cpp) use the operating system's file
+// calls.
 class LockedFile {
 public:
     enum class Mode {

@@ -4,6 +4,7 @@
 #include "list.h"
 #include "world_view.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -199,6 +200,15 @@ void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
     default:
         ErrorFatal("Bad switch in locGetObjectSize");
     }
+}
+
+uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height)
+{
+    const int64_t cell = cellSize < 1 ? 1 : cellSize;
+    const uint64_t columns = static_cast<uint64_t>(std::max<int64_t>(width / cell + 1, 0));
+    const uint64_t rows = static_cast<uint64_t>(std::max<int64_t>(height / cell + 1, 0));
+    const uint64_t cells = columns * rows;
+    return cells * sizeof(int32_t) + (cells + 63) / 64 * sizeof(uint64_t);
 }
 
 void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height)

@@ -45,6 +45,9 @@ struct GraphicsElement {
 };
 
 void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height);
+// Bytes InitGraphics allocates for a world of width x height units: the
+// block array and the taken-cell bits, which grow with the world's area.
+uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height);
 void ShutdownGraphics();
 int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
                     int32_t& geid, int32_t ownerCategory, int32_t ownerId);

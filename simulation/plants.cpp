@@ -32,6 +32,9 @@ constexpr int32_t kPlacementAttempts = 10; // the tenth attempt gives up
 // Random positions tried for one energy source before the world counts as full.
 constexpr int32_t kEnergySourceAttempts = 10000;
 constexpr int32_t kMaxVisitsPerStep = kMaxPlants / 100 + 1;
+// From 32 lifespan units on the death chance k * k / 1001 is certain, so a
+// living plant is always younger than that.
+constexpr int32_t kLifespanUnitsLived = 32;
 
 struct PlantsModule {
     List plantList;
@@ -145,7 +148,7 @@ void CreateEnergySources()
 {
     for (int32_t i = 0; i < m.energySourceCount; ++i) {
         EnergySource& source = m.energySources[i];
-        source.strength = RandomUpTo(5000000);
+        source.strength = RandomUpTo(kMaxEnergyStrength);
         bool placed = false;
         for (int32_t attempt = 0; attempt < kEnergySourceAttempts && !placed; ++attempt) {
             source.x = RandomUpTo(m.worldWidth);
@@ -346,5 +349,6 @@ bool IsSoundStoredPlant(const Plant& stored)
     return info != nullptr && stored.kind == info->kind && stored.maxSize == info->maxSize &&
            stored.lifespanUnit == info->lifespanUnit && stored.seedSpread == info->seedSpread &&
            stored.farSeedPercent == info->farSeedPercent && stored.size >= 1 &&
-           stored.size <= stored.maxSize;
+           stored.size <= stored.maxSize && stored.age >= 0 &&
+           stored.age < kLifespanUnitsLived * info->lifespanUnit;
 }

@@ -11,6 +11,7 @@
 
 constexpr int32_t kMaxPlants = 100000;
 constexpr int32_t kMaxSeedsPerStep = 1000;
+constexpr int32_t kMaxEnergyStrength = 5000000;
 
 enum : int32_t {
     kSunPlant = 0,
@@ -87,5 +88,6 @@ int32_t LoadEnergySources(const EnergySource* sources, int32_t count);
 int32_t AddStoredPlant(const Plant& stored);
 
 // True when a stored plant record describes a plant of its type at a stage of
-// its range: what a world file must pass before it is loaded.
+// its range and younger than any plant of its type lives: what a world file
+// must pass before it is loaded.
 bool IsSoundStoredPlant(const Plant& stored);

@@ -17,6 +17,7 @@
 #include "world_progress.h"
 #include "world_view.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -36,6 +37,9 @@ struct WorldState {
 };
 
 WorldState w;
+
+// Set from a signal handler, so nothing but a flag of this type.
+volatile std::sig_atomic_t interruptRequested = 0;
 
 WorldHeader& Header()
 {
@@ -70,7 +74,7 @@ void CloseStatsLog()
 
 void CreatePopulations()
 {
-    InitGraphics(w.view, 2, Params().WorldSizeX, Params().WorldSizeY);
+    InitGraphics(w.view, kWorldCellSize, Params().WorldSizeX, Params().WorldSizeY);
     BlocksInit();
     PlantsInit(Params().NumEnergySources);
     const AnimalParams animalParams = AnimalParamsFrom(Params());
@@ -122,13 +126,6 @@ int32_t LivingAnimals()
     return counts.herbivores + counts.carnivores + counts.omnivores;
 }
 
-// Names from a file or the user must stay inside the data directory.
-bool HasSafeNames(const WorldParams& p)
-{
-    return IsSafeDataDirName(p.DataDirName) && IsPlainFileName(p.WorldName) &&
-           IsPlainFileName(p.PondName);
-}
-
 void EndSession()
 {
     // Each session runs twice as many rounds as the one before; the doubled
@@ -140,12 +137,14 @@ void EndSession()
     World_Save((std::string(Params().WorldName) + std::to_string(Header().SessionNumber)).c_str());
     ErrorLogged("World reached session Max!");
     World_Free();
-    Header().SessionNumber += 1;
-    if (Header().SessionNumber > Params().NumSessions) {
+    // The next session's number would pass NumSessions: compared before it
+    // is counted, so the largest session number cannot overflow.
+    if (Header().SessionNumber >= Params().NumSessions) {
         ErrorLogged("Experiment Concluded!");
         World_Shutdown();
         std::exit(0);
     }
+    Header().SessionNumber += 1;
     World_Create();
 }
 
@@ -157,6 +156,9 @@ void World_Init(void* view)
     SeedRandomOnce();
     ErrorLogOpen();
     World_LoadDefaults(Params());
+    // A save killed part-way leaves its temporary file beside the world.
+    for (const std::filesystem::path& leftover : RemoveLeftoverSaves(Params().DataDirName))
+        ErrorLogged(("World: removed the leftover of an interrupted save, " + leftover.string()).c_str());
 }
 
 void World_Start()
@@ -182,18 +184,19 @@ void World_Create()
 {
     WorldParams& p = Params();
     CreatePopulations();
-    for (int32_t i = 0; i < p.StartNumBlocks; ++i)
+    // Every loop ends early on an interruption: the world is then smaller.
+    for (int32_t i = 0; i < p.StartNumBlocks && !World_Interrupted(); ++i)
         AddBlock();
-    for (int32_t i = 0; i < p.StartNumCorpses; ++i)
+    for (int32_t i = 0; i < p.StartNumCorpses && !World_Interrupted(); ++i)
         ScatterRandomCorpse();
     CreateEnergySources();
-    for (int32_t i = 0; i < p.StartNumPlants; ++i)
+    for (int32_t i = 0; i < p.StartNumPlants && !World_Interrupted(); ++i)
         SowRandomPlant();
-    for (int32_t i = 0; i < p.PlantHeadStart; ++i) {
+    for (int32_t i = 0; i < p.PlantHeadStart && !World_Interrupted(); ++i) {
         ReportEvery("Growing plants", i, p.PlantHeadStart);
         PlantStep();
     }
-    for (int32_t i = 0; i < p.StartNumAnimals; ++i) {
+    for (int32_t i = 0; i < p.StartNumAnimals && !World_Interrupted(); ++i) {
         ReportEvery("Placing animals", i, p.StartNumAnimals);
         if (p.ImportAnimals == 1 && RandomUpTo(9) == 0)
             ImportAnimal(PondPath());
@@ -241,14 +244,15 @@ bool World_Load(const char* name)
     // The whole file is checked before the running world is given up.
     WorldImage image;
     w.lastLoadProblem = DecodeWorld(bytes, image);
-    if (w.lastLoadProblem.empty() && !HasSafeNames(image.header.params))
-        w.lastLoadProblem = "it names files outside its data directory";
+    // The world's pond, logs and saves live in the folder it names.
+    if (w.lastLoadProblem.empty() && !std::filesystem::is_directory(image.header.params.DataDirName))
+        w.lastLoadProblem = std::string("the data folder \"") + image.header.params.DataDirName +
+                            "\" it names does not exist";
     if (!w.lastLoadProblem.empty())
         return false;
 
     World_Free();
     Header() = image.header;
-    ClampWorldParams(Params());
     ReportWorldBuildProgress("Loading world", 0, 1);
     CreatePopulations();
     RestoreWorld(image);
@@ -258,6 +262,21 @@ bool World_Load(const char* name)
     w.exists = true;
     ReportWorldBuildProgress("Loading world", 1, 1);
     return true;
+}
+
+void World_Interrupt()
+{
+    interruptRequested = 1;
+}
+
+bool World_Interrupted()
+{
+    return interruptRequested != 0;
+}
+
+void World_ClearInterrupt()
+{
+    interruptRequested = 0;
 }
 
 const std::string& World_LastLoadProblem()
@@ -287,7 +306,7 @@ void World_Step()
 {
     WorldHeader& h = Header();
     WorldParams& p = Params();
-    h.Timestep += 1;
+    h.Timestep = h.Timestep >= kLastTimestep ? 0 : h.Timestep + 1;
 
     if (p.CreateLogFile == 1) {
         if (h.Timestep >= p.SessionMaxTimesteps)

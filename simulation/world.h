@@ -31,6 +31,14 @@ const std::string& World_LastLoadProblem();
 // untouched, on any failure.
 bool World_Save(const char* name);
 void World_SetGraphicsUpdate(int32_t n);
+
+// Asks the world being built to stop building; safe in a signal handler.
+// Creation then ends its loops early (fewer blocks, plants or animals) and
+// returns, so a program told to end does not first build a large world.
+// The request stays until cleared.
+void World_Interrupt();
+bool World_Interrupted();
+void World_ClearInterrupt();
 void World_Step();
 void World_UpdateInfo();
 

@@ -14,11 +14,6 @@ static_assert(kAnimalEntryBytes == 7388);
 
 namespace {
 
-// The largest world a file may describe (the New World dialog's limit).
-constexpr int32_t kMaxWorldSize = 100000;
-// The World module builds every world on a grid of 2-unit cells.
-constexpr int32_t kCellSize = 2;
-
 void EncodeBlock(const Block& b, ByteWriter& out)
 {
     out.I32(b.GEid);
@@ -165,8 +160,8 @@ bool ReadCount(Section& in, int32_t capacity, size_t recordBytes, int32_t& count
 class PlacementTrial {
 public:
     PlacementTrial(int32_t width, int32_t height)
-        : width_(width), height_(height), gridWidth_(width / kCellSize + 1),
-          cells_(static_cast<size_t>(gridWidth_) * static_cast<size_t>(height / kCellSize + 1), 0)
+        : width_(width), height_(height), gridWidth_(width / kWorldCellSize + 1),
+          taken_(static_cast<size_t>(gridWidth_) * static_cast<size_t>(height / kWorldCellSize + 1))
     {
     }
 
@@ -177,17 +172,53 @@ public:
         const int64_t x1 = int64_t{x} + w, y1 = int64_t{y} + h;
         if (x < 0 || y < 0 || x1 >= width_ || y1 >= height_)
             return false;
-        for (int64_t r = y / kCellSize; r <= y1 / kCellSize; ++r)
-            for (int64_t c = x / kCellSize; c <= x1 / kCellSize; ++c)
-                if (cells_[static_cast<size_t>(r * gridWidth_ + c)]++ != 0)
+        for (int64_t r = y / kWorldCellSize; r <= y1 / kWorldCellSize; ++r)
+            for (int64_t c = x / kWorldCellSize; c <= x1 / kWorldCellSize; ++c) {
+                const size_t cell = static_cast<size_t>(r * gridWidth_ + c);
+                if (taken_[cell])
                     return false;
+                taken_[cell] = true;
+            }
         return true;
     }
 
 private:
     int32_t width_, height_, gridWidth_;
-    std::vector<uint8_t> cells_;
+    // One bit a cell: the trial of the largest world fits beside the running one.
+    std::vector<bool> taken_;
 };
+
+// The counters of a header the round step can go on from: the plant counter
+// within its period, the round counter within its own range.
+std::string CounterProblem(const WorldHeader& h)
+{
+    if (h.Timestep < 0 || h.Timestep > kLastTimestep)
+        return "the round counter " + std::to_string(h.Timestep) + " is outside 0.." +
+               std::to_string(kLastTimestep);
+    if (h.PlantGrowCounter < 0 || h.PlantGrowCounter > h.params.PlantGrowPeriod)
+        return "the plant growth counter " + std::to_string(h.PlantGrowCounter) + " is outside 0.." +
+               std::to_string(h.params.PlantGrowPeriod) + " (PlantGrowPeriod)";
+    if (h.SessionNumber < 0)
+        return "the session number " + std::to_string(h.SessionNumber) + " is negative";
+    return {};
+}
+
+// The animal population's own copy of its parameters holds the same ranges.
+std::string AnimalParamsProblem(const AnimalParams& a)
+{
+    WorldParams p;
+    SetCompiledInDefaults(p);
+    p.PlantFoodMult = a.PlantFoodMult;
+    p.StructMutationRate = a.StructMutationRate;
+    p.NodeMutationRate = a.NodeMutationRate;
+    p.ConnMutationRate = a.ConnMutationRate;
+    p.BodyMutationRate = a.BodyMutationRate;
+    p.HerbivoresOnly = a.HerbivoresOnly;
+    p.AllowSpeciation = a.AllowSpeciation;
+    p.LeaveCorpses = a.LeaveCorpses;
+    p.AllPlantsEdible = a.AllPlantsEdible;
+    return WorldParamsProblem(p);
+}
 
 std::string Numbered(const char* what, size_t index, const char* problem)
 {
@@ -228,12 +259,11 @@ std::string StoredAnimalProblem(const StoredAnimal& entry)
 
 std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
 {
-    const size_t size = kWorldHeaderBytes + 4 + kBlockBytes * ListCount(BlockList()) + 8 +
-                        kEnergySourceBytes * static_cast<size_t>(EnergySourceCount()) +
-                        kPlantBytes * ListCount(PlantList()) + 4 + kAnimalParamsBytes +
-                        kAnimalEntryBytes * ListCount(AnimalList()) + 4 +
-                        kCorpseBytes * ListCount(CorpseList());
-    std::vector<uint8_t> bytes(size, 0);
+    std::vector<uint8_t> bytes(WorldFileBytes(ListCount(BlockList()),
+                                              static_cast<size_t>(EnergySourceCount()),
+                                              ListCount(PlantList()), ListCount(AnimalList()),
+                                              ListCount(CorpseList())),
+                               0);
     ByteWriter out{bytes.data()};
 
     EncodeWorldHeader(header, out.at);
@@ -265,6 +295,43 @@ std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
     return bytes;
 }
 
+size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t animals, size_t corpses)
+{
+    return kWorldHeaderBytes + 4 + kBlockBytes * blocks + 8 + kEnergySourceBytes * sources +
+           kPlantBytes * plants + 4 + kAnimalParamsBytes + kAnimalEntryBytes * animals + 4 +
+           kCorpseBytes * corpses;
+}
+
+std::vector<uint8_t> EncodeWorldImage(const WorldImage& image)
+{
+    std::vector<uint8_t> bytes(WorldFileBytes(image.blocks.size(), image.sources.size(),
+                                              image.plants.size(), image.animals.size(),
+                                              image.corpses.size()),
+                               0);
+    ByteWriter out{bytes.data()};
+    EncodeWorldHeader(image.header, out.at);
+    out.at += kWorldHeaderBytes;
+    out.I32(static_cast<int32_t>(image.blocks.size()));
+    for (const Block& b : image.blocks)
+        EncodeBlock(b, out);
+    out.I32(static_cast<int32_t>(image.plants.size()));
+    out.I32(static_cast<int32_t>(image.sources.size()));
+    for (const EnergySource& s : image.sources)
+        EncodeSource(s, out);
+    for (const Plant& p : image.plants)
+        EncodePlant(p, out);
+    out.I32(static_cast<int32_t>(image.animals.size()));
+    EncodeAnimalParams(image.animalParams, out);
+    for (const StoredAnimal& entry : image.animals) {
+        EncodeAnimal(entry.animal, out);
+        EncodeNetRecord(entry.net, out);
+    }
+    out.I32(static_cast<int32_t>(image.corpses.size()));
+    for (const Corpse& c : image.corpses)
+        EncodeCorpse(c, out);
+    return bytes;
+}
+
 std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
 {
     image = WorldImage{};
@@ -273,9 +340,12 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
         return "the file is too short for a world header";
     DecodeWorldHeader(in.Take(kWorldHeaderBytes).at, image.header);
     const WorldParams& p = image.header.params;
-    if (p.WorldSizeX < 1 || p.WorldSizeX > kMaxWorldSize || p.WorldSizeY < 1 ||
-        p.WorldSizeY > kMaxWorldSize)
-        return "the world size is outside 1..100000";
+    // Parameters first: the size decides what the placement trial allocates.
+    std::string problem = WorldParamsProblem(p);
+    if (problem.empty())
+        problem = CounterProblem(image.header);
+    if (!problem.empty())
+        return problem;
 
     int32_t count = 0;
     if (!ReadCount(in, kMaxBlocks, kBlockBytes, count))
@@ -309,6 +379,9 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
         ByteReader r = in.Take(kAnimalParamsBytes);
         DecodeAnimalParams(r, image.animalParams);
     }
+    problem = AnimalParamsProblem(image.animalParams);
+    if (!problem.empty())
+        return "the animal parameter block holds " + problem;
     if (!in.Has(static_cast<size_t>(count) * kAnimalEntryBytes))
         return "the animal section is damaged";
     image.animals.resize(static_cast<size_t>(count));
@@ -337,9 +410,13 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
         if (!trial.Place(kKindBlock, b.sizeClass, b.x, b.y))
             return Numbered("block", i, "has no room");
     }
-    for (size_t i = 0; i < image.sources.size(); ++i)
-        if (!trial.Place(kKindEnergySource, 1, image.sources[i].x, image.sources[i].y))
+    for (size_t i = 0; i < image.sources.size(); ++i) {
+        const EnergySource& source = image.sources[i];
+        if (source.strength < 0 || source.strength > kMaxEnergyStrength)
+            return Numbered("energy source", i, "has a strength outside 0..5000000");
+        if (!trial.Place(kKindEnergySource, 1, source.x, source.y))
             return Numbered("energy source", i, "has no room");
+    }
     for (size_t i = 0; i < image.plants.size(); ++i) {
         const Plant& plant = image.plants[i];
         if (!IsSoundStoredPlant(plant))
@@ -349,7 +426,7 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
     }
     for (size_t i = 0; i < image.animals.size(); ++i) {
         const StoredAnimal& entry = image.animals[i];
-        const std::string problem = StoredAnimalProblem(entry);
+        problem = StoredAnimalProblem(entry);
         if (!problem.empty())
             return Numbered("animal", i, problem.c_str());
         if (!trial.Place(entry.animal.kind, AnimalSizeClass(entry.animal), entry.animal.x,

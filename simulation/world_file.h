@@ -45,6 +45,12 @@ struct WorldImage {
 // The stored form of the running world under `header`.
 std::vector<uint8_t> EncodeWorld(const WorldHeader& header);
 
+// The length of a world file with these numbers of records.
+size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t animals, size_t corpses);
+
+// The stored form of a decoded (or hand-made) world, as it was read.
+std::vector<uint8_t> EncodeWorldImage(const WorldImage& image);
+
 // Decodes and checks a whole file; "" when it can be loaded, else the reason.
 std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image);
 

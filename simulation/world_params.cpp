@@ -1,12 +1,19 @@
 #include "world_params.h"
 
+#include "animals.h"
+#include "blocks.h"
 #include "byte_codec.h"
 #include "data_path.h"
 #include "errorlog.h"
+#include "geometry.h"
+#include "machine_memory.h"
+#include "plants.h"
 #include "safe_file.h"
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 
 // Stored sizes: twelve integers, three names, twelve flags, integers and rates.
@@ -24,7 +31,7 @@ WorldHeader currentHeader = [] {
 void SetName(char (&field)[kNameFieldSize], const char* value)
 {
     std::memset(field, 0, kNameFieldSize);
-    std::strncpy(field, value, kNameFieldSize - 1);
+    std::memcpy(field, value, strnlen(value, kNameFieldSize - 1));
 }
 
 void PutName(ByteWriter& w, const char (&field)[kNameFieldSize])
@@ -44,7 +51,98 @@ std::string DefaultsPath(const char* dataDir)
     return DataFilePath(dataDir, "ParamDefaults", ".prm").string();
 }
 
+constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+
+// Puts the compiled-in value of one field into a record.
+using RestoreField = std::function<void(WorldParams& record, const WorldParams& builtIn)>;
+
+// Calls report(problem, restore) for every field of `p` that cannot make a
+// world, in field order, the world's memory last.
+void ForEachParamProblem(const WorldParams& p,
+                         const std::function<void(const std::string&, const RestoreField&)>& report)
+{
+    for (const ParamRange& range : kParamRanges) {
+        const int32_t value = p.*range.field;
+        if (value < range.min || value > range.max)
+            report(std::string(range.name) + " " + std::to_string(value) + " is outside " +
+                       std::to_string(range.min) + ".." + std::to_string(range.max),
+                   [&range](WorldParams& r, const WorldParams& d) { r.*range.field = d.*range.field; });
+    }
+    for (const RateParam& rate : kRateParams) {
+        const float value = p.*rate.field;
+        if (!(value >= 0.0f && value <= 1.0f))
+            report(std::string(rate.name) + " " + std::to_string(value) + " is not a chance of 0..1",
+                   [&rate](WorldParams& r, const WorldParams& d) { r.*rate.field = d.*rate.field; });
+    }
+    if (!IsSafeDataDirName(p.DataDirName))
+        report(std::string("DataDirName \"") + p.DataDirName + "\" leaves the working directory",
+               [](WorldParams& r, const WorldParams& d) { SetName(r.DataDirName, d.DataDirName); });
+    if (!IsPlainFileName(p.WorldName))
+        report(std::string("WorldName \"") + p.WorldName + "\" is not a plain file name",
+               [](WorldParams& r, const WorldParams& d) { SetName(r.WorldName, d.WorldName); });
+    if (!IsPlainFileName(p.PondName))
+        report(std::string("PondName \"") + p.PondName + "\" is not a plain file name",
+               [](WorldParams& r, const WorldParams& d) { SetName(r.PondName, d.PondName); });
+    const std::string memory = WorldMemoryProblem(p.WorldSizeX, p.WorldSizeY);
+    if (!memory.empty())
+        report(memory, [](WorldParams& r, const WorldParams& d) {
+            r.WorldSizeX = d.WorldSizeX;
+            r.WorldSizeY = d.WorldSizeY;
+        });
+}
+
 } // namespace
+
+const ParamRange kParamRanges[kParamRangeCount] = {
+    {"GraphicsUpdate", &WorldParams::GraphicsUpdate, 1, 100000},
+    {"WorldSizeX", &WorldParams::WorldSizeX, 500, 100000},
+    {"WorldSizeY", &WorldParams::WorldSizeY, 500, 100000},
+    {"NumEnergySources", &WorldParams::NumEnergySources, 0, kMaxEnergySources},
+    {"PlantGrowPeriod", &WorldParams::PlantGrowPeriod, 1, 100},
+    {"StartNumPlants", &WorldParams::StartNumPlants, 0, kMaxPlants},
+    {"PlantHeadStart", &WorldParams::PlantHeadStart, 0, 10000},
+    {"StartNumAnimals", &WorldParams::StartNumAnimals, 0, kMaxAnimals},
+    {"StartNumCorpses", &WorldParams::StartNumCorpses, 0, kMaxCorpses},
+    {"StartNumBlocks", &WorldParams::StartNumBlocks, 0, kMaxBlocks},
+    {"SessionMaxTimesteps", &WorldParams::SessionMaxTimesteps, 0, kLargest},
+    {"NumSessions", &WorldParams::NumSessions, 0, kLargest},
+    {"CreateLogFile", &WorldParams::CreateLogFile, 0, 1},
+    {"ImportAnimals", &WorldParams::ImportAnimals, 0, 1},
+    {"ExportAnimals", &WorldParams::ExportAnimals, 0, 1},
+    {"PlantFoodMult", &WorldParams::PlantFoodMult, 0, 10000},
+    {"HerbivoresOnly", &WorldParams::HerbivoresOnly, 0, 1},
+    {"AllowSpeciation", &WorldParams::AllowSpeciation, 0, 1},
+    {"LeaveCorpses", &WorldParams::LeaveCorpses, 0, 1},
+    {"AllPlantsEdible", &WorldParams::AllPlantsEdible, 0, 1},
+};
+
+const RateParam kRateParams[4] = {
+    {"StructMutationRate", &WorldParams::StructMutationRate},
+    {"NodeMutationRate", &WorldParams::NodeMutationRate},
+    {"ConnMutationRate", &WorldParams::ConnMutationRate},
+    {"BodyMutationRate", &WorldParams::BodyMutationRate},
+};
+
+std::string WorldParamsProblem(const WorldParams& params)
+{
+    std::string first;
+    ForEachParamProblem(params, [&](const std::string& problem, const RestoreField&) {
+        if (first.empty())
+            first = problem;
+    });
+    return first;
+}
+
+std::string WorldMemoryProblem(int32_t width, int32_t height)
+{
+    const uint64_t available = MachineMemoryBytes();
+    const uint64_t needed = GraphicsGridBytes(kWorldCellSize, width, height);
+    if (available == 0 || needed <= available)
+        return {};
+    return "a world of " + std::to_string(width) + " x " + std::to_string(height) + " units needs " +
+           FormatMemorySize(needed) + " of memory, more than the " + FormatMemorySize(available) +
+           " this machine has";
+}
 
 void SetCompiledInDefaults(WorldParams& p)
 {
@@ -193,7 +291,20 @@ void World_LoadDefaults(WorldParams& record)
     std::fread(bytes, 1, kWorldParamsBytes, file);
     std::fclose(file);
     DecodeWorldParams(bytes, record);
-    ClampWorldParams(record);
+
+    WorldParams builtIn;
+    SetCompiledInDefaults(builtIn);
+    const auto replace = [&](const std::string& problem, const RestoreField& restore) {
+        restore(record, builtIn);
+        ErrorLogged(("World: parameter defaults file: " + problem + "; the built-in value is used")
+                        .c_str());
+    };
+    ForEachParamProblem(record, replace);
+    // The pond, the logs and the worlds live in the data folder.
+    if (std::strcmp(record.DataDirName, builtIn.DataDirName) != 0 &&
+        !std::filesystem::is_directory(record.DataDirName))
+        replace(std::string("DataDirName \"") + record.DataDirName + "\" is not a folder",
+                [](WorldParams& r, const WorldParams& d) { SetName(r.DataDirName, d.DataDirName); });
 }
 
 void World_SaveDefaults(const WorldParams& record)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // The parameter record every world is made from, and the world's counters in
 // front of it. Both are stored unchanged in world files; the parameter
@@ -8,6 +9,8 @@
 
 constexpr size_t kNameFieldSize = 80;
 constexpr int32_t kMaxEnergySources = 50;
+// The World module builds every world on a grid of 2-unit cells.
+constexpr int32_t kWorldCellSize = 2;
 
 struct WorldParams {
     int32_t GraphicsUpdate;
@@ -41,6 +44,11 @@ struct WorldParams {
     int32_t AllPlantsEdible;
 };
 
+// The round counter's last value; the round after it counts 0 again. A
+// multiple of every period the round step keeps (1000, 50, 100000) follows
+// it, so the statistics, the view and the pond keep their rhythm.
+constexpr int32_t kLastTimestep = 2147399999;
+
 struct WorldHeader {
     int32_t PlantGrowCounter;
     int32_t Timestep;
@@ -66,10 +74,40 @@ void DecodeWorldHeader(const uint8_t* in, WorldHeader& header);
 // drawing period of at least one round.
 void ClampWorldParams(WorldParams& params);
 
+// The accepted range of each whole-number parameter: the dialogs' ranges for
+// the fields a dialog shows, the world's capacities or plain sense for the
+// others, 0..1 for the flags.
+struct ParamRange {
+    const char* name;
+    int32_t WorldParams::*field;
+    int32_t min;
+    int32_t max;
+};
+constexpr size_t kParamRangeCount = 20;
+extern const ParamRange kParamRanges[kParamRangeCount];
+
+// The four mutation rates are chances, 0..1.
+struct RateParam {
+    const char* name;
+    float WorldParams::*field;
+};
+extern const RateParam kRateParams[4];
+
+// The first reason why `params` cannot make a world here (a value outside
+// its range, a name that leaves the data directory, a world too large for
+// the machine's memory), or "" when it can.
+std::string WorldParamsProblem(const WorldParams& params);
+
+// "" when a world of width x height units fits in the memory of the machine
+// (MachineMemoryBytes), else the reason with the memory it needs.
+std::string WorldMemoryProblem(int32_t width, int32_t height);
+
 // The current world's header, which the dialogs read and edit.
 WorldHeader& World_Params();
 
 // The parameter defaults file, DataDirName/ParamDefaults.prm, DataDirName
-// taken from the current world's parameters.
+// taken from the current world's parameters. Loading puts the compiled-in
+// value in place of every field of the file that WorldParamsProblem would
+// refuse, and logs each.
 void World_LoadDefaults(WorldParams& record);
 void World_SaveDefaults(const WorldParams& record);

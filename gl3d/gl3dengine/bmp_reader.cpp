@@ -42,6 +42,7 @@ struct Header {
 
 constexpr uint32_t kRgb = 0;
 constexpr uint32_t kBitfields = 3;
+constexpr size_t kMasksEnd = 54 + 3 * 4;
 
 BmpStatus ReadHeader(const uint8_t* data, size_t size, Header& h)
 {
@@ -69,13 +70,14 @@ BmpStatus ReadHeader(const uint8_t* data, size_t size, Header& h)
     h.coloursUsed = LoadU32(data + 46);
     h.paletteOffset = 14 + size_t{headerSize};
     if (h.compression == kBitfields) {
-        // The masks are part of the longer headers, or follow the short one.
+        // The masks are part of the longer headers, or follow the short one;
+        // either way they take bytes 54..65, which a header shorter than 52
+        // bytes does not vouch for.
         size_t at = 54;
-        if (headerSize == 40) {
-            if (size < 66)
-                return BmpStatus::UnknownFormat;
+        if (size < kMasksEnd)
+            return BmpStatus::UnknownFormat;
+        if (headerSize == 40)
             h.paletteOffset += 12;
-        }
         for (uint32_t& m : h.masks) {
             m = LoadU32(data + at);
             at += 4;

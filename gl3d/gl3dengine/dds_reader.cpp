@@ -25,6 +25,19 @@ uint64_t DxtLevelSize(int width, int height, uint32_t format)
     return (w + 3) / 4 * ((h + 3) / 4) * block;
 }
 
+uint64_t DdsDataSize(int width, int height, uint32_t format, int mipCount, bool cubeMap)
+{
+    if (cubeMap)
+        return 6 * DxtLevelSize(width, height, format);
+    uint64_t needed = 0;
+    for (int level = 0; level < std::max(mipCount, 1) && (width != 0 || height != 0); ++level) {
+        needed += DxtLevelSize(width, height, format);
+        width /= 2;
+        height /= 2;
+    }
+    return needed;
+}
+
 DdsStatus DecodeDds(const uint8_t* data, size_t size, DdsImage& out)
 {
     out = DdsImage{};
@@ -64,18 +77,7 @@ DdsStatus DecodeDds(const uint8_t* data, size_t size, DdsImage& out)
     // level the uploads take is in the file.
     const uint64_t available = size - kMagicSize - kHeaderSize;
 
-    // What the uploads will take from it.
-    uint64_t needed = 0;
-    if (cubeMap) {
-        needed = 6 * DxtLevelSize(image.width, image.height, image.format);
-    } else {
-        int w = image.width, h = image.height;
-        for (int level = 0; level < std::max(image.mipCount, 1) && (w != 0 || h != 0); ++level) {
-            needed += DxtLevelSize(w, h, image.format);
-            w /= 2;
-            h /= 2;
-        }
-    }
+    const uint64_t needed = DdsDataSize(image.width, image.height, image.format, image.mipCount, cubeMap);
     if (needed > available)
         return DdsStatus::Truncated;
     const uint8_t* pixels = data + kMagicSize + kHeaderSize;

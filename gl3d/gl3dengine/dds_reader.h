@@ -35,5 +35,9 @@ constexpr int kMaxDdsSide = 16384;
 // Bytes of one compressed level (blocks of 4 x 4 texels).
 uint64_t DxtLevelSize(int width, int height, uint32_t format);
 
+// Bytes the uploads take: six level-0 faces of a cube map, or the levels of
+// a 2D texture (at least one, until both sides reach 0).
+uint64_t DdsDataSize(int width, int height, uint32_t format, int mipCount, bool cubeMap);
+
 DdsStatus DecodeDds(const uint8_t* data, size_t size, DdsImage& out);
 DdsStatus ReadDdsFile(const std::string& path, DdsImage& out);

@@ -103,26 +103,14 @@ bool LoadModelLevel(const char* fileName, int level, ModelTarget& t)
         }
         GrowModelBoundingBox(t.boundingBox, va->positions);
     } else {
-        if (static_cast<size_t>(header.triangleCount) > in.Remaining() / 144) {
+        std::unique_ptr<VA> read;
+        if (ReadModelGeometry(in, header, read, t.boundingBox) != ModelStatus::Ok) {
+            // a half-read geometry is never registered
             t.model.loaded = false;
             PlatformMessageBox("", "couldn't load the object");
             return false;
         }
-        va = structures.CreateVA(header.triangleCount, static_cast<int>(textures));
-        if (ParseModelGeometry(in, *va, t.boundingBox) != ModelStatus::Ok) {
-            delete va; // a half-read geometry is never registered
-            t.model.loaded = false;
-            PlatformMessageBox("", "couldn't load the object");
-            return false;
-        }
-        // Layer j is layer 0 shifted by texture j's offsets; layer 0 last.
-        for (size_t j = va->texCoordLayers.size(); j-- > 0;) {
-            std::vector<double>& layer = va->texCoordLayers[j];
-            const std::vector<double>& base = va->texCoordLayers[0];
-            for (size_t k = 0; k < layer.size(); ++k)
-                layer[k] = base[k] + (k % 2 == 0 ? header.textures[j].uOffset
-                                                 : header.textures[j].vOffset);
-        }
+        va = read.release();
         structures.Register(header.structureId, va);
     }
     t.model.geometry[level] = va;

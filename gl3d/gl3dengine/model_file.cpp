@@ -45,7 +45,7 @@ ModelStatus ParseModelHeader(ByteSpan& in, bool withPlacement, ModelFileHeader& 
         if (!in.F32(c))
             return ModelStatus::Corrupt;
     int32_t textureCount = 0;
-    if (!in.I32(textureCount) || textureCount < 0 ||
+    if (!in.I32(textureCount) || textureCount < 0 || textureCount > kMaxModelTextures ||
         static_cast<size_t>(textureCount) > in.Remaining() / kMinTextureRecord)
         return ModelStatus::Corrupt;
     out.textures.resize(static_cast<size_t>(textureCount));
@@ -93,6 +93,28 @@ ModelStatus ParseModelGeometry(ByteSpan& in, VA& va, double boundingBox[6])
         for (double& v : layer)
             in.F64(v);
     }
+    return ModelStatus::Ok;
+}
+
+ModelStatus ReadModelGeometry(ByteSpan& in, const ModelFileHeader& header, std::unique_ptr<VA>& out,
+                              double boundingBox[6])
+{
+    out.reset();
+    // 9 positions and 9 normals of 8 bytes each per triangle.
+    if (static_cast<size_t>(header.triangleCount) > in.Remaining() / 144)
+        return ModelStatus::Corrupt;
+    auto va = std::make_unique<VA>(header.triangleCount, static_cast<int>(header.textures.size()));
+    const ModelStatus status = ParseModelGeometry(in, *va, boundingBox);
+    if (status != ModelStatus::Ok)
+        return status;
+    // Layer 0 last, so every other layer starts from the unshifted coordinates.
+    for (size_t j = va->texCoordLayers.size(); j-- > 0;) {
+        std::vector<double>& layer = va->texCoordLayers[j];
+        const std::vector<double>& base = va->texCoordLayers[0];
+        for (size_t k = 0; k < layer.size(); ++k)
+            layer[k] = base[k] + (k % 2 == 0 ? header.textures[j].uOffset : header.textures[j].vOffset);
+    }
+    out = std::move(va);
     return ModelStatus::Ok;
 }
 

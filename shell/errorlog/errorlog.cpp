@@ -10,6 +10,7 @@ namespace {
 
 const char* const kLogName = "ErrorLog.txt";
 std::FILE* logStream = nullptr;
+ErrorFatalHandler fatalHandler = nullptr;
 
 void WriteTimeStamp()
 {
@@ -68,7 +69,14 @@ void ErrorFatal(const char* message)
     // Ends at once: no clean-up of the window, display mode or world. Lines a
     // program already printed are still delivered.
     std::fflush(nullptr);
+    if (fatalHandler != nullptr)
+        fatalHandler(message);
     std::_Exit(1);
+}
+
+void SetErrorFatalHandler(ErrorFatalHandler handler)
+{
+    fatalHandler = handler;
 }
 
 void ErrorLogged(const char* message)

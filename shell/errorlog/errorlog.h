@@ -9,6 +9,12 @@ void ErrorLogOpen();
 // Appends a fatal entry, closes the log and ends the program with status 1.
 [[noreturn]] void ErrorFatal(const char* message);
 
+// Called by ErrorFatal once the entry is on disk, in place of ending the
+// program with status 1; it must not return. The fuzz targets install one
+// that aborts, so a fatal error counts as a crash there. nullptr: none.
+using ErrorFatalHandler = void (*)(const char* message);
+void SetErrorFatalHandler(ErrorFatalHandler handler);
+
 // Appends a logged entry and makes sure it is on disk before returning.
 void ErrorLogged(const char* message);
 

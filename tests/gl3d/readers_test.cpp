@@ -121,6 +121,29 @@ TEST(BmpReader, DamagedFilesAreRefusedWithoutReadingPastTheEnd)
     }
 }
 
+TEST(BmpReader, MasksAfterAShortInfoHeaderAreNotReadPastTheFile)
+{
+    // Bitfields pictures whose info header ends before the masks (41..51
+    // bytes) in files that end with it: the masks would lie beyond the end.
+    for (uint32_t headerSize = 41; headerSize < 52; ++headerSize) {
+        const size_t size = 14 + headerSize;
+        std::vector<uint8_t> bytes(size, 0);
+        bytes[0] = 'B';
+        bytes[1] = 'M';
+        bytes[14] = static_cast<uint8_t>(headerSize);
+        bytes[18] = 1;  // width
+        bytes[22] = 1;  // height
+        bytes[26] = 1;  // planes
+        bytes[28] = 32; // bits
+        bytes[30] = 3;  // bitfields
+        // Its own allocation, so a read past it is caught by the address sanitizer.
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[size]);
+        std::memcpy(exact.get(), bytes.data(), size);
+        BmpImage image;
+        EXPECT_EQ(DecodeBmp(exact.get(), size, image), BmpStatus::UnknownFormat) << headerSize;
+    }
+}
+
 TEST(BmpReader, KindsItDoesNotTakeGetTheirOwnAnswer)
 {
     std::vector<uint8_t> bytes = datakit::EncodeBmp(TestPicture(4, 4, 2), {8});
@@ -314,6 +337,11 @@ TEST(ModelFileReader, HeaderFaultsGetTheirOwnAnswer)
         {"51-character name", [](datakit::Model& m) { m.name.assign(51, 'n'); }, ModelStatus::NameTooLong},
         {"50-character name", [](datakit::Model& m) { m.name.assign(50, 'n'); }, ModelStatus::Ok},
         {"must-be-zero field", [](datakit::Model& m) { m.mustBeZero = 4; }, ModelStatus::NonZeroField},
+        // Every texture record is a layer of coordinates per triangle: a model
+        // names at most the 15 textures of the registry.
+        {"15 textures", [](datakit::Model& m) { m.textures.resize(15, m.textures[0]); }, ModelStatus::Ok},
+        {"16 textures", [](datakit::Model& m) { m.textures.resize(16, m.textures[0]); }, ModelStatus::Corrupt},
+        {"16384 textures", [](datakit::Model& m) { m.textures.resize(16384, m.textures[0]); }, ModelStatus::Corrupt},
     };
     for (const Case& c : cases) {
         datakit::Model model = FullModel();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -364,6 +367,98 @@ TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
     const std::string output = ReadFileBytes("output.txt");
     EXPECT_NE(output.find("ended: interrupted after " + s["rounds"] + " rounds"), std::string::npos)
         << output;
+}
+
+TEST_F(HeadlessRunTest, TerminatedWhileBuildingALargeWorldItEndsAtOnce)
+{
+    // Minutes of building: the largest plant head start in a large world.
+    std::filesystem::create_directories("DataDir");
+    WorldParams p;
+    SetCompiledInDefaults(p);
+    p.WorldSizeX = p.WorldSizeY = 5000;
+    p.StartNumPlants = 100000;
+    p.PlantHeadStart = 10000;
+    p.StartNumAnimals = 4000;
+    std::string bytes(kWorldParamsBytes, '\0');
+    EncodeWorldParams(p, reinterpret_cast<uint8_t*>(bytes.data()));
+    WriteFileBytes("DataDir/ParamDefaults.prm", bytes);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = ::open("output.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl(ZOE_HEADLESS, ZOE_HEADLESS, "--new", "--quiet", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The error log is opened once the runner listens for the signal.
+    const auto start = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists("ErrorLog.txt") &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto sent = std::chrono::steady_clock::now();
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - sent > std::chrono::seconds(20)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "still building 20 s after SIGTERM";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string output = ReadFileBytes("output.txt");
+    EXPECT_TRUE(std::regex_match(LastLine(output), kSummary)) << output;
+    EXPECT_NE(output.find("rounds=0 "), std::string::npos) << output;
+}
+
+TEST_F(HeadlessRunTest, ASaveIsOnTheDeviceBeforeItsRenameAndTheRenameAfter)
+{
+    if (std::system("strace -V > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is not installed";
+    MakeFolder(".", false, 0, 0);
+    // LeakSanitizer cannot run under a tracer.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,rename,renameat,renameat2 -o trace.txt " +
+                                std::string(ZOE_HEADLESS) + " --new --rounds 0 --seed 1 --save Kept --quiet > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream trace("trace.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(trace, line);)
+        lines.push_back(line);
+    if (status != 0 && lines.empty())
+        GTEST_SKIP() << "strace cannot trace here";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    // openat(..., "DataDir/Kept.lif.saving", ...) = FD, fsync(FD), rename to
+    // DataDir/Kept.lif, then the folder opened and flushed.
+    const std::regex opened(R"raw(openat\(.*"DataDir/Kept\.lif\.saving".*= (\d+))raw");
+    const std::regex renamed(R"raw(rename.*"DataDir/Kept\.lif\.saving".*"DataDir/Kept\.lif")raw");
+    const std::regex folder(R"raw(openat\(.*"DataDir", O_RDONLY[|A-Z_]*O_DIRECTORY.*= (\d+))raw");
+    std::string fileFd, folderFd;
+    size_t fileSynced = 0, renamedAt = 0, folderSynced = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::smatch m;
+        if (std::regex_search(lines[i], m, opened))
+            fileFd = m[1];
+        else if (!fileFd.empty() && lines[i].find("fsync(" + fileFd + ")") != std::string::npos && fileSynced == 0)
+            fileSynced = i;
+        else if (std::regex_search(lines[i], renamed))
+            renamedAt = i;
+        else if (renamedAt != 0 && std::regex_search(lines[i], m, folder))
+            folderFd = m[1];
+        else if (!folderFd.empty() && lines[i].find("fsync(" + folderFd + ")") != std::string::npos)
+            folderSynced = i;
+    }
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    EXPECT_NE(fileSynced, 0u) << all;
+    EXPECT_GT(renamedAt, fileSynced) << all;
+    EXPECT_GT(folderSynced, renamedAt) << all;
+    EXPECT_TRUE(std::filesystem::exists("DataDir/Kept.lif"));
 }
 
 } // namespace

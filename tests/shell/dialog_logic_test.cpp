@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "field_readers.h"
 #include "help_text.h"
+#include "machine_memory.h"
 #include "new_world_form.h"
 #include "shell_fixture.h"
 
@@ -100,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeBox("Size of World", 500, 100000), RangeBox("Grow Period", 1, 100),
                       RangeBox("Plant Headstart", 0, 10000), RangeBox("Food Multiplier", 0, 10000)}}),
     [](const ::testing::TestParamInfo<NewWorldCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AWorldSizeBeyondTheMachinesMemoryIsRefusedWithTheMemoryItNeeds)
+{
+    SetMachineMemoryLimit(uint64_t{2} << 30); // a machine of 2 GB
+    NewWorldForm form;
+    FillNewWorldForm(World_Params().params, form);
+    form.numbers[static_cast<size_t>(NumberIndex(1016))] = "100000";
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
+    EXPECT_EQ(boxes, std::vector<std::string>{
+                         "Value out of Bounds|Sorry, a world of 100000 x 100000 units needs 9.6 GB "
+                         "of memory, more than the 2.0 GB this machine has\n"});
+    EXPECT_EQ(newWorldCalls, 0);
+
+    boxes.clear();
+    form.numbers[static_cast<size_t>(NumberIndex(1016))] = "20000";
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kDialogOk);
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(newWorldParams.has_value());
+    EXPECT_EQ(newWorldParams->WorldSizeY, 20000);
+    SetMachineMemoryLimit(0);
+}
 
 TEST_F(ShellTest, NewWorldOkBuildsFromTheCurrentWorldWithTheLogAndSessionsOff)
 {

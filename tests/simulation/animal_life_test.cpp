@@ -38,6 +38,14 @@ TEST_F(AnimalLifeTest, MetabolismRisesWithAge)
         EXPECT_EQ(a.lastCost, c.cost);
         EXPECT_EQ(a.energy, c.energy - c.cost);
     }
+    // Counters that have run out of range wrap instead of overflowing.
+    Animal old = MakeAnimal(kHerbivore);
+    old.age = INT32_MAX;
+    old.energy = 10;
+    EXPECT_FALSE(Metabolise(old));
+    EXPECT_EQ(old.age, INT32_MIN);
+    EXPECT_EQ(old.lastCost, INT32_MIN / 5000 + 1);
+    EXPECT_EQ(old.energy, 10 - (INT32_MIN / 5000 + 1));
 }
 
 TEST_F(AnimalLifeTest, SurplusEnergyGrowsTheAnimalOrPaysForAChild)
@@ -356,8 +364,8 @@ TEST_F(AnimalLifeTest, GenesDecideDietAndSpeciesAndDriftWhenMutated)
 
 TEST_F(AnimalLifeTest, AParentWithSurplusGivesBirthToAChildAtTheEndOfTheRound)
 {
-    struct Case { int32_t herbivoresOnly; bool withMate; };
-    const Case cases[] = {{0, false}, {1, false}, {0, true}};
+    struct Case { int32_t herbivoresOnly; bool withMate; int32_t generation, childGeneration; };
+    const Case cases[] = {{0, false, 4, 5}, {1, false, 4, 5}, {0, true, INT32_MAX, INT32_MIN}};
     for (const Case& c : cases) {
         AnimalParams params = NoMutation();
         params.HerbivoresOnly = c.herbivoresOnly;
@@ -369,7 +377,7 @@ TEST_F(AnimalLifeTest, AParentWithSurplusGivesBirthToAChildAtTheEndOfTheRound)
         proto.storeFactor = 100;
         proto.birthEnergy = 3000;
         proto.energy = 100000;
-        proto.generation = 4;
+        proto.generation = c.generation;
         proto.animalId = 77;
         proto.visionRange = 30;
         const int32_t parentId = Place(proto, 250, 250);
@@ -393,7 +401,7 @@ TEST_F(AnimalLifeTest, AParentWithSurplusGivesBirthToAChildAtTheEndOfTheRound)
         EXPECT_EQ(child.energy, 3000);
         EXPECT_EQ(child.parentId, 77);
         EXPECT_EQ(child.mateParentId, c.withMate ? 78 : -1);
-        EXPECT_EQ(child.generation, 5);
+        EXPECT_EQ(child.generation, c.childGeneration);
         EXPECT_EQ(child.age, 0);
         EXPECT_EQ(child.size, 1);
         if (c.withMate) {
@@ -502,7 +510,12 @@ TEST_F(AnimalLifeTest, StoredAnimalsAreListedOnlyWhenSound)
     const Case broken[] = {{&Animal::dietClass, 5}, {&Animal::kind, kKindHerbivore},
                            {&Animal::size, 0},      {&Animal::size, 7},
                            {&Animal::maxSize, 2},   {&Animal::direction, 4},
-                           {&Animal::vx, 49},       {&Animal::fy, -100}};
+                           {&Animal::vx, 49},       {&Animal::fy, -100},
+                           // a size whose speed limit would overflow
+                           {&Animal::size, 0x10000000}, {&Animal::size, INT32_MIN},
+                           {&Animal::visionRange, 101}, {&Animal::visionRange, -1},
+                           {&Animal::dietGenes, 8},  {&Animal::energy, -1},
+                           {&Animal::age, -1},       {&Animal::birthEnergy, -1}};
     for (const Case& c : broken) {
         Animal bad = stored;
         bad.*c.field = c.value;

@@ -1,9 +1,12 @@
 #include "byte_codec.h"
+#include "errorlog.h"
+#include "machine_memory.h"
 #include "temp_dir.h"
 #include "world_params.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -161,22 +164,90 @@ TEST_F(WorldParamsTest, ShortLongAndUnterminatedFilesAreReadSafely)
     EXPECT_STREQ(p.PondName, "DefaultPond");
 }
 
-TEST_F(WorldParamsTest, ValuesOnlyAHandMadeFileCanHoldAreBroughtIntoRange)
+TEST_F(WorldParamsTest, FieldsOutOfTheirRangeTakeTheBuiltInValueAndAreLogged)
 {
-    struct Case { int32_t sources, graphicsUpdate, expectedSources, expectedUpdate; };
-    const Case cases[] = {{51, 0, 50, 1}, {1000, -5, 50, 1}, {-3, 1, 0, 1}, {50, 100000, 50, 100000},
-                          {0, 7, 0, 7}};
+    // Each case damages one field of an otherwise good file.
+    struct Case {
+        const char* what;
+        void (*damage)(WorldParams&);
+        bool replaced; // false: the value is in range and kept
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"51 energy sources", [](WorldParams& p) { p.NumEnergySources = 51; }, true, "NumEnergySources 51"},
+        {"-3 energy sources", [](WorldParams& p) { p.NumEnergySources = -3; }, true, "NumEnergySources -3"},
+        {"1000 energy sources", [](WorldParams& p) { p.NumEnergySources = 1000; }, true, "NumEnergySources 1000"},
+        {"drawing period 0", [](WorldParams& p) { p.GraphicsUpdate = 0; }, true, "GraphicsUpdate 0"},
+        {"drawing period -5", [](WorldParams& p) { p.GraphicsUpdate = -5; }, true, "GraphicsUpdate -5"},
+        {"2e9 plants", [](WorldParams& p) { p.StartNumPlants = 2000000000; }, true, "StartNumPlants"},
+        {"2e9 blocks", [](WorldParams& p) { p.StartNumBlocks = 2000000000; }, true, "StartNumBlocks"},
+        {"2e9 animals", [](WorldParams& p) { p.StartNumAnimals = 2000000000; }, true, "StartNumAnimals"},
+        {"corpses beyond the capacity", [](WorldParams& p) { p.StartNumCorpses = 40001; }, true, "StartNumCorpses 40001"},
+        {"grow period 0", [](WorldParams& p) { p.PlantGrowPeriod = 0; }, true, "PlantGrowPeriod 0"},
+        {"world of 499", [](WorldParams& p) { p.WorldSizeY = 499; }, true, "WorldSizeY 499"},
+        {"flag 2", [](WorldParams& p) { p.LeaveCorpses = 2; }, true, "LeaveCorpses 2"},
+        {"negative sessions", [](WorldParams& p) { p.NumSessions = -1; }, true, "NumSessions -1"},
+        {"rate NaN", [](WorldParams& p) { p.BodyMutationRate = std::nanf(""); }, true, "BodyMutationRate"},
+        {"rate 2", [](WorldParams& p) { p.NodeMutationRate = 2.0f; }, true, "NodeMutationRate"},
+        {"world name ../../x", [](WorldParams& p) { std::strcpy(p.WorldName, "../../x"); }, true, "WorldName \"../../x\""},
+        {"pond name a\\b", [](WorldParams& p) { std::strcpy(p.PondName, "a\\b"); }, true, "PondName"},
+        {"data folder /tmp", [](WorldParams& p) { std::strcpy(p.DataDirName, "/tmp"); }, true, "DataDirName \"/tmp\""},
+        {"data folder a/../..", [](WorldParams& p) { std::strcpy(p.DataDirName, "a/../.."); }, true, "DataDirName"},
+        {"50 energy sources", [](WorldParams& p) { p.NumEnergySources = 50; }, false, nullptr},
+        {"drawing period 100000", [](WorldParams& p) { p.GraphicsUpdate = 100000; }, false, nullptr},
+        {"no energy sources, drawing period 7", [](WorldParams& p) { p.NumEnergySources = 0; p.GraphicsUpdate = 7; }, false, nullptr},
+        {"40000 corpses", [](WorldParams& p) { p.StartNumCorpses = 40000; }, false, nullptr},
+        {"missing data folder", [](WorldParams& p) { std::strcpy(p.DataDirName, "Missing"); }, true, "DataDirName \"Missing\" is not a folder"},
+        {"data folder DataDir/Sub", [](WorldParams& p) { std::strcpy(p.DataDirName, "DataDir/Sub"); }, false, nullptr},
+    };
+    std::filesystem::create_directory("DataDir/Sub");
+    WorldParams builtIn;
+    SetCompiledInDefaults(builtIn);
+    WorldParams good = builtIn;
+    good.PlantHeadStart = 321; // a field of the file that must survive its neighbours' damage
     for (const Case& c : cases) {
-        WorldParams p;
-        SetCompiledInDefaults(p);
-        p.NumEnergySources = c.sources;
-        p.GraphicsUpdate = c.graphicsUpdate;
-        WriteFileBytes("DataDir/ParamDefaults.prm", Encoded(p));
+        WorldParams damaged = good;
+        c.damage(damaged);
+        WriteFileBytes("DataDir/ParamDefaults.prm", Encoded(damaged));
+        ErrorLogOpen();
         WorldParams loaded;
         World_LoadDefaults(loaded);
-        EXPECT_EQ(loaded.NumEnergySources, c.expectedSources);
-        EXPECT_EQ(loaded.GraphicsUpdate, c.expectedUpdate);
+        EXPECT_EQ(Encoded(loaded), Encoded(c.replaced ? good : damaged)) << c.what;
+        EXPECT_EQ(WorldParamsProblem(loaded), "") << c.what;
+        const std::string log = ReadFileBytes("ErrorLog.txt");
+        if (c.replaced)
+            EXPECT_NE(log.find(std::string("World: parameter defaults file: ") + c.logged),
+                      std::string::npos) << c.what << "\n" << log;
+        else
+            EXPECT_EQ(log.find("parameter defaults file"), std::string::npos) << c.what;
     }
+}
+
+TEST_F(WorldParamsTest, AWorldLargerThanTheMachinesMemoryIsRefusedWithTheMemoryItNeeds)
+{
+    SetMachineMemoryLimit(uint64_t{1} << 30); // a machine of 1 GB
+    EXPECT_EQ(WorldMemoryProblem(1700, 1700), "");
+    EXPECT_EQ(WorldMemoryProblem(30000, 30000), ""); // 1.0 GB of cells... just below
+    EXPECT_EQ(WorldMemoryProblem(100000, 100000),
+              "a world of 100000 x 100000 units needs 9.6 GB of memory, more than the 1.0 GB "
+              "this machine has");
+
+    // The defaults file keeps its other fields and takes the built-in size.
+    WorldParams big;
+    SetCompiledInDefaults(big);
+    big.WorldSizeX = big.WorldSizeY = 100000;
+    big.StartNumBlocks = 7;
+    WriteFileBytes("DataDir/ParamDefaults.prm", Encoded(big));
+    ErrorLogOpen();
+    WorldParams loaded;
+    World_LoadDefaults(loaded);
+    EXPECT_EQ(loaded.WorldSizeX, 1700);
+    EXPECT_EQ(loaded.WorldSizeY, 1700);
+    EXPECT_EQ(loaded.StartNumBlocks, 7);
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("needs 9.6 GB of memory"), std::string::npos);
+
+    SetMachineMemoryLimit(0);
+    EXPECT_GT(MachineMemoryBytes(), uint64_t{0}); // this machine's own, read from the system
 }
 
 TEST_F(WorldParamsTest, TheDataDirectoryIsTheCurrentWorlds)

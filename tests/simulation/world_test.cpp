@@ -2,7 +2,9 @@
 // sessions and restarts, the information panel.
 #include "animals.h"
 #include "byte_codec.h"
+#include "file_lock.h"
 #include "geometry.h"
+#include "machine_memory.h"
 #include "net.h"
 #include "plants.h"
 #include "random.h"
@@ -11,9 +13,14 @@
 #include "world_check.h"
 #include "world_file.h"
 #include "world_harness.h"
+#include "world_progress.h"
 #include "world_view.h"
+#include "safe_file.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -189,6 +196,37 @@ TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
              std::memcpy(bytes.data() + 12 + 128, "../Evil", 8);
              return bytes;
          }()},
+        // Counters and parameters the rounds would overflow or loop on.
+        {"round counter at the largest int", corrupt(4, INT32_MAX)},
+        {"negative round counter", corrupt(4, -1)},
+        {"plant counter beyond its period", corrupt(0, INT32_MAX)},
+        {"negative session number", corrupt(8, -1)},
+        {"world size 499", corrupt(12 + 4, 499)},
+        {"2e9 starting blocks", corrupt(12 + 36, 2000000000)},
+        {"2e9 starting plants", corrupt(12 + 20, 2000000000)},
+        {"2e9 starting animals", corrupt(12 + 28, 2000000000)},
+        {"corpses beyond the capacity", corrupt(12 + 32, 40001)},
+        {"plant head start 10001", corrupt(12 + 24, 10001)},
+        {"flag 2", corrupt(12 + 328, 2)},
+        {"missing data folder", [&] {
+             std::vector<uint8_t> bytes = good;
+             std::memcpy(bytes.data() + 12 + 48, "DataDis", 8);
+             return bytes;
+         }()},
+        {"unsafe data folder", [&] {
+             std::vector<uint8_t> bytes = good;
+             std::memcpy(bytes.data() + 12 + 48, "..", 3);
+             return bytes;
+         }()},
+        {"energy source of strength -1", corrupt(plants + 8 + 8, -1)},
+        {"plant far older than its type lives", corrupt(firstPlant + 9 * 4, INT32_MAX)},
+        {"negative plant age", corrupt(firstPlant + 9 * 4, -1)},
+        {"animal block food multiplier 10001", corrupt(animals + 4, 10001)},
+        {"animal block flag 2", corrupt(animals + 4 + 20, 2)},
+        {"animal size that overflows its speed limit", corrupt(firstAnimal + 16 * 4, 0x10000000)},
+        {"animal vision range 101", corrupt(firstAnimal + 18 * 4, 101)},
+        {"animal of negative energy", corrupt(firstAnimal + 22 * 4, -1)},
+        {"animal of negative age", corrupt(firstAnimal + 24 * 4, -1)},
     };
     for (const Case& c : cases) {
         WriteFileBytes("DataDir/Bad.lif", std::string(c.bytes.begin(), c.bytes.end()));
@@ -200,6 +238,132 @@ TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
     EXPECT_FALSE(World_Load("../DataDir/Good"));
     EXPECT_TRUE(EncodeWorld(World_Params()) == running);
     Steps(5); // and it runs on
+}
+
+TEST_F(WorldTest, CountersAtTheEndOfTheirRangeGoOnWithoutOverflow)
+{
+    WorldParams p = Small();
+    p.PlantGrowPeriod = 3;
+    World_New(&p);
+    Steps(2);
+    std::vector<uint8_t> bytes = Saved("Old");
+    // The last round count a world can hold, and a plant growth round due.
+    ByteWriter header{bytes.data()};
+    header.I32(3);
+    header.I32(kLastTimestep);
+    WriteFileBytes("DataDir/Old.lif", std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(World_Load("Old")) << World_LastLoadProblem();
+    Steps(1);
+    EXPECT_EQ(World_Params().Timestep, 0); // counts from 0 again
+    EXPECT_EQ(World_Params().PlantGrowCounter, 0);
+    Steps(2);
+    EXPECT_EQ(World_Params().Timestep, 2);
+}
+
+TEST_F(WorldTest, AWorldFileOfAWorldLargerThanTheMemoryIsRefused)
+{
+    // The largest world the size fields allow, with empty sections: 404 bytes.
+    WorldHeader h{};
+    SetCompiledInDefaults(h.params);
+    h.params.WorldSizeX = h.params.WorldSizeY = 100000;
+    std::vector<uint8_t> bytes(kWorldHeaderBytes + 4 + 8 + 4 + 36 + 4, 0);
+    EncodeWorldHeader(h, bytes.data());
+    ByteWriter animalParams{bytes.data() + kWorldHeaderBytes + 4 + 8 + 4};
+    const AnimalParams a = AnimalParamsFrom(h.params);
+    animalParams.I32(a.PlantFoodMult);
+    for (const float rate : {a.StructMutationRate, a.NodeMutationRate, a.ConnMutationRate, a.BodyMutationRate})
+        animalParams.F32(rate);
+    for (const int32_t flag : {a.HerbivoresOnly, a.AllowSpeciation, a.LeaveCorpses, a.AllPlantsEdible})
+        animalParams.I32(flag);
+    SetMachineMemoryLimit(uint64_t{2} << 30);
+    WorldImage image;
+    EXPECT_EQ(DecodeWorld(bytes, image),
+              "a world of 100000 x 100000 units needs 9.6 GB of memory, more than the 2.0 GB this "
+              "machine has");
+    SetMachineMemoryLimit(0);
+}
+
+TEST_F(WorldTest, BuildingAWorldStopsEarlyWhenInterrupted)
+{
+    WorldParams p = Small();
+    p.PlantHeadStart = 10000;
+    p.StartNumAnimals = 4000;
+    // Interrupted a little way into the plants' head start.
+    int reports = 0;
+    SetWorldBuildProgress([&](const char* stage, int done, int) {
+        if (std::strcmp(stage, "Growing plants") == 0 && done > 0 && ++reports == 2)
+            World_Interrupt();
+    });
+    World_New(&p);
+    SetWorldBuildProgress(nullptr);
+    EXPECT_TRUE(World_Interrupted());
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(World_Info().animals, 0); // none were placed
+    EXPECT_EQ(WorldConsistencyProblem(), "");
+    World_ClearInterrupt();
+    Steps(3); // a world like any other
+}
+
+TEST_F(WorldTest, StartRemovesTheLeftoversOfKilledSavesButNotASaveInProgress)
+{
+    WriteFileBytes("DataDir/Killed.lif.saving", "half a world");
+    WriteFileBytes("DataDir/ParamDefaults.prm.saving", "half the defaults");
+    WriteFileBytes("DataDir/Other.txt.saving.keep", "not ours");
+    {
+        // Another program's save is writing this one: it holds it locked.
+        LockedFile busy("DataDir/Busy.lif.saving", LockedFile::Mode::UpdateOrCreate);
+        ASSERT_TRUE(busy.IsOpen());
+        World_Init(nullptr);
+        EXPECT_TRUE(std::filesystem::exists("DataDir/Busy.lif.saving"));
+    }
+    EXPECT_FALSE(std::filesystem::exists("DataDir/Killed.lif.saving"));
+    EXPECT_FALSE(std::filesystem::exists("DataDir/ParamDefaults.prm.saving"));
+    EXPECT_TRUE(std::filesystem::exists("DataDir/Other.txt.saving.keep"));
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("Killed.lif.saving"), std::string::npos) << log;
+
+    // A leftover of the name being saved is reused by the next save.
+    const WorldParams p = Small();
+    World_New(&p);
+    WriteFileBytes("DataDir/Test.lif.saving", std::string(100000, 'x'));
+    ASSERT_TRUE(World_Save("Test"));
+    EXPECT_FALSE(std::filesystem::exists("DataDir/Test.lif.saving"));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile("DataDir/Test.lif", saved));
+    EXPECT_TRUE(saved == EncodeWorld(World_Params()));
+}
+
+TEST_F(WorldTest, ProgramsSavingOneNameAtOnceTakeTurns)
+{
+    // Each program saves its own contents under one name, again and again;
+    // the file is always one whole save, never a mix.
+    constexpr int kPrograms = 3;
+    constexpr int kSaves = 40;
+    const auto contents = [](int program) { return std::vector<uint8_t>(300000, static_cast<uint8_t>('a' + program)); };
+    pid_t children[kPrograms];
+    for (int program = 0; program < kPrograms; ++program) {
+        children[program] = fork();
+        ASSERT_GE(children[program], 0);
+        if (children[program] == 0) {
+            const std::vector<uint8_t> bytes = contents(program);
+            bool ok = true;
+            for (int i = 0; i < kSaves; ++i)
+                ok = WriteFileReplacing("DataDir/Shared.lif", bytes.data(), bytes.size()) && ok;
+            std::_Exit(ok ? 0 : 1);
+        }
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(ReadWholeFile("DataDir/Shared.lif", saved));
+    bool whole = false;
+    for (int program = 0; program < kPrograms; ++program)
+        whole = whole || saved == contents(program);
+    EXPECT_TRUE(whole) << saved.size() << " bytes, not one program's save";
+    EXPECT_FALSE(std::filesystem::exists("DataDir/Shared.lif.saving"));
 }
 
 TEST_F(WorldTest, FailedSaveKeepsThePreviousFile)
