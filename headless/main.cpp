@@ -169,7 +169,7 @@ int FinishRun(RunEnd end)
     if (end == RunEnd::ExperimentConcluded) {
         // The world is gone: the last session's file is the final world.
         const fs::path last = DataFilePath(
-            params.DataDirName, params.WorldName + std::to_string(header.SessionNumber - 1), ".lif");
+            params.DataDirName, params.WorldName + std::to_string(header.SessionNumber), ".lif");
         if (ReadWholeFile(last, finalWorld))
             worlds.push_back(last.string());
         if (!run.options.save.empty() && !finalWorld.empty()) {
@@ -224,7 +224,7 @@ int FinishRun(RunEnd end)
     summary.extinctionRestarts = run.extinctionRestarts;
     // The session whose end concluded the experiment ended inside its round.
     summary.sessionsEnded = run.sessionsEnded + (concluded ? 1 : 0);
-    summary.session = concluded ? header.SessionNumber - 1 : header.SessionNumber;
+    summary.session = header.SessionNumber;
     summary.timestep = info.timestep;
     summary.animals = info.animals;
     summary.plants = info.plants;
