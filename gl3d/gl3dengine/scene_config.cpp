@@ -103,8 +103,10 @@ bool ReadSceneConfiguration(const std::string& path, SceneConfig& config)
         } else if (key == "zFar:") {
             config.farDistance = nextReal();
         } else if (key == "Color:") {
+            // OpenGL clears with components in 0..1; a value beyond a
+            // float's range must not reach the conversion at all.
             for (float& component : config.clearColour)
-                component = static_cast<float>(nextReal());
+                component = static_cast<float>(std::clamp(nextReal(), 0.0, 1.0));
         } else if (key == "scene_limit_x_max:") {
             config.limits[1] = nextReal();
         } else if (key == "scene_limit_x_min:") {

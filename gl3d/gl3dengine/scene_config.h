@@ -15,7 +15,7 @@ struct SceneConfig {
     double nearDistance = 0.1;
     double farDistance = 5000.0;
     // The scene sets no clear colour of its own: without "Color:" it clears
-    // to transparent black.
+    // to transparent black. Components are kept within 0..1.
     float clearColour[4] = {0, 0, 0, 0};
     // x min, x max, y min, y max, z min, z max
     double limits[6] = {-20000, 20000, -20000, 20000, -20000, 20000};

@@ -101,6 +101,16 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"NegativeObjectCount", "number_of_objects: -5\n", 5000, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(SceneConfigTest, ColourComponentsStayWithinZeroToOne)
+{
+    // 4e43 is beyond a float's range.
+    const SceneConfig c = Read("Color: 4e43 -1 .5 2\n");
+    EXPECT_EQ(c.clearColour[0], 1.0f);
+    EXPECT_EQ(c.clearColour[1], 0.0f);
+    EXPECT_EQ(c.clearColour[2], 0.5f);
+    EXPECT_EQ(c.clearColour[3], 1.0f);
+}
+
 TEST(SceneConfigValues, LeadingNumbers)
 {
     EXPECT_EQ(ConfigInteger("+17"), 17);

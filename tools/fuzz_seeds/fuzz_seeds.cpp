@@ -318,7 +318,8 @@ int main(int argc, char** argv)
     const fs::path scratch = fs::absolute(argv[3]);
     fs::remove_all(seeds);
     fs::remove_all(scratch);
-    for (const char* target : {"world_decode", "world_rounds", "pond", "defaults", "bmp", "dds", "model", "text"})
+    for (const char* target : {"world_decode", "world_rounds", "pond", "defaults", "bmp", "dds", "model", "text",
+                               "scene_config"})
         fs::create_directories(seeds / target);
     fs::create_directories(scratch);
     fs::current_path(scratch); // where the world module would write its log
@@ -329,6 +330,7 @@ int main(int argc, char** argv)
     PictureSeeds(dist, seeds / "bmp", seeds / "dds");
     CopyAll(FilesWithExtension(dist / "ALifeScene", ".3oc"), seeds / "model");
     CopyAll({dist / "Init.txt", dist / "ALifeScene" / "IDs.cfg"}, seeds / "text");
+    CopyAll({dist / "Init.txt"}, seeds / "scene_config");
     std::printf("fuzz_seeds: seed corpus in %s\n", seeds.c_str());
     return 0;
 }
