@@ -15,11 +15,6 @@ namespace {
 // Channels of one eye, in input order.
 enum : int32_t { kFood = 0, kObstacle = 1, kMate = 2, kDanger = 3 };
 
-struct Eye {
-    int32_t x, y;   // start point
-    int32_t dx, dy; // step
-};
-
 const Animal& SeenAnimal(int32_t id)
 {
     const Animal* other = GetAnimal(id);
@@ -94,23 +89,26 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
     }
 }
 
-// Looks along the eye's ray for at most visionRange steps; the first element
-// met sets one or two channels, nearer things with larger values.
-void Ray(const Animal& self, const Eye& eye, int8_t channels[4])
+// Looks from (x, y) by (DX, DY) for at most visionRange steps; the first
+// element met sets one or two channels, nearer things with larger values.
+// `unit` is 127 / visionRange.
+template <int32_t DX, int32_t DY>
+void Ray(const Animal& self, int32_t x, int32_t y, int32_t unit, int8_t channels[4])
 {
     channels[0] = channels[1] = channels[2] = channels[3] = 0;
     const int32_t range = self.visionRange;
     if (range <= 0)
         return;
     int32_t s = 0;
-    const int32_t seen = GetGraphicsAlongRay(eye.x, eye.y, eye.dx, eye.dy, range, s);
+    const int32_t seen = GetGraphicsAlongRayToward<DX, DY>(x, y, range, s);
     if (seen != kNoElement)
-        Classify(self, seen, (range - s) * (127 / range), channels);
+        Classify(self, seen, (range - s) * unit, channels);
 }
 
 // The eyes look diagonally outward from the two front corners and straight
-// ahead from the middle of the front edge: left, right, centre.
-void Eyes(const Animal& a, Eye eyes[3])
+// ahead from the middle of the front edge: left, right, centre, into inputs
+// 10-13, 14-17 and 18-21.
+void Eyes(const Animal& a, int8_t in[kNetInputs])
 {
     // The element's size follows from the animal's size class (square, one
     // unit wider than the class).
@@ -118,26 +116,27 @@ void Eyes(const Animal& a, Eye eyes[3])
     const int32_t h = w;
     const int32_t X = a.x;
     const int32_t Y = a.y;
+    const int32_t unit = a.visionRange > 0 ? 127 / a.visionRange : 0;
     switch (a.direction) {
     case 0:
-        eyes[0] = {X, Y - 1, -1, -1};
-        eyes[1] = {X + w, Y - 1, +1, -1};
-        eyes[2] = {X + w / 2, Y - 1, 0, -1};
+        Ray<-1, -1>(a, X, Y - 1, unit, &in[10]);
+        Ray<+1, -1>(a, X + w, Y - 1, unit, &in[14]);
+        Ray<0, -1>(a, X + w / 2, Y - 1, unit, &in[18]);
         return;
     case 1:
-        eyes[0] = {X + w, Y + h + 1, +1, +1};
-        eyes[1] = {X, Y + h + 1, -1, +1};
-        eyes[2] = {X + w / 2, Y + h + 1, 0, +1};
+        Ray<+1, +1>(a, X + w, Y + h + 1, unit, &in[10]);
+        Ray<-1, +1>(a, X, Y + h + 1, unit, &in[14]);
+        Ray<0, +1>(a, X + w / 2, Y + h + 1, unit, &in[18]);
         return;
     case 2:
-        eyes[0] = {X - 1, Y + h, -1, +1};
-        eyes[1] = {X - 1, Y, -1, -1};
-        eyes[2] = {X - 1, Y + h / 2, -1, 0};
+        Ray<-1, +1>(a, X - 1, Y + h, unit, &in[10]);
+        Ray<-1, -1>(a, X - 1, Y, unit, &in[14]);
+        Ray<-1, 0>(a, X - 1, Y + h / 2, unit, &in[18]);
         return;
     case 3:
-        eyes[0] = {X + w + 1, Y, +1, -1};
-        eyes[1] = {X + w + 1, Y + h, +1, +1};
-        eyes[2] = {X + w + 1, Y + h / 2, +1, 0};
+        Ray<+1, -1>(a, X + w + 1, Y, unit, &in[10]);
+        Ray<+1, +1>(a, X + w + 1, Y + h, unit, &in[14]);
+        Ray<+1, 0>(a, X + w + 1, Y + h / 2, unit, &in[18]);
         return;
     default:
         ErrorFatal("Animals: What the hell are we doing here?");
@@ -169,11 +168,7 @@ void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
     in[7] = a.touched == 0 ? 0 : (a.ate == 1 ? 127 : -127);
     in[8] = static_cast<int8_t>(WrapMul(a.age, 254) / 10000 - 127);
     in[9] = static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
-    Eye eyes[3];
-    Eyes(a, eyes);
-    Ray(a, eyes[0], &in[10]);
-    Ray(a, eyes[1], &in[14]);
-    Ray(a, eyes[2], &in[18]);
+    Eyes(a, in);
 }
 
 void Think(Animal& a)
