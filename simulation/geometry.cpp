@@ -493,6 +493,22 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
     }
 }
 
+void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
+{
+    if (geid < 0 || geid >= kMaxGraphicsElements || !g.initialised)
+        return;
+    const GraphicsElement* e = &g.records[geid];
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e + 1) - 1);
+    if (x < 0 || x >= g.worldWidth || y < 0 || y >= g.worldHeight)
+        return;
+    // The rows a move tests and writes, and the taken cells the eyes start in.
+    const int32_t column = CellOf(x), row = CellOf(y);
+    for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 3, g.gridHeight - 1); ++r)
+        __builtin_prefetch(&g.blockArray[CellIndex(column, r)]);
+    g.taken.Prefetch(column, row);
+}
+
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
 {
     const GraphicsElement* e = LiveRecord(geid);

@@ -553,6 +553,16 @@ void NET_GetOutputs(int32_t id, int8_t outputs[kNetOutputs])
     outputs[1] = values != nullptr ? values[kFirstOutputId + 1] : nets[id].outputNeurons[1].output;
 }
 
+void NET_Prefetch(int32_t id)
+{
+    if (!IsValidId(id))
+        return;
+    // A usual net's working copy fills its first few cache lines.
+    const char* copy = reinterpret_cast<const char*>(&workingCopies[id]);
+    for (int32_t line = 0; line < 4; ++line)
+        __builtin_prefetch(copy + 64 * line);
+}
+
 int32_t NET_NumNodes(int32_t id)
 {
     const NetRecord* net = Allocated(id);
