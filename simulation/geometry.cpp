@@ -500,12 +500,15 @@ void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
     const GraphicsElement* e = &g.records[geid];
     __builtin_prefetch(e);
     __builtin_prefetch(reinterpret_cast<const char*>(e + 1) - 1);
-    if (x < 0 || x >= g.worldWidth || y < 0 || y >= g.worldHeight)
+    // The rows a move tests and writes (an animal covers two or three), and
+    // the taken cells the eyes start in.
+    if (x < 0 || x >= g.worldWidth || y < 0 || y + 4 >= g.worldHeight)
         return;
-    // The rows a move tests and writes, and the taken cells the eyes start in.
     const int32_t column = CellOf(x), row = CellOf(y);
-    for (int32_t r = std::max(row - 1, 0); r <= std::min(row + 3, g.gridHeight - 1); ++r)
-        __builtin_prefetch(&g.blockArray[CellIndex(column, r)]);
+    const int32_t* cell = &g.blockArray[CellIndex(column, row)];
+    __builtin_prefetch(cell);
+    __builtin_prefetch(cell + g.gridWidth);
+    __builtin_prefetch(cell + 2 * g.gridWidth);
     g.taken.Prefetch(column, row);
 }
 

@@ -3,23 +3,27 @@
 #include "net_internal.h"
 
 #include <cstring>
-#include <limits>
 
 namespace {
 
-// The head of one neuron in the stream.
+// The head of one neuron in the stream, followed by its connections, each
+// one 32-bit word: the weight in the upper 24 bits, the source id in the low
+// byte.
 struct WorkingNeuron {
     uint32_t counter;
     uint32_t period;
     float divisor; // the scale as the activation divides by it (0 made 1)
     float bias;
-    uint32_t count; // live connections
+    uint8_t count;    // live connections
+    uint8_t outputId; // the value id the neuron writes
+    uint16_t unused;
 };
+
+constexpr int32_t kLargestWeight = (1 << 23) - 1;
 
 size_t StrideOf(uint32_t count)
 {
-    // Weights (2 bytes) and source ids (1 byte), padded to keep heads aligned.
-    return sizeof(WorkingNeuron) + ((3 * size_t{count} + 3) & ~size_t{3});
+    return sizeof(WorkingNeuron) + 4 * size_t{count};
 }
 
 // The value id neuron `n` of the evaluation order writes.
@@ -52,8 +56,7 @@ bool Fits(const NetRecord& record)
             return false;
         for (uint32_t k = 0; k < neuron.connectionCount; ++k) {
             const Connection& c = neuron.connections[k];
-            if (c.sourceId > highestId || c.weight < std::numeric_limits<int16_t>::min() ||
-                c.weight > std::numeric_limits<int16_t>::max())
+            if (c.sourceId > highestId || c.weight < -kLargestWeight || c.weight > kLargestWeight)
                 return false;
         }
         bytes += StrideOf(neuron.connectionCount);
@@ -72,22 +75,23 @@ bool BuildWorkingCopy(const NetRecord& record, NetWorkingCopy& copy)
     const uint32_t hidden = record.hiddenCount;
     std::memset(copy.values, 0, sizeof copy.values);
     std::memcpy(copy.values, record.inputs, kNetInputs);
-    copy.hidden = static_cast<uint8_t>(hidden);
     copy.neurons = static_cast<uint8_t>(hidden + kNetOutputs);
     unsigned char* p = copy.stream;
     for (uint32_t n = 0; n < copy.neurons; ++n) {
         const Neuron& neuron = NeuronOf(record, n);
         copy.values[OutputIdOf(n, hidden)] = neuron.output;
-        const WorkingNeuron head{neuron.counter, neuron.period,
+        const WorkingNeuron head{neuron.counter,
+                                 neuron.period,
                                  static_cast<float>(neuron.scale == 0 ? 1 : neuron.scale),
-                                 neuron.bias, neuron.connectionCount};
+                                 neuron.bias,
+                                 static_cast<uint8_t>(neuron.connectionCount),
+                                 static_cast<uint8_t>(OutputIdOf(n, hidden)),
+                                 0};
         std::memcpy(p, &head, sizeof head);
-        unsigned char* weights = p + sizeof head;
-        unsigned char* sources = weights + 2 * size_t{head.count};
         for (uint32_t k = 0; k < head.count; ++k) {
-            const int16_t weight = static_cast<int16_t>(neuron.connections[k].weight);
-            std::memcpy(weights + 2 * size_t{k}, &weight, sizeof weight);
-            sources[k] = static_cast<unsigned char>(neuron.connections[k].sourceId);
+            const uint32_t packed = static_cast<uint32_t>(neuron.connections[k].weight) << 8 |
+                                    neuron.connections[k].sourceId;
+            std::memcpy(p + sizeof head + 4 * size_t{k}, &packed, sizeof packed);
         }
         p += StrideOf(head.count);
     }
@@ -97,7 +101,6 @@ bool BuildWorkingCopy(const NetRecord& record, NetWorkingCopy& copy)
 void ThinkWorkingCopy(NetWorkingCopy& copy)
 {
     int8_t* const values = copy.values;
-    const uint32_t hidden = copy.hidden;
     unsigned char* p = copy.stream;
     for (uint32_t n = 0; n < copy.neurons; ++n) {
         WorkingNeuron head;
@@ -106,18 +109,17 @@ void ThinkWorkingCopy(NetWorkingCopy& copy)
             head.counter += 1;
         } else {
             head.counter = 0;
-            // 16-bit weights on 8-bit values: at most 30 terms cannot leave
-            // the 32-bit range, so the sum is the record's wrapping sum.
-            const unsigned char* weights = p + sizeof head;
-            const unsigned char* sources = weights + 2 * size_t{head.count};
-            int32_t sum = 0;
+            // The record's 32-bit sum with wrap-around (each product of a
+            // byte and a 24-bit weight is exact).
+            const unsigned char* connections = p + sizeof head;
+            uint32_t sum = 0;
             for (uint32_t k = 0; k < head.count; ++k) {
-                int16_t weight;
-                std::memcpy(&weight, weights + 2 * size_t{k}, sizeof weight);
-                sum += int32_t{values[sources[k]]} * weight;
+                int32_t packed;
+                std::memcpy(&packed, connections + 4 * size_t{k}, sizeof packed);
+                sum += static_cast<uint32_t>(values[packed & 0xff] * (packed >> 8));
             }
-            values[OutputIdOf(n, hidden)] =
-                net_internal::ActivationAt(head.bias - static_cast<float>(sum) / head.divisor);
+            values[head.outputId] = net_internal::ActivationAt(
+                head.bias - static_cast<float>(static_cast<int32_t>(sum)) / head.divisor);
         }
         std::memcpy(p, &head.counter, sizeof head.counter);
         p += StrideOf(head.count);
@@ -132,7 +134,7 @@ void StoreWorkingState(const NetWorkingCopy& copy, NetRecord& record)
         WorkingNeuron head;
         std::memcpy(&head, p, sizeof head);
         Neuron& neuron = NeuronOf(record, n);
-        neuron.output = copy.values[OutputIdOf(n, copy.hidden)];
+        neuron.output = copy.values[head.outputId];
         neuron.counter = head.counter;
         p += StrideOf(head.count);
     }

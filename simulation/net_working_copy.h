@@ -5,7 +5,7 @@
 #include <cstdint>
 
 // The form a net is evaluated in, beside its stored record: only the live
-// neurons, in evaluation order, each followed by its live connections (16-bit
+// neurons, in evaluation order, each followed by its live connections (24-bit
 // weights, 8-bit source ids), and the values every neuron reads, by id. A
 // usual net takes two to five cache lines here against a hundred and more in
 // its record, which keeps every hidden position and full-width fields for the
@@ -15,7 +15,7 @@
 // counters) while the record keeps the structure of record: the net module
 // writes that state back into the record before anything reads or changes
 // the record, and builds the copy anew after every change of structure. A net
-// that does not fit (very large nets, weights beyond 16 bits, ids outside the
+// that does not fit (very large nets, weights beyond 24 bits, ids outside the
 // net) has no working copy and is evaluated from its record, with the same
 // results.
 
@@ -29,10 +29,9 @@ struct alignas(64) NetWorkingCopy {
     // Live neurons (hidden ones, then the two outputs); 0 when the net has no
     // working copy.
     uint8_t neurons;
-    uint8_t hidden;
-    // The neurons one after another, each a WorkingNeuron, its weights and
-    // its source ids, padded to 4 bytes.
-    unsigned char stream[kWorkingCopyBytes - kValueIds - 2];
+    // The neurons one after another, each a WorkingNeuron and its
+    // connections.
+    unsigned char stream[kWorkingCopyBytes - kValueIds - 1];
 };
 static_assert(sizeof(NetWorkingCopy) == kWorkingCopyBytes);
 

@@ -5,7 +5,6 @@
 bool TakenCells::Reset(int32_t columns, int32_t rows)
 {
     bandBytes_ = static_cast<size_t>(columns) + 2 * kPad;
-    rows_ = rows;
     const size_t bytes = bandBytes_ * (static_cast<size_t>(rows + 7) / 8);
     bands_.reset(new (std::nothrow) uint8_t[bytes]());
     return bands_ != nullptr;
@@ -15,5 +14,4 @@ void TakenCells::Release()
 {
     bands_.reset();
     bandBytes_ = 0;
-    rows_ = 0;
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -32,12 +31,8 @@ public:
     }
 
     // A hint that lines starting about (column, row) will soon be looked
-    // along: the bytes there and in the bands on either side.
-    void Prefetch(int32_t column, int32_t row) const
-    {
-        for (int32_t r = std::max(row - 8, 0); r <= std::min(row + 8, rows_ - 1); r += 8)
-            __builtin_prefetch(&ByteOf(column, r));
-    }
+    // along.
+    void Prefetch(int32_t column, int32_t row) const { __builtin_prefetch(&ByteOf(column, row)); }
 
     // The first j in 0 .. count - 1 (count >= 1) whose cell (column + j DC,
     // row + j DR) is taken, or -1. DC and DR are -1, 0 or 1, not both 0, and
@@ -61,7 +56,6 @@ private:
 
     std::unique_ptr<uint8_t[]> bands_;
     size_t bandBytes_ = 0;
-    int32_t rows_ = 0;
 };
 
 namespace taken_cells_detail {

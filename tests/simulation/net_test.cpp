@@ -663,9 +663,11 @@ TEST_F(NetTest, TheRoundsEvaluationGivesWhatTheRecordWouldWhateverTheNet)
         neuron.period = n % 3;
     }
     nets.push_back(full);
-    NetRecord wide = nets[0];
-    wide.outputNeurons[0] = MakeNeuron({{0, 40000}, {23, -1}});
-    nets.push_back(wide);
+    for (const int32_t weight : {40000, -(1 << 23), 1 << 24, INT32_MIN}) {
+        NetRecord wide = nets[0];
+        wide.outputNeurons[0] = MakeNeuron({{0, weight}, {1, weight}, {23, -1}});
+        nets.push_back(wide);
+    }
 
     SetRandomSeed(99);
     for (size_t i = 0; i < nets.size(); ++i) {
