@@ -67,6 +67,11 @@ inline int32_t CellOf(int32_t v)
     return (v >= 0 && g.cellShift >= 0) ? (v >> g.cellShift) : v / g.cellSize;
 }
 
+size_t CellIndex(int32_t column, int32_t row)
+{
+    return static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) + static_cast<size_t>(column);
+}
+
 struct CellRange {
     int32_t c0, c1, r0, r1;
 };
@@ -122,20 +127,69 @@ int32_t locCheckPlacement(int32_t& hit, int32_t ownId, int32_t x0, int32_t y0, i
     return locTestBlockArray(ownId, x0, y0, x1, y1, hit);
 }
 
+// Visits the cells of `a` that `b` does not cover, in rows from the low
+// corner and each row from low x to high x, until `visit` returns false:
+// false then, else true.
+template <class Visit>
+bool ForEachCellOutside(const CellRange& a, const CellRange& b, Visit visit)
+{
+    for (int32_t r = a.r0; r <= a.r1; ++r) {
+        const bool rowShared = r >= b.r0 && r <= b.r1;
+        const int32_t leftEnd = rowShared ? std::min(a.c1, b.c0 - 1) : a.c1;
+        for (int32_t c = a.c0; c <= leftEnd; ++c)
+            if (!visit(c, r))
+                return false;
+        if (rowShared)
+            for (int32_t c = std::max(a.c0, b.c1 + 1); c <= a.c1; ++c)
+                if (!visit(c, r))
+                    return false;
+    }
+    return true;
+}
+
 // Moves an element's footprint to a new rectangle when nothing but the element
 // itself and empty cells lie there: false, with `hit` and nothing changed,
-// when blocked.
+// when blocked. The cells both rectangles cover hold the element before and
+// after, so only the others are tested and written: many steps of an animal
+// change no cell at all, and the first foreign element met in the scan of
+// the new rectangle is the same.
 bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
                       int32_t y1, int32_t& hit)
 {
-    if (locCheckPlacement(hit, geid, x0, y0, x1, y1) == 0)
+    if (x1 >= g.worldWidth || y1 >= g.worldHeight || x0 < 0 || y0 < 0) {
+        hit = kWorldEdge;
         return false;
-    locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, kNoElement);
+    }
+    const char* const outOfRange = "Graphics Module: Out of range in locWriteToBlockArray";
+    const CellRange to = CellsOf(x0, y0, x1, y1, outOfRange);
+    const CellRange from = CellsOf(e.x0, e.y0, e.x1, e.y1, outOfRange);
+    const bool sameCells =
+        to.c0 == from.c0 && to.c1 == from.c1 && to.r0 == from.r0 && to.r1 == from.r1;
+    if (!sameCells) {
+        const bool free = ForEachCellOutside(to, from, [&](int32_t c, int32_t r) {
+            const int32_t cell = g.blockArray[CellIndex(c, r)];
+            if (cell == kNoElement || cell == geid)
+                return true;
+            hit = cell;
+            return false;
+        });
+        if (!free)
+            return false;
+        ForEachCellOutside(from, to, [](int32_t c, int32_t r) {
+            g.blockArray[CellIndex(c, r)] = kNoElement;
+            g.taken.Set(c, r, false);
+            return true;
+        });
+        ForEachCellOutside(to, from, [geid](int32_t c, int32_t r) {
+            g.blockArray[CellIndex(c, r)] = geid;
+            g.taken.Set(c, r, true);
+            return true;
+        });
+    }
     e.x0 = x0;
     e.y0 = y0;
     e.x1 = x1;
     e.y1 = y1;
-    locWriteToBlockArray(x0, y0, x1, y1, geid);
     return true;
 }
 
@@ -354,11 +408,6 @@ int32_t GetGraphicsAt(int32_t x, int32_t y)
 }
 
 namespace {
-
-size_t CellIndex(int32_t column, int32_t row)
-{
-    return static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) + static_cast<size_t>(column);
-}
 
 // How many steps from v, moving by D, stay in 0 .. limit - 1 (at most
 // `steps`); 0 when the first already leaves.
