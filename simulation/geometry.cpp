@@ -1,6 +1,7 @@
 #include "geometry.h"
 
 #include "errorlog.h"
+#include "large_table.h"
 #include "list.h"
 #include "taken_cells.h"
 #include "world_view.h"
@@ -26,7 +27,7 @@ struct GeometryState {
     int32_t worldHeight = 0;
     int32_t gridWidth = 0;
     int32_t gridHeight = 0;
-    std::unique_ptr<int32_t[]> blockArray;
+    LargeTable<int32_t> blockArray;
     // The cells that are taken, one bit each. The eyes scan these instead of
     // the block array: at an eighth of a byte per cell they stay in the
     // processor's cache where the block array does not, and most cells along
@@ -35,7 +36,7 @@ struct GeometryState {
     List elements;
     // Element records, indexed by GEid; allocated once and kept, so placing
     // an element never allocates.
-    std::unique_ptr<GraphicsElement[]> records;
+    LargeTable<GraphicsElement> records;
     std::unique_ptr<int32_t[]> viewToGEid;
     bool initialised = false;
 };
@@ -268,13 +269,15 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
     if (g.gridWidth <= 0 || g.gridHeight <= 0)
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
-    g.blockArray.reset(new (std::nothrow) int32_t[cells]);
+    g.blockArray = NewLargeTable<int32_t>(cells);
     if (!g.blockArray || !g.taken.Reset(g.gridWidth, g.gridHeight))
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     locClearBlockArray();
 
     if (!g.records) {
-        g.records.reset(new GraphicsElement[kMaxGraphicsElements]);
+        g.records = NewLargeTable<GraphicsElement>(kMaxGraphicsElements);
+        if (!g.records)
+            ErrorFatal("Graphics Module: Could not allocate memory for element records");
         g.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
     }
     for (int32_t i = 0; i < kMaxGraphicsElements; ++i) {

@@ -2,6 +2,7 @@
 
 #include "errorlog.h"
 #include "net_internal.h"
+#include "large_table.h"
 #include "net_working_copy.h"
 #include "random.h"
 
@@ -22,8 +23,9 @@ static_assert(kFirstHiddenId + kMaxHiddenNeurons <= kValueIds);
 
 // Allocated once for the whole run and never resized.
 std::array<NetRecord, kMaxNets> nets;
-// Each net's working copy (net_working_copy.h), by id.
-std::array<NetWorkingCopy, kMaxNets> workingCopies;
+// Each net's working copy (net_working_copy.h), by id; aligned for large
+// memory pages.
+alignas(2 << 20) std::array<NetWorkingCopy, kMaxNets> workingCopies;
 // One bit per id, set while the id is in use (its record's inUse is 1): the
 // lowest free id is found a word at a time, and the round's evaluations never
 // touch the records.
@@ -420,6 +422,7 @@ using namespace net_internal;
 void NET_Init()
 {
     SeedRandomOnce();
+    AdviseLargeTable(workingCopies.data(), sizeof workingCopies);
     // Free and blank: new nets keep what their record held before in their
     // unused hidden positions, and crossing can read those, so a run started
     // here must not depend on what earlier runs left in the table. Records

@@ -6,7 +6,7 @@ bool TakenCells::Reset(int32_t columns, int32_t rows)
 {
     bandBytes_ = static_cast<size_t>(columns) + 2 * kPad;
     const size_t bytes = bandBytes_ * (static_cast<size_t>(rows + 7) / 8);
-    bands_.reset(new (std::nothrow) uint8_t[bytes]());
+    bands_ = NewLargeTable<uint8_t>(bytes);
     return bands_ != nullptr;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "large_table.h"
+
 // One bit per cell of the geometry's grid, set while the cell is taken. The
 // eyes look along short lines of cells in eight directions, so the bits are
 // kept in bands of eight rows: one byte per column of a band, bit b for the
@@ -54,7 +56,7 @@ private:
         return bands_[static_cast<size_t>(row >> 3) * bandBytes_ + static_cast<size_t>(column + kPad)];
     }
 
-    std::unique_ptr<uint8_t[]> bands_;
+    LargeTable<uint8_t> bands_;
     size_t bandBytes_ = 0;
 };
 
