@@ -158,10 +158,11 @@ int8_t EnergyInput(const Animal& a)
 
 void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
 {
-    in[0] = a.direction == 2 ? 127 : 0;
-    in[1] = a.direction == 3 ? 127 : 0;
-    in[2] = a.direction == 0 ? 127 : 0;
-    in[3] = a.direction == 1 ? 127 : 0;
+    // 127 on the input of the facing, without a guess at the facing.
+    in[0] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 2) & 127);
+    in[1] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 3) & 127);
+    in[2] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 0) & 127);
+    in[3] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 1) & 127);
     in[4] = static_cast<int8_t>(a.vx);
     in[5] = static_cast<int8_t>(a.vy);
     in[6] = EnergyInput(a);
@@ -193,12 +194,13 @@ void Accelerate(Animal& a, int32_t output)
 {
     const int32_t push = output / 4;
     const int32_t limit = 16 * a.size;
-    switch (a.direction) {
-    case 0: a.vy -= push; break;
-    case 1: a.vy += push; break;
-    case 2: a.vx -= push; break;
-    case 3: a.vx += push; break;
-    default: break;
+    // Along the facing, by table: the facing follows no pattern a processor
+    // could guess from one animal to the next.
+    static constexpr int32_t kAlongX[4] = {0, 0, -1, 1};
+    static constexpr int32_t kAlongY[4] = {-1, 1, 0, 0};
+    if (a.direction >= 0 && a.direction <= 3) {
+        a.vx += kAlongX[a.direction] * push;
+        a.vy += kAlongY[a.direction] * push;
     }
     a.vy = a.vy < -limit ? -limit : (a.vy > limit ? limit : a.vy);
     a.vx = a.vx < -limit ? -limit : (a.vx > limit ? limit : a.vx);
