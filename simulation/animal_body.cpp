@@ -7,6 +7,7 @@
 #include "numeric.h"
 #include "plants.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -145,13 +146,35 @@ void Eyes(const Animal& a, int8_t in[kNetInputs])
 
 int8_t EnergyInput(const Animal& a)
 {
-    const int32_t capacity =
-        TruncToInt32(std::pow(static_cast<double>(a.size), 2.0) * a.storeFactor);
+    // size^2 * storeFactor in double precision, as the described pow; exact
+    // as a product of integers this small.
+    const double size = static_cast<double>(a.size);
+    const int32_t capacity = TruncToInt32(size * size * a.storeFactor);
     // A store factor that drifted to 0 or below leaves no room for energy:
     // whatever the animal holds fills it.
     if (capacity <= 0)
         return 127;
-    return static_cast<int8_t>(WrapMul(a.energy, 254) / capacity - 127);
+    // The integer quotient through a double division, which takes half the
+    // time: for 32-bit operands it rounds too little to cross an integer.
+    const double ratio =
+        static_cast<double>(WrapMul(a.energy, 254)) / static_cast<double>(capacity);
+    return static_cast<int8_t>(static_cast<int32_t>(ratio) - 127);
+}
+
+// (size - 1) * 254 / maxSize - 127, from a table for the sizes an animal has
+// (1 <= size <= maxSize <= 6).
+int8_t GrowthInput(const Animal& a)
+{
+    static constexpr auto kTable = [] {
+        std::array<std::array<int8_t, kMaxAnimalSize + 1>, kMaxAnimalSize + 1> table{};
+        for (int32_t maxSize = 1; maxSize <= kMaxAnimalSize; ++maxSize)
+            for (int32_t size = 1; size <= maxSize; ++size)
+                table[maxSize][size] = static_cast<int8_t>((size - 1) * 254 / maxSize - 127);
+        return table;
+    }();
+    if (a.size >= 1 && a.size <= a.maxSize && a.maxSize <= kMaxAnimalSize)
+        return kTable[a.maxSize][a.size];
+    return static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
 }
 
 } // namespace
@@ -168,7 +191,7 @@ void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
     in[6] = EnergyInput(a);
     in[7] = a.touched == 0 ? 0 : (a.ate == 1 ? 127 : -127);
     in[8] = static_cast<int8_t>(WrapMul(a.age, 254) / 10000 - 127);
-    in[9] = static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
+    in[9] = GrowthInput(a);
     Eyes(a, in);
 }
 

@@ -1,8 +1,11 @@
 #include "net_activation.h"
 
+#include "errorlog.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // The activation is defined in 32-bit float steps; wider intermediate
@@ -39,14 +42,30 @@ float FromOrderKey(uint32_t key)
 // 1/64 apart, farther than any bucket of the arguments that matter is wide; a
 // bucket that holds more than one step, or that the bucket rule does not
 // describe (+infinity beside NaNs), is answered by a search of the thresholds.
-struct ActivationTable {
-    float thresholds[255];
-    ActivationBucket buckets[65536];
-};
-
+float thresholds[255];
 ActivationTable table;
 
-const ActivationBucket* BuildActivationTable()
+ActivationBucket BucketAt(const uint32_t keys[254], uint32_t b, uint32_t& next)
+{
+    const uint32_t start = b << 16, last = start | 0xffffu;
+    // `next`: the first threshold past the bucket's first float.
+    while (next < 254 && keys[next] <= start)
+        ++next;
+    uint32_t inside = next;
+    while (inside < 254 && keys[inside] <= last)
+        ++inside;
+    ActivationBucket bucket;
+    bucket.first = ActivationByFormula(FromOrderKey(start));
+    bucket.drop = static_cast<uint8_t>(inside - next);
+    bucket.step = inside > next ? static_cast<uint16_t>(keys[next] & 0xffffu) : 0;
+    const bool oneStep = inside == next || keys[inside - 1] == keys[next];
+    const bool endAgrees = ActivationByFormula(FromOrderKey(last)) == bucket.first - bucket.drop;
+    if (!oneStep || !endAgrees)
+        bucket.drop = kSearchBucket;
+    return bucket;
+}
+
+const ActivationTable& BuildActivationTable()
 {
     const uint32_t lowest = ActivationOrderKey(-std::numeric_limits<float>::infinity());
     const uint32_t highest = ActivationOrderKey(std::numeric_limits<float>::infinity());
@@ -63,33 +82,33 @@ const ActivationBucket* BuildActivationTable()
                 low = middle + 1;
         }
         keys[j] = low;
-        table.thresholds[j] = FromOrderKey(low);
+        thresholds[j] = FromOrderKey(low);
     }
-    table.thresholds[254] = std::numeric_limits<float>::infinity();
-    uint32_t next = 0; // the first threshold past the bucket's first float
-    for (uint32_t b = 0; b < 65536; ++b) {
-        const uint32_t start = b << 16, last = start | 0xffffu;
-        while (next < 254 && keys[next] <= start)
-            ++next;
-        uint32_t inside = next;
-        while (inside < 254 && keys[inside] <= last)
-            ++inside;
-        ActivationBucket& bucket = table.buckets[b];
-        bucket.first = ActivationByFormula(FromOrderKey(start));
-        bucket.drop = static_cast<uint8_t>(inside - next);
-        bucket.step = inside > next ? static_cast<uint16_t>(keys[next] & 0xffffu) : 0;
-        const bool oneStep = inside == next || keys[inside - 1] == keys[next];
-        const bool endAgrees =
-            ActivationByFormula(FromOrderKey(last)) == bucket.first - bucket.drop;
-        if (!oneStep || !endAgrees)
-            bucket.drop = kSearchBucket;
+    thresholds[254] = std::numeric_limits<float>::infinity();
+    uint32_t blocks = 0;
+    uint32_t next = 0;
+    for (uint32_t e = 0; e < 512; ++e) {
+        ActivationBucket block[128];
+        for (uint32_t m = 0; m < 128; ++m)
+            block[m] = BucketAt(keys, e << 7 | m, next);
+        // A block the same as one kept already (a run of one output) is shared.
+        uint32_t found = 0;
+        while (found < blocks &&
+               std::memcmp(table.buckets[found], block, sizeof block) != 0)
+            ++found;
+        if (found == blocks) {
+            if (blocks == 64)
+                ErrorFatal("NET: Activation table too small");
+            std::memcpy(table.buckets[blocks++], block, sizeof block);
+        }
+        table.blockOf[e] = static_cast<uint8_t>(found);
     }
-    return table.buckets;
+    return table;
 }
 
 } // namespace
 
-const ActivationBucket* const activationBuckets = BuildActivationTable();
+const ActivationTable& activationTable = BuildActivationTable();
 
 int8_t SearchActivation(float x)
 {
@@ -97,7 +116,7 @@ int8_t SearchActivation(float x)
     // A NaN passes none and gives 127, as in the formula.
     uint32_t passed = 0;
     for (uint32_t half = 128; half > 0; half /= 2)
-        passed += table.thresholds[passed + half - 1] <= x ? half : 0;
+        passed += thresholds[passed + half - 1] <= x ? half : 0;
     // Only +infinity passes the padding.
     passed = std::min(passed, 254u);
     return static_cast<int8_t>(127 - static_cast<int32_t>(passed));
