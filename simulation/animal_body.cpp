@@ -7,6 +7,7 @@
 #include "numeric.h"
 #include "plants.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -195,6 +196,41 @@ void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
     Eyes(a, in);
 }
 
+namespace {
+
+// Accelerate when `pushes`, else nothing, worked out without a branch on it:
+// whether a net pushes, and which way it turns, follows no pattern a
+// processor could guess from one animal to the next.
+void PushIf(Animal& a, int32_t output, bool pushes)
+{
+    const int32_t push = output / 4;
+    const int32_t limit = 16 * a.size;
+    // Along the facing; an unknown facing changes no velocity.
+    static constexpr int32_t kAlongX[5] = {0, 0, -1, 1, 0};
+    static constexpr int32_t kAlongY[5] = {-1, 1, 0, 0, 0};
+    const int32_t facing = a.direction >= 0 && a.direction <= 3 ? a.direction : 4;
+    const int32_t vy = std::clamp(a.vy + kAlongY[facing] * push, -limit, limit);
+    const int32_t vx = std::clamp(a.vx + kAlongX[facing] * push, -limit, limit);
+    const int32_t cost = std::abs(push) * a.size;
+    const bool affords = a.energy > cost;
+    const int32_t energy = affords ? a.energy - cost : 0;
+    const int32_t spent = WrapAdd(a.energySpent, affords ? cost : a.energy);
+    a.vx = pushes ? vx : a.vx;
+    a.vy = pushes ? vy : a.vy;
+    a.energy = pushes ? energy : a.energy;
+    a.energySpent = pushes ? spent : a.energySpent;
+}
+
+// The facing after turning: turn 0 keeps it, 1 is code 3, 2 is code 2.
+void TurnBy(Animal& a, int32_t turn)
+{
+    static constexpr int32_t kAfter[3][4] = {{0, 1, 2, 3}, {3, 2, 0, 1}, {2, 3, 1, 0}};
+    if (a.direction >= 0 && a.direction <= 3)
+        a.direction = kAfter[turn][a.direction];
+}
+
+} // namespace
+
 void Think(Animal& a)
 {
     if (a.netId == -1)
@@ -205,49 +241,18 @@ void Think(Animal& a)
     NET_Think(a.netId);
     int8_t outputs[kNetOutputs] = {0, 0};
     NET_GetOutputs(a.netId, outputs);
-    if (outputs[0] > 15 || outputs[0] < -15)
-        Accelerate(a, outputs[0]);
-    if (outputs[1] > 15)
-        Turn(a, 3);
-    else if (outputs[1] < -15)
-        Turn(a, 2);
+    PushIf(a, outputs[0], outputs[0] > 15 || outputs[0] < -15);
+    TurnBy(a, outputs[1] > 15 ? 1 : (outputs[1] < -15 ? 2 : 0));
 }
 
 void Accelerate(Animal& a, int32_t output)
 {
-    const int32_t push = output / 4;
-    const int32_t limit = 16 * a.size;
-    // Along the facing, by table: the facing follows no pattern a processor
-    // could guess from one animal to the next.
-    static constexpr int32_t kAlongX[4] = {0, 0, -1, 1};
-    static constexpr int32_t kAlongY[4] = {-1, 1, 0, 0};
-    if (a.direction >= 0 && a.direction <= 3) {
-        a.vx += kAlongX[a.direction] * push;
-        a.vy += kAlongY[a.direction] * push;
-    }
-    a.vy = a.vy < -limit ? -limit : (a.vy > limit ? limit : a.vy);
-    a.vx = a.vx < -limit ? -limit : (a.vx > limit ? limit : a.vx);
-    const int32_t cost = std::abs(push) * a.size;
-    if (a.energy > cost) {
-        a.energy -= cost;
-        a.energySpent = WrapAdd(a.energySpent, cost);
-    } else {
-        a.energySpent = WrapAdd(a.energySpent, a.energy);
-        a.energy = 0;
-    }
+    PushIf(a, output, true);
 }
 
 void Turn(Animal& a, int32_t code)
 {
-    // New direction by old direction, for code 3 and code 2.
-    static constexpr int32_t kAfterCode3[4] = {3, 2, 0, 1};
-    static constexpr int32_t kAfterCode2[4] = {2, 3, 1, 0};
-    if (a.direction < 0 || a.direction > 3)
-        return;
-    if (code == 3)
-        a.direction = kAfterCode3[a.direction];
-    else if (code == 2)
-        a.direction = kAfterCode2[a.direction];
+    TurnBy(a, code == 3 ? 1 : (code == 2 ? 2 : 0));
 }
 
 int32_t MoveAnimal(Animal& a, int32_t& hit)
