@@ -1,8 +1,8 @@
 #include "net.h"
 
 #include "errorlog.h"
-#include "net_internal.h"
 #include "large_table.h"
+#include "net_internal.h"
 #include "net_working_copy.h"
 #include "random.h"
 
