@@ -20,7 +20,10 @@ bootstrap:
 configure: bootstrap
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 
-run: all
+# Only the programs and the installed data: tests and benchmarks are built by
+# `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target dist
 	@./scripts/run.sh $(BUILD)/dist $(ARGS)
 
 test: all

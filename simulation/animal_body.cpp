@@ -7,6 +7,8 @@
 #include "numeric.h"
 #include "plants.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,11 +16,6 @@ namespace {
 
 // Channels of one eye, in input order.
 enum : int32_t { kFood = 0, kObstacle = 1, kMate = 2, kDanger = 3 };
-
-struct Eye {
-    int32_t x, y;   // start point
-    int32_t dx, dy; // step
-};
 
 const Animal& SeenAnimal(int32_t id)
 {
@@ -94,23 +91,26 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
     }
 }
 
-// Looks along the eye's ray for at most visionRange steps; the first element
-// met sets one or two channels, nearer things with larger values.
-void Ray(const Animal& self, const Eye& eye, int8_t channels[4])
+// Looks from (x, y) by (DX, DY) for at most visionRange steps; the first
+// element met sets one or two channels, nearer things with larger values.
+// `unit` is 127 / visionRange.
+template <int32_t DX, int32_t DY>
+void Ray(const Animal& self, int32_t x, int32_t y, int32_t unit, int8_t channels[4])
 {
     channels[0] = channels[1] = channels[2] = channels[3] = 0;
     const int32_t range = self.visionRange;
     if (range <= 0)
         return;
     int32_t s = 0;
-    const int32_t seen = GetGraphicsAlongRay(eye.x, eye.y, eye.dx, eye.dy, range, s);
+    const int32_t seen = GetGraphicsAlongRayToward<DX, DY>(x, y, range, s);
     if (seen != kNoElement)
-        Classify(self, seen, (range - s) * (127 / range), channels);
+        Classify(self, seen, (range - s) * unit, channels);
 }
 
 // The eyes look diagonally outward from the two front corners and straight
-// ahead from the middle of the front edge: left, right, centre.
-void Eyes(const Animal& a, Eye eyes[3])
+// ahead from the middle of the front edge: left, right, centre, into inputs
+// 10-13, 14-17 and 18-21.
+void Eyes(const Animal& a, int8_t in[kNetInputs])
 {
     // The element's size follows from the animal's size class (square, one
     // unit wider than the class).
@@ -118,26 +118,27 @@ void Eyes(const Animal& a, Eye eyes[3])
     const int32_t h = w;
     const int32_t X = a.x;
     const int32_t Y = a.y;
+    const int32_t unit = a.visionRange > 0 ? 127 / a.visionRange : 0;
     switch (a.direction) {
     case 0:
-        eyes[0] = {X, Y - 1, -1, -1};
-        eyes[1] = {X + w, Y - 1, +1, -1};
-        eyes[2] = {X + w / 2, Y - 1, 0, -1};
+        Ray<-1, -1>(a, X, Y - 1, unit, &in[10]);
+        Ray<+1, -1>(a, X + w, Y - 1, unit, &in[14]);
+        Ray<0, -1>(a, X + w / 2, Y - 1, unit, &in[18]);
         return;
     case 1:
-        eyes[0] = {X + w, Y + h + 1, +1, +1};
-        eyes[1] = {X, Y + h + 1, -1, +1};
-        eyes[2] = {X + w / 2, Y + h + 1, 0, +1};
+        Ray<+1, +1>(a, X + w, Y + h + 1, unit, &in[10]);
+        Ray<-1, +1>(a, X, Y + h + 1, unit, &in[14]);
+        Ray<0, +1>(a, X + w / 2, Y + h + 1, unit, &in[18]);
         return;
     case 2:
-        eyes[0] = {X - 1, Y + h, -1, +1};
-        eyes[1] = {X - 1, Y, -1, -1};
-        eyes[2] = {X - 1, Y + h / 2, -1, 0};
+        Ray<-1, +1>(a, X - 1, Y + h, unit, &in[10]);
+        Ray<-1, -1>(a, X - 1, Y, unit, &in[14]);
+        Ray<-1, 0>(a, X - 1, Y + h / 2, unit, &in[18]);
         return;
     case 3:
-        eyes[0] = {X + w + 1, Y, +1, -1};
-        eyes[1] = {X + w + 1, Y + h, +1, +1};
-        eyes[2] = {X + w + 1, Y + h / 2, +1, 0};
+        Ray<+1, -1>(a, X + w + 1, Y, unit, &in[10]);
+        Ray<+1, +1>(a, X + w + 1, Y + h, unit, &in[14]);
+        Ray<+1, 0>(a, X + w + 1, Y + h / 2, unit, &in[18]);
         return;
     default:
         ErrorFatal("Animals: What the hell are we doing here?");
@@ -146,35 +147,89 @@ void Eyes(const Animal& a, Eye eyes[3])
 
 int8_t EnergyInput(const Animal& a)
 {
-    const int32_t capacity =
-        TruncToInt32(std::pow(static_cast<double>(a.size), 2.0) * a.storeFactor);
+    // size^2 * storeFactor in double precision, as the described pow; exact
+    // as a product of integers this small.
+    const double size = static_cast<double>(a.size);
+    const int32_t capacity = TruncToInt32(size * size * a.storeFactor);
     // A store factor that drifted to 0 or below leaves no room for energy:
     // whatever the animal holds fills it.
     if (capacity <= 0)
         return 127;
-    return static_cast<int8_t>(WrapMul(a.energy, 254) / capacity - 127);
+    // The integer quotient through a double division, which takes half the
+    // time: for 32-bit operands it rounds too little to cross an integer.
+    const double ratio =
+        static_cast<double>(WrapMul(a.energy, 254)) / static_cast<double>(capacity);
+    return static_cast<int8_t>(static_cast<int32_t>(ratio) - 127);
+}
+
+// (size - 1) * 254 / maxSize - 127, from a table for the sizes an animal has
+// (1 <= size <= maxSize <= 6).
+int8_t GrowthInput(const Animal& a)
+{
+    static constexpr auto kTable = [] {
+        std::array<std::array<int8_t, kMaxAnimalSize + 1>, kMaxAnimalSize + 1> table{};
+        for (int32_t maxSize = 1; maxSize <= kMaxAnimalSize; ++maxSize)
+            for (int32_t size = 1; size <= maxSize; ++size)
+                table[maxSize][size] = static_cast<int8_t>((size - 1) * 254 / maxSize - 127);
+        return table;
+    }();
+    if (a.size >= 1 && a.size <= a.maxSize && a.maxSize <= kMaxAnimalSize)
+        return kTable[a.maxSize][a.size];
+    return static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
 }
 
 } // namespace
 
 void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
 {
-    in[0] = a.direction == 2 ? 127 : 0;
-    in[1] = a.direction == 3 ? 127 : 0;
-    in[2] = a.direction == 0 ? 127 : 0;
-    in[3] = a.direction == 1 ? 127 : 0;
+    // 127 on the input of the facing, without a guess at the facing.
+    in[0] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 2) & 127);
+    in[1] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 3) & 127);
+    in[2] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 0) & 127);
+    in[3] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 1) & 127);
     in[4] = static_cast<int8_t>(a.vx);
     in[5] = static_cast<int8_t>(a.vy);
     in[6] = EnergyInput(a);
     in[7] = a.touched == 0 ? 0 : (a.ate == 1 ? 127 : -127);
     in[8] = static_cast<int8_t>(WrapMul(a.age, 254) / 10000 - 127);
-    in[9] = static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127);
-    Eye eyes[3];
-    Eyes(a, eyes);
-    Ray(a, eyes[0], &in[10]);
-    Ray(a, eyes[1], &in[14]);
-    Ray(a, eyes[2], &in[18]);
+    in[9] = GrowthInput(a);
+    Eyes(a, in);
 }
+
+namespace {
+
+// Accelerate when `pushes`, else nothing, worked out without a branch on it:
+// whether a net pushes, and which way it turns, follows no pattern a
+// processor could guess from one animal to the next.
+void PushIf(Animal& a, int32_t output, bool pushes)
+{
+    const int32_t push = output / 4;
+    const int32_t limit = 16 * a.size;
+    // Along the facing; an unknown facing changes no velocity.
+    static constexpr int32_t kAlongX[5] = {0, 0, -1, 1, 0};
+    static constexpr int32_t kAlongY[5] = {-1, 1, 0, 0, 0};
+    const int32_t facing = a.direction >= 0 && a.direction <= 3 ? a.direction : 4;
+    const int32_t vy = std::clamp(a.vy + kAlongY[facing] * push, -limit, limit);
+    const int32_t vx = std::clamp(a.vx + kAlongX[facing] * push, -limit, limit);
+    const int32_t cost = std::abs(push) * a.size;
+    const bool affords = a.energy > cost;
+    const int32_t energy = affords ? a.energy - cost : 0;
+    const int32_t spent = WrapAdd(a.energySpent, affords ? cost : a.energy);
+    a.vx = pushes ? vx : a.vx;
+    a.vy = pushes ? vy : a.vy;
+    a.energy = pushes ? energy : a.energy;
+    a.energySpent = pushes ? spent : a.energySpent;
+}
+
+// The facing after turning: turn 0 keeps it, 1 is code 3, 2 is code 2.
+void TurnBy(Animal& a, int32_t turn)
+{
+    static constexpr int32_t kAfter[3][4] = {{0, 1, 2, 3}, {3, 2, 0, 1}, {2, 3, 1, 0}};
+    if (a.direction >= 0 && a.direction <= 3)
+        a.direction = kAfter[turn][a.direction];
+}
+
+} // namespace
 
 void Think(Animal& a)
 {
@@ -186,48 +241,18 @@ void Think(Animal& a)
     NET_Think(a.netId);
     int8_t outputs[kNetOutputs] = {0, 0};
     NET_GetOutputs(a.netId, outputs);
-    if (outputs[0] > 15 || outputs[0] < -15)
-        Accelerate(a, outputs[0]);
-    if (outputs[1] > 15)
-        Turn(a, 3);
-    else if (outputs[1] < -15)
-        Turn(a, 2);
+    PushIf(a, outputs[0], outputs[0] > 15 || outputs[0] < -15);
+    TurnBy(a, outputs[1] > 15 ? 1 : (outputs[1] < -15 ? 2 : 0));
 }
 
 void Accelerate(Animal& a, int32_t output)
 {
-    const int32_t push = output / 4;
-    const int32_t limit = 16 * a.size;
-    switch (a.direction) {
-    case 0: a.vy -= push; break;
-    case 1: a.vy += push; break;
-    case 2: a.vx -= push; break;
-    case 3: a.vx += push; break;
-    default: break;
-    }
-    a.vy = a.vy < -limit ? -limit : (a.vy > limit ? limit : a.vy);
-    a.vx = a.vx < -limit ? -limit : (a.vx > limit ? limit : a.vx);
-    const int32_t cost = std::abs(push) * a.size;
-    if (a.energy > cost) {
-        a.energy -= cost;
-        a.energySpent = WrapAdd(a.energySpent, cost);
-    } else {
-        a.energySpent = WrapAdd(a.energySpent, a.energy);
-        a.energy = 0;
-    }
+    PushIf(a, output, true);
 }
 
 void Turn(Animal& a, int32_t code)
 {
-    // New direction by old direction, for code 3 and code 2.
-    static constexpr int32_t kAfterCode3[4] = {3, 2, 0, 1};
-    static constexpr int32_t kAfterCode2[4] = {2, 3, 1, 0};
-    if (a.direction < 0 || a.direction > 3)
-        return;
-    if (code == 3)
-        a.direction = kAfterCode3[a.direction];
-    else if (code == 2)
-        a.direction = kAfterCode2[a.direction];
+    TurnBy(a, code == 3 ? 1 : (code == 2 ? 2 : 0));
 }
 
 int32_t MoveAnimal(Animal& a, int32_t& hit)

@@ -138,5 +138,11 @@ bool SpeciesCompatible(const Animal& a, const Animal& b)
 {
     if (gAnimals.params.AllowSpeciation == 0)
         return true;
-    return std::popcount(static_cast<uint32_t>(a.speciesBits ^ b.speciesBits)) <= 3;
+    // At most 3 bits differ when clearing the lowest set bit three times
+    // leaves none (no call to a bit-count routine on processors without one).
+    uint32_t differ = static_cast<uint32_t>(a.speciesBits ^ b.speciesBits);
+    differ &= differ - 1;
+    differ &= differ - 1;
+    differ &= differ - 1;
+    return differ == 0;
 }

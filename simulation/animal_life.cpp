@@ -10,6 +10,7 @@
 #include "plants.h"
 #include "random.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -98,6 +99,22 @@ void GiveBirth(const Animal& parent)
     child.direction = parent.direction;
     if (RandomUpTo(1) == 0)
         Turn(child, RandomUpTo(1) == 0 ? 2 : 3);
+}
+
+// The animal after `id` in the walk will move, look around and think soon:
+// its element, the cells about it and its net are asked into the cache now,
+// while this one's turn hides the wait.
+void PrefetchAfter(int32_t id)
+{
+    const int32_t end = std::min(id + 8, m.animalList.capacity);
+    for (int32_t next = id + 1; next < end; ++next) {
+        if (m.animalList.entries[next].occupied != 0) {
+            const Animal& b = m.animals[next];
+            PrefetchGraphics(b.GEid, b.x, b.y);
+            NET_Prefetch(b.netId);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -216,6 +233,7 @@ void AnimalStep()
     ListResetIteration(m.animalList);
     while (ListNext(m.animalList, value, id) != 0) {
         Animal& a = m.animals[id];
+        PrefetchAfter(id);
         a.touched = 0;
         a.ate = 0;
         int32_t hit = kNoElement;

@@ -1,7 +1,9 @@
 #include "geometry.h"
 
 #include "errorlog.h"
+#include "large_table.h"
 #include "list.h"
+#include "taken_cells.h"
 #include "world_view.h"
 
 #include <algorithm>
@@ -25,16 +27,16 @@ struct GeometryState {
     int32_t worldHeight = 0;
     int32_t gridWidth = 0;
     int32_t gridHeight = 0;
-    std::unique_ptr<int32_t[]> blockArray;
-    // One bit per cell, set while the cell is taken, in the block array's
-    // order. The eyes scan it instead of the block array: at an eighth of a
-    // byte per cell it stays in the processor's cache where the block array
-    // does not, and most cells along a ray are empty.
-    std::unique_ptr<uint64_t[]> takenBits;
+    LargeTable<int32_t> blockArray;
+    // The cells that are taken, one bit each. The eyes scan these instead of
+    // the block array: at an eighth of a byte per cell they stay in the
+    // processor's cache where the block array does not, and most cells along
+    // a ray are empty.
+    TakenCells taken;
     List elements;
     // Element records, indexed by GEid; allocated once and kept, so placing
     // an element never allocates.
-    std::unique_ptr<GraphicsElement[]> records;
+    LargeTable<GraphicsElement> records;
     std::unique_ptr<int32_t[]> viewToGEid;
     bool initialised = false;
 };
@@ -66,6 +68,11 @@ inline int32_t CellOf(int32_t v)
     return (v >= 0 && g.cellShift >= 0) ? (v >> g.cellShift) : v / g.cellSize;
 }
 
+size_t CellIndex(int32_t column, int32_t row)
+{
+    return static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) + static_cast<size_t>(column);
+}
+
 struct CellRange {
     int32_t c0, c1, r0, r1;
 };
@@ -87,19 +94,9 @@ void locWriteToBlockArray(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
         int32_t* row = &g.blockArray[rowStart];
         for (int32_t c = cells.c0; c <= cells.c1; ++c) {
             row[c] = value;
-            const size_t cell = rowStart + static_cast<size_t>(c);
-            const uint64_t bit = uint64_t{1} << (cell & 63);
-            if (value == kNoElement)
-                g.takenBits[cell >> 6] &= ~bit;
-            else
-                g.takenBits[cell >> 6] |= bit;
+            g.taken.Set(c, r, value != kNoElement);
         }
     }
-}
-
-inline bool CellTaken(size_t cell)
-{
-    return ((g.takenBits[cell >> 6] >> (cell & 63)) & 1) != 0;
 }
 
 int32_t locTestBlockArray(int32_t ownId, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
@@ -131,20 +128,69 @@ int32_t locCheckPlacement(int32_t& hit, int32_t ownId, int32_t x0, int32_t y0, i
     return locTestBlockArray(ownId, x0, y0, x1, y1, hit);
 }
 
+// Visits the cells of `a` that `b` does not cover, in rows from the low
+// corner and each row from low x to high x, until `visit` returns false:
+// false then, else true.
+template <class Visit>
+bool ForEachCellOutside(const CellRange& a, const CellRange& b, Visit visit)
+{
+    for (int32_t r = a.r0; r <= a.r1; ++r) {
+        const bool rowShared = r >= b.r0 && r <= b.r1;
+        const int32_t leftEnd = rowShared ? std::min(a.c1, b.c0 - 1) : a.c1;
+        for (int32_t c = a.c0; c <= leftEnd; ++c)
+            if (!visit(c, r))
+                return false;
+        if (rowShared)
+            for (int32_t c = std::max(a.c0, b.c1 + 1); c <= a.c1; ++c)
+                if (!visit(c, r))
+                    return false;
+    }
+    return true;
+}
+
 // Moves an element's footprint to a new rectangle when nothing but the element
 // itself and empty cells lie there: false, with `hit` and nothing changed,
-// when blocked.
+// when blocked. The cells both rectangles cover hold the element before and
+// after, so only the others are tested and written: many steps of an animal
+// change no cell at all, and the first foreign element met in the scan of
+// the new rectangle is the same.
 bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
                       int32_t y1, int32_t& hit)
 {
-    if (locCheckPlacement(hit, geid, x0, y0, x1, y1) == 0)
+    if (x1 >= g.worldWidth || y1 >= g.worldHeight || x0 < 0 || y0 < 0) {
+        hit = kWorldEdge;
         return false;
-    locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, kNoElement);
+    }
+    const char* const outOfRange = "Graphics Module: Out of range in locWriteToBlockArray";
+    const CellRange to = CellsOf(x0, y0, x1, y1, outOfRange);
+    const CellRange from = CellsOf(e.x0, e.y0, e.x1, e.y1, outOfRange);
+    const bool sameCells =
+        to.c0 == from.c0 && to.c1 == from.c1 && to.r0 == from.r0 && to.r1 == from.r1;
+    if (!sameCells) {
+        const bool free = ForEachCellOutside(to, from, [&](int32_t c, int32_t r) {
+            const int32_t cell = g.blockArray[CellIndex(c, r)];
+            if (cell == kNoElement || cell == geid)
+                return true;
+            hit = cell;
+            return false;
+        });
+        if (!free)
+            return false;
+        ForEachCellOutside(from, to, [](int32_t c, int32_t r) {
+            g.blockArray[CellIndex(c, r)] = kNoElement;
+            g.taken.Set(c, r, false);
+            return true;
+        });
+        ForEachCellOutside(to, from, [geid](int32_t c, int32_t r) {
+            g.blockArray[CellIndex(c, r)] = geid;
+            g.taken.Set(c, r, true);
+            return true;
+        });
+    }
     e.x0 = x0;
     e.y0 = y0;
     e.x1 = x1;
     e.y1 = y1;
-    locWriteToBlockArray(x0, y0, x1, y1, geid);
     return true;
 }
 
@@ -153,8 +199,6 @@ void locClearBlockArray()
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
     for (size_t i = 0; i < cells; ++i)
         g.blockArray[i] = kNoElement;
-    for (size_t i = 0; i < (cells + 63) / 64; ++i)
-        g.takenBits[i] = 0;
 }
 
 } // namespace
@@ -234,14 +278,15 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
     if (g.gridWidth <= 0 || g.gridHeight <= 0)
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
-    g.blockArray.reset(new (std::nothrow) int32_t[cells]);
-    g.takenBits.reset(new (std::nothrow) uint64_t[(cells + 63) / 64]);
-    if (!g.blockArray || !g.takenBits)
+    g.blockArray = NewLargeTable<int32_t>(cells);
+    if (!g.blockArray || !g.taken.Reset(g.gridWidth, g.gridHeight))
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     locClearBlockArray();
 
     if (!g.records) {
-        g.records.reset(new GraphicsElement[kMaxGraphicsElements]);
+        g.records = NewLargeTable<GraphicsElement>(kMaxGraphicsElements);
+        if (!g.records)
+            ErrorFatal("Graphics Module: Could not allocate memory for element records");
         g.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
     }
     for (int32_t i = 0; i < kMaxGraphicsElements; ++i) {
@@ -257,7 +302,7 @@ void ShutdownGraphics()
     if (!g.initialised)
         return;
     g.blockArray.reset();
-    g.takenBits.reset();
+    g.taken.Release();
     uint32_t value = 0;
     int32_t geid = kNoElement;
     ListResetIteration(g.elements);
@@ -376,89 +421,95 @@ int32_t GetGraphicsAt(int32_t x, int32_t y)
 
 namespace {
 
-// The steps k (from 1 on) at which v + k d lies in 0 .. limit - 1, as the
-// interval first .. last (empty when first > last).
-void StepsInside(int32_t v, int32_t d, int32_t limit, int64_t& first, int64_t& last)
+// How many steps from v, moving by D, stay in 0 .. limit - 1 (at most
+// `steps`); 0 when the first already leaves.
+template <int32_t D>
+int32_t StepsInside(int32_t v, int32_t limit, int32_t steps)
 {
-    if (d == 0) {
-        const bool inside = v >= 0 && v < limit;
-        first = inside ? 1 : 2;
-        last = inside ? INT32_MAX : 1;
-    } else if (d > 0) {
-        first = -static_cast<int64_t>(v);
-        last = static_cast<int64_t>(limit) - v - 1;
-    } else {
-        first = static_cast<int64_t>(v) - limit + 1;
-        last = v;
-    }
+    if constexpr (D > 0)
+        return v < -1 ? 0 : std::min(steps, limit - 1 - v);
+    else if constexpr (D < 0)
+        return v > limit ? 0 : std::min(steps, v);
+    else
+        return v < 0 || v >= limit ? 0 : steps;
 }
 
 // The first non-empty cell at the points k = 1 .. last of a ray that stays
 // inside the world, with `step` = k - 1; -1 when all are empty.
-int32_t locWalkCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last, int32_t& step)
+template <int32_t DX, int32_t DY>
+int32_t locWalkCells(int32_t x, int32_t y, int32_t last, int32_t& step)
 {
-    const size_t gridWidth = static_cast<size_t>(g.gridWidth);
     for (int32_t k = 1; k <= last; ++k) {
-        x += dx;
-        y += dy;
-        const size_t cell = static_cast<size_t>(CellOf(y)) * gridWidth + static_cast<size_t>(CellOf(x));
-        if (CellTaken(cell)) {
+        x += DX;
+        y += DY;
+        if (g.taken.Test(CellOf(x), CellOf(y))) {
             step = k - 1;
-            return g.blockArray[cell];
+            return g.blockArray[CellIndex(CellOf(x), CellOf(y))];
         }
     }
     return kNoElement;
 }
 
-// The same for cells of two units, the size the world is built with: every
-// second point lies exactly one cell step further on, so the odd and the even
-// points each run through cell indexes a fixed distance apart.
-int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t last,
-                            int32_t& step)
+// The same for cells of two units, the size the world is built with, a line
+// of cells at a time. A coordinate that moves enters a new cell every second
+// point, so the cells of a ray form one straight line of cells (entered at
+// points 1, then 2 or 3, then every second point on), or, for a diagonal ray
+// whose two coordinates take turns, two lines side by side (points 1, 3, 5,
+// ... on the one, 2, 4, 6, ... on the other).
+template <int32_t DX, int32_t DY>
+int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t last, int32_t& step)
 {
-    const ptrdiff_t gridWidth = g.gridWidth;
-    const ptrdiff_t advance = dy * gridWidth + dx;
-    ptrdiff_t odd = ((y + dy) >> 1) * gridWidth + ((x + dx) >> 1);
-    ptrdiff_t even = ((y + 2 * dy) >> 1) * gridWidth + ((x + 2 * dx) >> 1);
-    const int32_t* cells = g.blockArray.get();
-    for (int32_t k = 1; k <= last; k += 2) {
-        if (CellTaken(static_cast<size_t>(odd))) {
-            step = k - 1;
-            return cells[odd];
-        }
-        if (k == last)
-            break;
-        if (CellTaken(static_cast<size_t>(even))) {
-            step = k;
-            return cells[even];
-        }
-        odd += advance;
-        even += advance;
+    const int32_t x1 = x + DX, y1 = y + DY; // point 1, inside the world
+    const int32_t c1 = x1 >> 1, r1 = y1 >> 1;
+    // Whether the column (row) changes between points 1 and 2.
+    const bool columnFirst = DX != 0 && (x1 & 1) == (DX > 0 ? 1 : 0);
+    const bool rowFirst = DY != 0 && (y1 & 1) == (DY > 0 ? 1 : 0);
+    if (DX == 0 || DY == 0 || columnFirst == rowFirst) {
+        const int32_t second = columnFirst || rowFirst ? 2 : 3; // point entering cell 1
+        const int32_t cells = last >= second ? 2 + (last - second) / 2 : 1;
+        const int32_t j = g.taken.FirstTakenOnLine<DX, DY>(c1, r1, cells);
+        if (j < 0)
+            return kNoElement;
+        step = j == 0 ? 0 : second - 1 + 2 * (j - 1);
+        return g.blockArray[CellIndex(c1 + j * DX, r1 + j * DY)];
+    }
+    const int32_t c2 = c1 + (columnFirst ? DX : 0), r2 = r1 + (rowFirst ? DY : 0); // point 2
+    const int32_t odd = g.taken.FirstTakenOnLine<DX, DY>(c1, r1, (last + 1) / 2);
+    // Point 2j + 1 on the first line, 2j + 2 on the second: the second is
+    // looked at only as far as the first leaves open.
+    const int32_t evenCells = odd >= 0 ? odd : last / 2;
+    const int32_t even = evenCells > 0 ? g.taken.FirstTakenOnLine<DX, DY>(c2, r2, evenCells) : -1;
+    if (even >= 0) {
+        step = 2 * even + 1;
+        return g.blockArray[CellIndex(c2 + even * DX, r2 + even * DY)];
+    }
+    if (odd >= 0) {
+        step = 2 * odd;
+        return g.blockArray[CellIndex(c1 + odd * DX, r1 + odd * DY)];
     }
     return kNoElement;
 }
 
-} // namespace
-
-int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
-                            int32_t& step)
+template <int32_t DX, int32_t DY>
+int32_t locLookAlong(int32_t x, int32_t y, int32_t steps, int32_t& step)
 {
-    // Each coordinate moves one way only, so the points inside the world are
-    // one run of steps; within it no point needs the edge test.
-    int64_t firstX = 0, lastX = 0, firstY = 0, lastY = 0;
-    StepsInside(x, dx, g.worldWidth, firstX, lastX);
-    StepsInside(y, dy, g.worldHeight, firstY, lastY);
-    const int64_t first = firstX > firstY ? firstX : firstY;
-    const int64_t lastInside = lastX < lastY ? lastX : lastY;
     if (steps < 1)
         return kNoElement;
-    if (first > 1 || lastInside < 1) {
+    // Each coordinate moves one way only, so the points inside the world are
+    // the first ones; within them no point needs the edge test.
+    const int32_t last =
+        std::min(StepsInside<DX>(x, g.worldWidth, steps), StepsInside<DY>(y, g.worldHeight, steps));
+    if (last < 1) {
         step = 0;
         return kWorldEdge;
     }
-    const int32_t last = lastInside < steps ? static_cast<int32_t>(lastInside) : steps;
-    const int32_t seen = g.cellShift == 1 ? locWalkTwoUnitCells(x, y, dx, dy, last, step)
-                                          : locWalkCells(x, y, dx, dy, last, step);
+    int32_t seen = kNoElement;
+    if constexpr (DX != 0 || DY != 0) {
+        seen = g.cellShift == 1 ? locWalkTwoUnitCells<DX, DY>(x, y, last, step)
+                                : locWalkCells<DX, DY>(x, y, last, step);
+    } else {
+        seen = locWalkCells<0, 0>(x, y, 1, step); // every point is the same one
+    }
     if (seen != kNoElement)
         return seen;
     if (last < steps) {
@@ -466,6 +517,60 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
         return kWorldEdge;
     }
     return kNoElement;
+}
+
+} // namespace
+
+template <int32_t DX, int32_t DY>
+int32_t GetGraphicsAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step)
+{
+    return locLookAlong<DX, DY>(x, y, steps, step);
+}
+
+template int32_t GetGraphicsAlongRayToward<-1, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<0, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<1, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<-1, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<0, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<1, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<-1, 1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<0, 1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t GetGraphicsAlongRayToward<1, 1>(int32_t, int32_t, int32_t, int32_t&);
+
+int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                            int32_t& step)
+{
+    switch ((dy + 1) * 3 + (dx + 1)) {
+    case 0: return locLookAlong<-1, -1>(x, y, steps, step);
+    case 1: return locLookAlong<0, -1>(x, y, steps, step);
+    case 2: return locLookAlong<1, -1>(x, y, steps, step);
+    case 3: return locLookAlong<-1, 0>(x, y, steps, step);
+    case 4: return locLookAlong<0, 0>(x, y, steps, step);
+    case 5: return locLookAlong<1, 0>(x, y, steps, step);
+    case 6: return locLookAlong<-1, 1>(x, y, steps, step);
+    case 7: return locLookAlong<0, 1>(x, y, steps, step);
+    case 8: return locLookAlong<1, 1>(x, y, steps, step);
+    default: ErrorFatal("Graphics Module: Invalid ray step");
+    }
+}
+
+void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
+{
+    if (geid < 0 || geid >= kMaxGraphicsElements || !g.initialised)
+        return;
+    const GraphicsElement* e = &g.records[geid];
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e + 1) - 1);
+    // The rows a move tests and writes (an animal covers two or three), and
+    // the taken cells the eyes start in.
+    if (x < 0 || x >= g.worldWidth || y < 0 || y + 4 >= g.worldHeight)
+        return;
+    const int32_t column = CellOf(x), row = CellOf(y);
+    const int32_t* cell = &g.blockArray[CellIndex(column, row)];
+    __builtin_prefetch(cell);
+    __builtin_prefetch(cell + g.gridWidth);
+    __builtin_prefetch(cell + 2 * g.gridWidth);
+    g.taken.Prefetch(column, row);
 }
 
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
@@ -612,13 +717,14 @@ std::string GraphicsConsistencyProblem()
     }
     // ... so any further occupied cell is stale.
     size_t occupied = 0;
-    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
-    for (size_t i = 0; i < cells; ++i) {
-        if (g.blockArray[i] != kNoElement)
-            ++occupied;
-        if (CellTaken(i) != (g.blockArray[i] != kNoElement))
-            return "cell " + std::to_string(i) + " is marked taken wrongly";
-    }
+    for (int32_t r = 0; r < g.gridHeight; ++r)
+        for (int32_t c = 0; c < g.gridWidth; ++c) {
+            const bool isTaken = GraphicsCell(c, r) != kNoElement;
+            occupied += isTaken;
+            if (g.taken.Test(c, r) != isTaken)
+                return "cell " + std::to_string(c) + "," + std::to_string(r) +
+                       " is marked taken wrongly";
+        }
     if (occupied != covered)
         return std::to_string(occupied - covered) + " grid cells name no element covering them";
     return {};

@@ -63,7 +63,14 @@ int32_t GetGraphicsAt(int32_t x, int32_t y);
 // are -1, 0 or 1. The animals' eyes look this way.
 int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
                             int32_t& step);
+// The same for a step (DX, DY) fixed where it is called (what the eyes use).
+template <int32_t DX, int32_t DY>
+int32_t GetGraphicsAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step);
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId);
+// A hint that the element `geid`, standing at (x, y), will soon be moved and
+// look around: its record and the cells about it are brought into the cache.
+// Changes nothing.
+void PrefetchGraphics(int32_t geid, int32_t x, int32_t y);
 void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
 void DrawGraphics();

@@ -1,13 +1,14 @@
 #include "net.h"
 
 #include "errorlog.h"
+#include "large_table.h"
 #include "net_internal.h"
+#include "net_working_copy.h"
 #include "random.h"
 
 #include <algorithm>
 #include <array>
 #include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -18,21 +19,46 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must be evaluated in float
 
 namespace {
 
-// Ids 0 .. 48 at most (25 hidden neurons); one spare.
-constexpr uint32_t kValueIds = 50;
 static_assert(kFirstHiddenId + kMaxHiddenNeurons <= kValueIds);
 
 // Allocated once for the whole run and never resized.
 std::array<NetRecord, kMaxNets> nets;
+// Each net's working copy (net_working_copy.h), by id; aligned for large
+// memory pages.
+alignas(2 << 20) std::array<NetWorkingCopy, kMaxNets> workingCopies;
+// One bit per id, set while the id is in use (its record's inUse is 1): the
+// lowest free id is found a word at a time, and the round's evaluations never
+// touch the records.
+std::array<uint64_t, (kMaxNets + 63) / 64> usedIds;
+// Ids from here on have never been allocated since the table was blanked, so
+// their records are still blank. A new table starts blank.
+int32_t touchedIds = 0;
 
 bool IsValidId(int32_t id)
 {
     return id >= 0 && id < kMaxNets;
 }
 
+bool IsUsed(int32_t id)
+{
+    return IsValidId(id) && ((usedIds[static_cast<uint32_t>(id) / 64] >> (id % 64)) & 1) != 0;
+}
+
+// The record of an id in use, its changing state brought up to date from the
+// working copy: what every operation but the round's evaluation works on.
 NetRecord* Allocated(int32_t id)
 {
-    return IsValidId(id) && nets[id].inUse == 1 ? &nets[id] : nullptr;
+    if (!IsUsed(id))
+        return nullptr;
+    if (workingCopies[id].neurons != 0)
+        StoreWorkingState(workingCopies[id], nets[id]);
+    return &nets[id];
+}
+
+// After a change of the record: the working copy follows it.
+void RebuildWorkingCopy(int32_t id)
+{
+    BuildWorkingCopy(nets[id], workingCopies[id]);
 }
 
 // A count beyond its capacity cannot come out of this module and a record
@@ -176,11 +202,18 @@ namespace net_internal {
 
 int32_t FindFreeNet()
 {
-    for (int32_t id = 0; id < kMaxNets; ++id) {
-        if (nets[id].inUse != 1) {
-            nets[id].inUse = 1;
-            return id;
-        }
+    for (uint32_t word = 0; word < usedIds.size(); ++word) {
+        const uint64_t free = ~usedIds[word];
+        if (free == 0)
+            continue;
+        const int32_t id = static_cast<int32_t>(word * 64 + std::countr_zero(free));
+        // Past the last id every id is in use.
+        if (id >= kMaxNets)
+            return -1;
+        usedIds[word] |= uint64_t{1} << (id % 64);
+        nets[id].inUse = 1;
+        touchedIds = std::max(touchedIds, id + 1);
+        return id;
     }
     return -1;
 }
@@ -189,19 +222,7 @@ int8_t Activation(uint32_t scale, int32_t sum, float bias)
 {
     const uint32_t d = scale == 0 ? 1 : scale;
     const float q = static_cast<float>(sum) / static_cast<float>(d);
-    const float x = bias - q;
-    // From 25 up the output is -127 (v - 127 rounds to it; checked over every
-    // float from there on), and stopping there keeps a huge exponential from
-    // overflowing the float it is stored in.
-    if (x >= 25.0f)
-        return -127;
-    const float e = static_cast<float>(std::exp(static_cast<double>(x)));
-    float v = 255.0f / (1.0f + e);
-    // v never exceeds 255; 255 itself would give 128, one past the byte. The
-    // negated test also sends a NaN (a NaN bias) to a defined value.
-    if (!(v < 255.0f))
-        v = 254.0f;
-    return static_cast<int8_t>(static_cast<int32_t>(v - 127.0f));
+    return ActivationAt(bias - q);
 }
 
 void ThinkRecord(NetRecord& net)
@@ -401,10 +422,16 @@ using namespace net_internal;
 void NET_Init()
 {
     SeedRandomOnce();
+    AdviseLargeTable(workingCopies.data(), sizeof workingCopies);
     // Free and blank: new nets keep what their record held before in their
     // unused hidden positions, and crossing can read those, so a run started
-    // here must not depend on what earlier runs left in the table.
-    nets.fill(NetRecord{});
+    // here must not depend on what earlier runs left in the table. Records
+    // never allocated are blank still (and need not be brought into memory).
+    std::fill(nets.begin(), nets.begin() + touchedIds, NetRecord{});
+    for (int32_t id = 0; id < touchedIds; ++id)
+        workingCopies[id].neurons = 0;
+    touchedIds = 0;
+    usedIds.fill(0);
 }
 
 int32_t NET_NewRnd()
@@ -421,6 +448,7 @@ int32_t NET_NewRnd()
     for (int32_t i = 0; i < hidden; ++i)
         AddNeuron(net, true);
     // Every output already stands at its initial value: no reset.
+    RebuildWorkingCopy(id);
     return id;
 }
 
@@ -435,6 +463,7 @@ int32_t NET_Copy(int32_t id)
     // The whole record, stale hidden positions included.
     nets[copy] = *source;
     ResetNet(nets[copy]);
+    RebuildWorkingCopy(copy);
     return copy;
 }
 
@@ -456,6 +485,7 @@ int32_t NET_Cross(int32_t a, int32_t b)
     CrossNeuron(child.outputNeurons[0], other->outputNeurons[0], highestId);
     CrossNeuron(child.outputNeurons[1], other->outputNeurons[1], highestId);
     ResetNet(child);
+    RebuildWorkingCopy(c);
     return c;
 }
 
@@ -480,32 +510,60 @@ void NET_Mutate(int32_t id, float structuralRate, float neuronRate, float weight
                 MutateWeight(neuron.connections[k]);
     });
     ResetNet(*net);
+    RebuildWorkingCopy(id);
 }
 
 void NET_Free(int32_t id)
 {
-    if (IsValidId(id))
-        nets[id].inUse = 0;
+    if (!IsValidId(id))
+        return;
+    // The record keeps its last state: a later net in this record keeps its
+    // unused hidden positions, outputs and counters included.
+    Allocated(id);
+    nets[id].inUse = 0;
+    usedIds[static_cast<uint32_t>(id) / 64] &= ~(uint64_t{1} << (id % 64));
+    workingCopies[id].neurons = 0;
 }
+
+// The round's three calls use the working copy alone when there is one.
 
 void NET_SetInputs(int32_t id, const int8_t inputs[kNetInputs])
 {
-    if (NetRecord* net = Allocated(id))
-        std::memcpy(net->inputs, inputs, kNetInputs);
+    if (!IsUsed(id))
+        return;
+    if (workingCopies[id].neurons != 0)
+        std::memcpy(workingCopies[id].values, inputs, kNetInputs);
+    else
+        std::memcpy(nets[id].inputs, inputs, kNetInputs);
 }
 
 void NET_Think(int32_t id)
 {
-    if (NetRecord* net = Allocated(id))
-        ThinkRecord(*net);
+    if (!IsUsed(id))
+        return;
+    if (workingCopies[id].neurons != 0)
+        ThinkWorkingCopy(workingCopies[id]);
+    else
+        ThinkRecord(nets[id]);
 }
 
 void NET_GetOutputs(int32_t id, int8_t outputs[kNetOutputs])
 {
-    if (const NetRecord* net = Allocated(id)) {
-        outputs[0] = net->outputNeurons[0].output;
-        outputs[1] = net->outputNeurons[1].output;
-    }
+    if (!IsUsed(id))
+        return;
+    const int8_t* values = workingCopies[id].neurons != 0 ? workingCopies[id].values : nullptr;
+    outputs[0] = values != nullptr ? values[kFirstOutputId] : nets[id].outputNeurons[0].output;
+    outputs[1] = values != nullptr ? values[kFirstOutputId + 1] : nets[id].outputNeurons[1].output;
+}
+
+void NET_Prefetch(int32_t id)
+{
+    if (!IsValidId(id))
+        return;
+    // A usual net's working copy fills its first few cache lines.
+    const char* copy = reinterpret_cast<const char*>(&workingCopies[id]);
+    for (int32_t line = 0; line < 4; ++line)
+        __builtin_prefetch(copy + 64 * line);
 }
 
 int32_t NET_NumNodes(int32_t id)
@@ -527,7 +585,7 @@ int32_t NET_NumCons(int32_t id)
 
 bool NET_IsInUse(int32_t id)
 {
-    return Allocated(id) != nullptr;
+    return IsUsed(id);
 }
 
 const NetRecord* NET_Record(int32_t id)
@@ -558,5 +616,6 @@ int32_t NET_Insert(const NetRecord& record)
         return -1;
     nets[id] = record;
     nets[id].inUse = 1;
+    RebuildWorkingCopy(id);
     return id;
 }

@@ -63,6 +63,9 @@ void NET_Free(int32_t id);
 void NET_SetInputs(int32_t id, const int8_t inputs[kNetInputs]);
 void NET_Think(int32_t id);
 void NET_GetOutputs(int32_t id, int8_t outputs[kNetOutputs]);
+// A hint that `id` will soon think: its working form is brought into the
+// cache. Changes nothing.
+void NET_Prefetch(int32_t id);
 // hiddenCount + 2, or -1 for a free id.
 int32_t NET_NumNodes(int32_t id);
 // Live connections of the hidden and output neurons, or -1 for a free id.

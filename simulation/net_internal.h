@@ -1,5 +1,6 @@
 #pragma once
 #include "net.h"
+#include "net_activation.h"
 
 // The net module's building blocks, for its tests. Each works on a record in
 // place and draws from RandomUpTo in a fixed order: the reproducibility of a
@@ -12,6 +13,7 @@ int32_t FindFreeNet();
 // The transfer function: a logistic curve of sum / scale - bias mapped onto
 // -127 .. 127, every step in 32-bit floats.
 int8_t Activation(uint32_t scale, int32_t sum, float bias);
+// (Its second half, ActivationAt of bias - sum / scale, is in net_activation.h.)
 // One evaluation: the live hidden neurons in position order, then output 0,
 // then output 1; each reads the new outputs of those updated before it.
 void ThinkRecord(NetRecord& net);

@@ -2,6 +2,7 @@
 
 #include "errorlog.h"
 #include "geometry.h"
+#include "large_table.h"
 #include "numeric.h"
 #include "random.h"
 #include "world_params.h"
@@ -39,7 +40,7 @@ constexpr int32_t kLifespanUnitsLived = 32;
 struct PlantsModule {
     List plantList;
     // Records indexed by PlantList id, allocated once and kept.
-    std::unique_ptr<Plant[]> records;
+    LargeTable<Plant> records;
     EnergySource energySources[kMaxEnergySources];
     int32_t worldWidth = 0;
     int32_t worldHeight = 0;
@@ -131,8 +132,11 @@ bool PlantDiesOfAge(const Plant& plant)
 
 void PlantsInit(int32_t energySourceCount)
 {
-    if (!m.records)
-        m.records.reset(new Plant[kMaxPlants]);
+    if (!m.records) {
+        m.records = NewLargeTable<Plant>(kMaxPlants);
+        if (!m.records)
+            ErrorFatal("Plants: Could not allocate memory for plant records");
+    }
     ListInit(m.plantList, kMaxPlants);
     GetWorldSize(m.worldWidth, m.worldHeight);
     // The table holds 50 sources; the parameters keep the count within it.

@@ -4,8 +4,10 @@
 #include "plants.h"
 #include "random.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace {
@@ -54,6 +56,39 @@ TEST_F(AnimalBodyTest, BodyInputsTellFacingSpeedEnergyContactAgeAndGrowth)
         a.visionRange = 0;
         a.x = a.y = 250;
         EXPECT_EQ(BodyInputs(a), c.inputs) << "case with energy " << c.energy;
+    }
+}
+
+TEST_F(AnimalBodyTest, EnergyAndGrowthInputsAreTheIntegerQuotientsForEveryValue)
+{
+    Start(500, 500);
+    // The energy input: energy * 254 (wrapping in 32 bits) / trunc(size^2 *
+    // storeFactor) - 127, to the low byte; the growth input (size - 1) * 254 /
+    // maxSize - 127. Quotients that are whole numbers or just below one, huge
+    // stores and energies, dead animals and sizes beyond the gene are swept.
+    std::mt19937 random(5);
+    const int32_t energies[] = {0, 1, -1, 253, 254, 255, INT32_MAX, INT32_MIN, 8454660, -8454661};
+    for (int32_t i = 0; i < 200000; ++i) {
+        Animal a = MakeAnimal(kHerbivore, 1);
+        a.size = static_cast<int32_t>(random() % 7) + 1;
+        a.maxSize = static_cast<int32_t>(random() % 8) + 1;
+        a.storeFactor = i % 3 == 0 ? static_cast<int32_t>(random() % 60000)
+                                   : static_cast<int32_t>(random() >> (random() % 32));
+        const int64_t capacity = std::min<int64_t>(
+            static_cast<int64_t>(a.size) * a.size * a.storeFactor, INT32_MAX);
+        a.energy = i < 10 ? energies[i] : static_cast<int32_t>(random());
+        if (i % 5 == 0) // a whole number of stores, give or take one unit
+            a.energy = static_cast<int32_t>(capacity * (random() % 9) / 254 + (i % 3) - 1);
+        a.visionRange = 0;
+        a.x = a.y = 250;
+        const int32_t product = static_cast<int32_t>(static_cast<uint32_t>(a.energy) * 254u);
+        const int8_t energy =
+            capacity <= 0 ? int8_t{127} : static_cast<int8_t>(product / capacity - 127);
+        int8_t in[kNetInputs];
+        FillNetInputs(a, in);
+        ASSERT_EQ(in[6], energy) << a.energy << " " << a.size << " " << a.storeFactor;
+        ASSERT_EQ(in[9], static_cast<int8_t>((a.size - 1) * 254 / a.maxSize - 127))
+            << a.size << " " << a.maxSize;
     }
 }
 

@@ -8,7 +8,12 @@
 #include <cmath>
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -100,6 +105,62 @@ TEST(NetActivation, SaturatedEndsAgreeWithTheFullFormula)
         ASSERT_EQ(Activation(1, 0, std::nextafter(bias, -100.0f)),
                   full(std::nextafter(bias, -100.0f)))
             << bias;
+    }
+}
+
+TEST(NetActivation, TheTableAgreesWithTheFormulaOnEveryFloatThatIsNotSaturated)
+{
+    // Every float from 2^-26 to 64 in magnitude, on all cores: the output
+    // steps from 127 down to -127 between about -6 and 18. Nearer to 0, exp
+    // rounds to exactly 1 in float and every output is 0; beyond 64 it is
+    // 127 or -127 throughout. Both are sampled, NaNs and infinities too.
+    const auto mismatches = [](uint32_t fromBits, uint32_t toBits, uint32_t stride) {
+        uint64_t wrong = 0;
+        for (uint64_t bits = fromBits; bits <= toBits; bits += stride) {
+            const float x = std::bit_cast<float>(static_cast<uint32_t>(bits));
+            wrong += ActivationAt(x) != ActivationByFormula(x);
+        }
+        return wrong;
+    };
+    struct Range { float from, to; uint32_t stride; };
+    const Range ranges[] = {
+        {0x1p-26f, 64.0f, 1},                                // exhaustive
+        {0.0f, 0x1p-26f, 4099},                              // 0 everywhere
+        {64.0f, std::numeric_limits<float>::infinity(), 4099}, // saturated
+    };
+    // Pieces of key ranges, shared out to every core.
+    std::vector<Range> pieces;
+    for (const Range& r : ranges)
+        for (const uint32_t sign : {0u, 0x80000000u}) {
+            const uint32_t from = std::bit_cast<uint32_t>(r.from) | sign;
+            const uint32_t to = std::bit_cast<uint32_t>(r.to) | sign;
+            const uint32_t parts = r.stride == 1 ? 64 : 1;
+            const uint32_t size = (to - from) / parts;
+            for (uint32_t p = 0; p < parts; ++p)
+                pieces.push_back({std::bit_cast<float>(from + size * p),
+                                  std::bit_cast<float>(p + 1 == parts ? to : from + size * (p + 1) - 1),
+                                  r.stride});
+        }
+    std::atomic<size_t> nextPiece{0};
+    std::atomic<uint64_t> wrong{0};
+    std::vector<std::thread> workers;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned t = 0; t < cores; ++t)
+        workers.emplace_back([&] {
+            for (size_t i; (i = nextPiece++) < pieces.size();)
+                wrong += mismatches(std::bit_cast<uint32_t>(pieces[i].from),
+                                    std::bit_cast<uint32_t>(pieces[i].to), pieces[i].stride);
+        });
+    for (std::thread& w : workers)
+        w.join();
+    EXPECT_EQ(wrong.load(), 0u);
+    // NaN payloads and the infinities beside them.
+    const uint32_t specials[] = {0x7f800000u, 0xff800000u, 0x7f800001u, 0x7fc00000u,
+                                 0x7fffffffu, 0xff800001u, 0xffc00000u, 0xffffffffu,
+                                 0x00000000u, 0x80000000u, 0x00000001u, 0x80000001u};
+    for (const uint32_t bits : specials) {
+        const float x = std::bit_cast<float>(bits);
+        EXPECT_EQ(ActivationAt(x), ActivationByFormula(x)) << std::hex << bits;
     }
 }
 
@@ -583,6 +644,80 @@ std::vector<NetRecord> EvolveNets(uint32_t seed, int rounds)
     for (int32_t id : ids)
         records.push_back(*NET_Record(id));
     return records;
+}
+
+TEST_F(NetTest, TheRoundsEvaluationGivesWhatTheRecordWouldWhateverTheNet)
+{
+    std::vector<NetRecord> nets = EvolveNets(4242, 400);
+    // Nets too large, or with weights too wide, for the compact working form.
+    NetRecord full{};
+    full.hiddenCount = kMaxHiddenNeurons;
+    for (uint32_t n = 0; n < kMaxHiddenNeurons + 2; ++n) {
+        std::vector<Connection> connections;
+        for (uint32_t k = 0; k < kMaxConnections; ++k)
+            connections.push_back({(k + n) % 49, static_cast<int32_t>(k * 331 % 20001) - 10000});
+        Neuron& neuron = n < kMaxHiddenNeurons ? full.hiddenNeurons[n]
+                                                : full.outputNeurons[n - kMaxHiddenNeurons];
+        neuron = MakeNeuron(connections, static_cast<int8_t>(n * 9));
+        neuron.scale = 20000 + n;
+        neuron.period = n % 3;
+    }
+    nets.push_back(full);
+    for (const int32_t weight : {40000, -(1 << 23), 1 << 24, INT32_MIN}) {
+        NetRecord wide = nets[0];
+        wide.outputNeurons[0] = MakeNeuron({{0, weight}, {1, weight}, {23, -1}});
+        nets.push_back(wide);
+    }
+
+    SetRandomSeed(99);
+    for (size_t i = 0; i < nets.size(); ++i) {
+        const int32_t id = NET_Insert(nets[i]);
+        ASSERT_GE(id, 0);
+        NetRecord expected = *NET_Record(id);
+        for (int e = 0; e < 40; ++e) {
+            int8_t inputs[kNetInputs];
+            for (int8_t& v : inputs)
+                v = static_cast<int8_t>(RandomUpTo(255) - 128);
+            NET_SetInputs(id, inputs);
+            std::memcpy(expected.inputs, inputs, kNetInputs);
+            NET_Think(id);
+            ThinkRecord(expected);
+            int8_t out[2] = {};
+            NET_GetOutputs(id, out);
+            ASSERT_EQ(out[0], expected.outputNeurons[0].output) << i << " at " << e;
+            ASSERT_EQ(out[1], expected.outputNeurons[1].output) << i << " at " << e;
+            // Reading the record midway shows the state so far and changes nothing.
+            if (e == 20) {
+                ASSERT_TRUE(*NET_Record(id) == expected) << i;
+            }
+        }
+        ASSERT_TRUE(*NET_Record(id) == expected) << i;
+        // A copy starts from the whole record, inputs included.
+        NetRecord reset = expected;
+        ResetNet(reset);
+        const int32_t copy = NET_Copy(id);
+        ASSERT_TRUE(*NET_Record(copy) == reset) << i;
+        // A freed record keeps its last state for the net that takes it next.
+        NET_Free(copy);
+        NET_Free(id);
+        const int32_t next = NET_NewRnd();
+        ASSERT_EQ(next, id);
+        const NetRecord& taken = *NET_Record(next);
+        for (uint32_t h = taken.hiddenCount; h < kMaxHiddenNeurons; ++h)
+            ASSERT_TRUE(taken.hiddenNeurons[h] == expected.hiddenNeurons[h]) << i << " " << h;
+        NET_Free(next);
+    }
+}
+
+TEST_F(NetTest, ANewRunBlanksEveryRecordAnEarlierOneUsed)
+{
+    EvolveNets(555, 300);
+    NET_Init();
+    for (int i = 0; i < 60; ++i) {
+        const NetRecord& net = *NET_Record(NET_NewRnd());
+        for (uint32_t h = net.hiddenCount; h < kMaxHiddenNeurons; ++h)
+            ASSERT_TRUE(net.hiddenNeurons[h] == Neuron{}) << i << " " << h;
+    }
 }
 
 TEST_F(NetTest, TheSameSeedGivesTheSameNets)
