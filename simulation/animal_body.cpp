@@ -58,7 +58,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
     case kOwnerHerbivore: {
         const Animal& other = SeenAnimal(owner);
         if (herbivore)
-            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
         else
             set(other.size <= self.size ? kFood : kObstacle);
         return;
@@ -68,7 +68,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         if (carnivore) {
             set(other.size <= self.size ? kFood : kObstacle);
         } else if (!herbivore) {
-            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
         } else {
             predator(other);
         }
@@ -77,7 +77,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
     case kOwnerCarnivore: {
         const Animal& other = SeenAnimal(owner);
         if (carnivore) {
-            set(SpeciesCompatible(self, other) ? kMate : kObstacle);
+            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
         } else {
             predator(other);
         }

@@ -1,6 +1,5 @@
 #include "animal_genes.h"
 
-#include "animal_state.h"
 #include "errorlog.h"
 #include "geometry.h"
 #include "numeric.h"
@@ -37,9 +36,9 @@ void ClassifyDiet(Animal& animal)
     }
 }
 
-void InitAnimal(Animal& animal)
+void InitAnimal(Animal& animal, int32_t animalId)
 {
-    animal.animalId = TakeAnimalSerial();
+    animal.animalId = animalId;
     animal.parentId = -1;
     animal.mateParentId = -1;
     animal.GEid = kNoElement;
@@ -134,9 +133,9 @@ void MutateBody(Animal& animal, float rate)
                                                   (1u << RandomUpTo(31)));
 }
 
-bool SpeciesCompatible(const Animal& a, const Animal& b)
+bool SpeciesCompatible(const Animal& a, const Animal& b, bool speciation)
 {
-    if (gAnimals.params.AllowSpeciation == 0)
+    if (!speciation)
         return true;
     // At most 3 bits differ when clearing the lowest set bit three times
     // leaves none (no call to a bit-count routine on processors without one).

@@ -60,7 +60,7 @@ void EatPlant(Animal& a, int32_t plantId)
 // with carnivores: the bumped one remembers who bumped it.
 void Mate(const Animal& a, int32_t id, Animal& other)
 {
-    if (SpeciesCompatible(a, other))
+    if (SpeciesCompatible(a, other, SpeciationOn()))
         other.mateId = id;
 }
 
@@ -70,7 +70,7 @@ void GiveBirth(const Animal& parent)
         m.birthCount >= kMaxBirthsPerRound)
         return; // the parent's energy is spent all the same
     Animal& child = m.birthList[m.birthCount++];
-    InitAnimal(child);
+    InitAnimal(child, TakeAnimalSerial());
     child.parentId = parent.animalId;
     const Animal* mate = parent.mateId != -1 ? GetAnimal(parent.mateId) : nullptr;
     if (mate != nullptr) {

@@ -40,6 +40,12 @@ struct AnimalsModule {
 
 extern AnimalsModule gAnimals;
 
+// Whether the species bits decide who may mate (AllowSpeciation).
+inline bool SpeciationOn()
+{
+    return gAnimals.params.AllowSpeciation != 0;
+}
+
 // Takes the next serial number: every animal record made in the program run
 // counts, in every world.
 int32_t TakeAnimalSerial();

@@ -194,7 +194,7 @@ void RemoveAnimal(int32_t id, int32_t leaveCorpse)
 void NewRandomAnimal()
 {
     Animal animal{};
-    InitAnimal(animal);
+    InitAnimal(animal, TakeAnimalSerial());
     if (m.params.HerbivoresOnly == 1) {
         animal.dietClass = kHerbivore;
         animal.kind = kKindHerbivore;

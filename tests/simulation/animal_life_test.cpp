@@ -1,5 +1,6 @@
 #include "animal_genes.h"
 #include "animal_life.h"
+#include "animal_state.h"
 #include "animal_stats.h"
 #include "blocks.h"
 #include "ecosystem_fixture.h"
@@ -299,7 +300,7 @@ TEST_F(AnimalLifeTest, GenesDecideDietAndSpeciesAndDriftWhenMutated)
     for (const SpeciesCase& s : species) {
         a.speciesBits = 0;
         b.speciesBits = static_cast<int32_t>(s.bits);
-        EXPECT_EQ(SpeciesCompatible(a, b), s.compatible) << s.bits;
+        EXPECT_EQ(SpeciesCompatible(a, b, GetAnimalParams().AllowSpeciation != 0), s.compatible) << s.bits;
     }
 
     // Random genes lie in their ranges; every record takes the next serial.
@@ -307,7 +308,7 @@ TEST_F(AnimalLifeTest, GenesDecideDietAndSpeciesAndDriftWhenMutated)
         SetRandomSeed(seed);
         const int32_t serial = NextAnimalSerial();
         Animal r{};
-        InitAnimal(r);
+        InitAnimal(r, TakeAnimalSerial());
         EXPECT_EQ(r.animalId, serial);
         EXPECT_EQ(NextAnimalSerial(), serial + 1);
         const int32_t capacity = r.maxSize * r.maxSize * r.storeFactor;
