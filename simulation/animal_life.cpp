@@ -15,8 +15,6 @@
 
 namespace {
 
-AnimalsModule& m = gAnimals;
-
 constexpr float kCarnivoreShare = 0.9f;
 constexpr float kOmnivoreShare = 0.45f;
 
@@ -47,10 +45,10 @@ void EatPlant(Animal& a, int32_t plantId)
     if (a.dietClass == kCarnivore)
         return;
     const float factor = a.dietClass == kHerbivore
-                             ? static_cast<float>(m.params.PlantFoodMult)
-                             : static_cast<float>(m.params.PlantFoodMult) * 0.5f;
+                             ? static_cast<float>(gAnimals.params.PlantFoodMult)
+                             : static_cast<float>(gAnimals.params.PlantFoodMult) * 0.5f;
     const int32_t stage = GetPlantSize(plantId);
-    if (m.params.AllPlantsEdible != 1 && stage > a.size)
+    if (gAnimals.params.AllPlantsEdible != 1 && stage > a.size)
         return;
     Gain(a, TruncToInt32(static_cast<double>(stage * stage) * factor));
     RemovePlant(plantId); // eaten whole
@@ -66,10 +64,10 @@ void Mate(const Animal& a, int32_t id, Animal& other)
 
 void GiveBirth(const Animal& parent)
 {
-    if (static_cast<int32_t>(ListCount(m.animalList)) + m.birthCount >= kMaxAnimals ||
-        m.birthCount >= kMaxBirthsPerRound)
+    if (static_cast<int32_t>(ListCount(gAnimals.animalList)) + gAnimals.birthCount >= kMaxAnimals ||
+        gAnimals.birthCount >= kMaxBirthsPerRound)
         return; // the parent's energy is spent all the same
-    Animal& child = m.birthList[m.birthCount++];
+    Animal& child = gAnimals.birthList[gAnimals.birthCount++];
     InitAnimal(child, TakeAnimalSerial());
     child.parentId = parent.animalId;
     const Animal* mate = parent.mateId != -1 ? GetAnimal(parent.mateId) : nullptr;
@@ -83,15 +81,15 @@ void GiveBirth(const Animal& parent)
     }
     if (child.netId == -1)
         ErrorFatal("Animals: bad return from Net ID");
-    MutateBody(child, m.params.BodyMutationRate);
-    if (m.params.HerbivoresOnly == 1) {
+    MutateBody(child, gAnimals.params.BodyMutationRate);
+    if (gAnimals.params.HerbivoresOnly == 1) {
         child.dietClass = kHerbivore;
         child.kind = kKindHerbivore;
     } else {
         ClassifyDiet(child);
     }
-    NET_Mutate(child.netId, m.params.StructMutationRate, m.params.NodeMutationRate,
-               m.params.ConnMutationRate);
+    NET_Mutate(child.netId, gAnimals.params.StructMutationRate, gAnimals.params.NodeMutationRate,
+               gAnimals.params.ConnMutationRate);
     child.energy = parent.birthEnergy;
     child.x = parent.x;
     child.y = parent.y;
@@ -106,10 +104,10 @@ void GiveBirth(const Animal& parent)
 // while this one's turn hides the wait.
 void PrefetchAfter(int32_t id)
 {
-    const int32_t end = std::min(id + 8, m.animalList.capacity);
+    const int32_t end = std::min(id + 8, gAnimals.animalList.capacity);
     for (int32_t next = id + 1; next < end; ++next) {
-        if (m.animalList.entries[next].occupied != 0) {
-            const Animal& b = m.animals[next];
+        if (gAnimals.animalList.entries[next].occupied != 0) {
+            const Animal& b = gAnimals.animals[next];
             PrefetchGraphics(b.GEid, b.x, b.y);
             NET_Prefetch(b.netId);
             return;
@@ -226,13 +224,13 @@ void Interact(Animal& a, int32_t id, int32_t hit)
 
 void AnimalStep()
 {
-    m.birthCount = 0;
-    m.deathCount = 0;
+    gAnimals.birthCount = 0;
+    gAnimals.deathCount = 0;
     uint32_t value = 0;
     int32_t id = -1;
-    ListResetIteration(m.animalList);
-    while (ListNext(m.animalList, value, id) != 0) {
-        Animal& a = m.animals[id];
+    ListResetIteration(gAnimals.animalList);
+    while (ListNext(gAnimals.animalList, value, id) != 0) {
+        Animal& a = gAnimals.animals[id];
         PrefetchAfter(id);
         a.touched = 0;
         a.ate = 0;
@@ -240,11 +238,11 @@ void AnimalStep()
         if (MoveAnimal(a, hit) == 1)
             Interact(a, id, hit);
         if (Metabolise(a)) {
-            if (m.deathCount == kMaxDeathsPerRound) {
+            if (gAnimals.deathCount == kMaxDeathsPerRound) {
                 ErrorLogged("Animals: Exceeded max deaths this round!");
                 a.energy = 1;
             } else {
-                m.deathList[m.deathCount++] = id;
+                gAnimals.deathList[gAnimals.deathCount++] = id;
             }
         }
         // A dead animal still goes through the rest of its turn.
@@ -252,15 +250,15 @@ void AnimalStep()
             GiveBirth(a);
         Think(a);
     }
-    for (int32_t i = 0; i < m.deathCount; ++i)
-        RemoveAnimal(m.deathList[i], m.params.LeaveCorpses);
-    for (int32_t i = 0; i < m.birthCount; ++i) {
-        Animal& child = m.birthList[i];
+    for (int32_t i = 0; i < gAnimals.deathCount; ++i)
+        RemoveAnimal(gAnimals.deathList[i], gAnimals.params.LeaveCorpses);
+    for (int32_t i = 0; i < gAnimals.birthCount; ++i) {
+        Animal& child = gAnimals.birthList[i];
         if (AddAnimal(child, child.x, child.y, 1) == 0)
             FreeBrain(child);
         else
-            m.births += 1;
+            gAnimals.births += 1;
     }
-    m.birthCount = 0;
-    m.deathCount = 0;
+    gAnimals.birthCount = 0;
+    gAnimals.deathCount = 0;
 }

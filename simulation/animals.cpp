@@ -12,8 +12,6 @@ AnimalsModule gAnimals;
 
 namespace {
 
-AnimalsModule& m = gAnimals;
-
 constexpr int32_t kPlacementAttempts = 10; // the tenth attempt gives up
 // Random places tried for one corpse before the world counts as full of them.
 constexpr int32_t kCorpseScatterAttempts = 1000;
@@ -26,21 +24,21 @@ void ScatterPosition(Animal& animal, int32_t x, int32_t y)
     animal.x = x + RandomUpTo(40) - 20;
     if (animal.x < 0)
         animal.x = 0;
-    if (animal.x > m.worldWidth)
-        animal.x = m.worldWidth - 1;
+    if (animal.x > gAnimals.worldWidth)
+        animal.x = gAnimals.worldWidth - 1;
     animal.y = y + RandomUpTo(40) - 20;
     if (animal.y < 0)
         animal.y = 0;
-    if (animal.y > m.worldHeight)
-        animal.y = m.worldHeight - 1;
+    if (animal.y > gAnimals.worldHeight)
+        animal.y = gAnimals.worldHeight - 1;
 }
 
 int32_t* DietCount(int32_t dietClass)
 {
     switch (dietClass) {
-    case kHerbivore: return &m.herbivoreCount;
-    case kOmnivore: return &m.omnivoreCount;
-    case kCarnivore: return &m.carnivoreCount;
+    case kHerbivore: return &gAnimals.herbivoreCount;
+    case kOmnivore: return &gAnimals.omnivoreCount;
+    case kCarnivore: return &gAnimals.carnivoreCount;
     default: return nullptr;
     }
 }
@@ -48,14 +46,14 @@ int32_t* DietCount(int32_t dietClass)
 // AddAnimal with the list id as its result, or -1.
 int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
 {
-    if (ListCount(m.animalList) >= static_cast<uint32_t>(kMaxAnimals)) {
+    if (ListCount(gAnimals.animalList) >= static_cast<uint32_t>(kMaxAnimals)) {
         ErrorLogged("WARNING: Max number of animals reached");
         return -1;
     }
-    const int32_t id = ListAdd(m.animalList, m.animalList.insertCursor);
+    const int32_t id = ListAdd(gAnimals.animalList, gAnimals.animalList.insertCursor);
     if (id == -1)
         return -1;
-    Animal& a = m.animals[id];
+    Animal& a = gAnimals.animals[id];
     a = animal;
     for (int32_t attempt = 1;; ++attempt) {
         if (scatter == 1) {
@@ -65,7 +63,7 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
             a.y = y;
         }
         if (attempt == kPlacementAttempts) {
-            ListDelete(m.animalList, id);
+            ListDelete(gAnimals.animalList, id);
             return -1;
         }
         if (NewGraphics(a.kind, AnimalSizeClass(a), a.x, a.y, a.direction, a.GEid, a.dietClass,
@@ -123,29 +121,29 @@ void AnimalsInit(const AnimalParams* params)
 {
     if (params == nullptr)
         ErrorFatal("Animals: No Paramaters Provided");
-    if (!m.animals) {
-        m.animals.reset(new Animal[kMaxAnimals]);
-        m.corpses.reset(new Corpse[kMaxCorpses]);
+    if (!gAnimals.animals) {
+        gAnimals.animals.reset(new Animal[kMaxAnimals]);
+        gAnimals.corpses.reset(new Corpse[kMaxCorpses]);
     }
-    ListInit(m.animalList, kMaxAnimals);
-    ListInit(m.corpseList, kMaxCorpses);
-    GetWorldSize(m.worldWidth, m.worldHeight);
+    ListInit(gAnimals.animalList, kMaxAnimals);
+    ListInit(gAnimals.corpseList, kMaxCorpses);
+    GetWorldSize(gAnimals.worldWidth, gAnimals.worldHeight);
     if (!netsStarted) {
         NET_Init();
         netsStarted = true;
     }
-    m.params = *params;
-    m.deadSpentSum = 0.0f;
-    m.deadGainedSum = 0.0f;
-    m.deadAgeSum = 0.0f;
-    m.deaths = 0;
-    m.births = 0;
-    m.herbivoreCount = 0;
-    m.carnivoreCount = 0;
-    m.omnivoreCount = 0;
-    m.corpseScatterGaveUp = false;
-    m.birthCount = 0;
-    m.deathCount = 0;
+    gAnimals.params = *params;
+    gAnimals.deadSpentSum = 0.0f;
+    gAnimals.deadGainedSum = 0.0f;
+    gAnimals.deadAgeSum = 0.0f;
+    gAnimals.deaths = 0;
+    gAnimals.births = 0;
+    gAnimals.herbivoreCount = 0;
+    gAnimals.carnivoreCount = 0;
+    gAnimals.omnivoreCount = 0;
+    gAnimals.corpseScatterGaveUp = false;
+    gAnimals.birthCount = 0;
+    gAnimals.deathCount = 0;
 }
 
 int32_t AddAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
@@ -155,7 +153,7 @@ int32_t AddAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
 
 Animal* GetAnimal(int32_t id)
 {
-    return ListHas(m.animalList, id) ? &m.animals[id] : nullptr;
+    return ListHas(gAnimals.animalList, id) ? &gAnimals.animals[id] : nullptr;
 }
 
 int32_t AnimalSizeClass(const Animal& animal)
@@ -176,17 +174,17 @@ void RemoveAnimal(int32_t id, int32_t leaveCorpse)
     Animal* animal = GetAnimal(id);
     if (animal == nullptr)
         ErrorFatal("Animals: attempting to remove an invalid list ID");
-    m.deaths += 1;
-    m.deadSpentSum += static_cast<float>(animal->energySpent);
-    m.deadGainedSum += static_cast<float>(animal->energyGained);
-    m.deadAgeSum += static_cast<float>(animal->age);
+    gAnimals.deaths += 1;
+    gAnimals.deadSpentSum += static_cast<float>(animal->energySpent);
+    gAnimals.deadGainedSum += static_cast<float>(animal->energyGained);
+    gAnimals.deadAgeSum += static_cast<float>(animal->age);
     int32_t* count = DietCount(animal->dietClass);
     if (count == nullptr)
         ErrorFatal("Animals: why are we here??");
     *count -= 1;
     RemoveGraphics(animal->GEid);
     FreeBrain(*animal);
-    ListDelete(m.animalList, id);
+    ListDelete(gAnimals.animalList, id);
     if (leaveCorpse == 1)
         AddCorpse(animal->x, animal->y, animal->size);
 }
@@ -195,17 +193,17 @@ void NewRandomAnimal()
 {
     Animal animal{};
     InitAnimal(animal, TakeAnimalSerial());
-    if (m.params.HerbivoresOnly == 1) {
+    if (gAnimals.params.HerbivoresOnly == 1) {
         animal.dietClass = kHerbivore;
         animal.kind = kKindHerbivore;
     }
-    const int32_t y = RandomUpTo(m.worldHeight);
-    const int32_t x = RandomUpTo(m.worldWidth);
+    const int32_t y = RandomUpTo(gAnimals.worldHeight);
+    const int32_t x = RandomUpTo(gAnimals.worldWidth);
     const int32_t id = ListAnimal(animal, x, y, 0);
     if (id == -1)
         return;
     // Listed first, then given its net.
-    Animal& listed = m.animals[id];
+    Animal& listed = gAnimals.animals[id];
     listed.netId = NET_NewRnd();
     if (listed.netId == -1)
         ErrorFatal("Animal: Bad Net Id from NET_NewRnd");
@@ -214,19 +212,19 @@ void NewRandomAnimal()
 
 int32_t ScatterRandomCorpse()
 {
-    if (m.params.LeaveCorpses == 0 || m.corpseScatterGaveUp)
+    if (gAnimals.params.LeaveCorpses == 0 || gAnimals.corpseScatterGaveUp)
         return 0;
     for (int32_t attempt = 0; attempt < kCorpseScatterAttempts; ++attempt) {
         // A list that cannot take one more corpse would refuse every attempt.
-        if (ListHas(m.corpseList, static_cast<int32_t>(m.corpseList.insertCursor)))
+        if (ListHas(gAnimals.corpseList, static_cast<int32_t>(gAnimals.corpseList.insertCursor)))
             break;
         const int32_t size = RandomUpTo(6);
-        const int32_t y = RandomUpTo(m.worldHeight);
-        const int32_t x = RandomUpTo(m.worldWidth);
+        const int32_t y = RandomUpTo(gAnimals.worldHeight);
+        const int32_t x = RandomUpTo(gAnimals.worldWidth);
         if (AddCorpse(x, y, size) == 1)
             return 1;
     }
-    m.corpseScatterGaveUp = true;
+    gAnimals.corpseScatterGaveUp = true;
     return 0;
 }
 
@@ -237,13 +235,13 @@ int32_t AddCorpse(int32_t x, int32_t y, int32_t size)
     int32_t energy = 0;
     for (int32_t s = 1; s < size; ++s)
         energy += 1000 * s * s;
-    const int32_t id = ListAdd(m.corpseList, m.corpseList.insertCursor);
+    const int32_t id = ListAdd(gAnimals.corpseList, gAnimals.corpseList.insertCursor);
     if (id == -1)
         return 0;
-    Corpse& corpse = m.corpses[id];
+    Corpse& corpse = gAnimals.corpses[id];
     corpse = Corpse{kNoElement, x, y, energy, size};
     if (NewGraphics(kKindCorpse, 1, x, y, 0, corpse.GEid, kOwnerCorpse, id) == 0) {
-        ListDelete(m.corpseList, id);
+        ListDelete(gAnimals.corpseList, id);
         return 0;
     }
     return 1;
@@ -255,51 +253,51 @@ void RemoveCorpse(int32_t id)
     if (corpse == nullptr)
         ErrorFatal("Animals: attempting to remove an non-existent corpse");
     RemoveGraphics(corpse->GEid);
-    ListDelete(m.corpseList, id);
+    ListDelete(gAnimals.corpseList, id);
 }
 
 Corpse* GetCorpse(int32_t id)
 {
-    return ListHas(m.corpseList, id) ? &m.corpses[id] : nullptr;
+    return ListHas(gAnimals.corpseList, id) ? &gAnimals.corpses[id] : nullptr;
 }
 
 void AnimalsDestroy()
 {
     uint32_t value = 0;
     int32_t id = -1;
-    ListResetIteration(m.animalList);
-    while (ListNext(m.animalList, value, id) != 0) {
-        RemoveGraphics(m.animals[id].GEid);
-        FreeBrain(m.animals[id]);
+    ListResetIteration(gAnimals.animalList);
+    while (ListNext(gAnimals.animalList, value, id) != 0) {
+        RemoveGraphics(gAnimals.animals[id].GEid);
+        FreeBrain(gAnimals.animals[id]);
     }
-    ListRelease(m.animalList);
-    ListResetIteration(m.corpseList);
-    while (ListNext(m.corpseList, value, id) != 0)
-        RemoveGraphics(m.corpses[id].GEid);
-    ListRelease(m.corpseList);
-    m.herbivoreCount = 0;
-    m.carnivoreCount = 0;
-    m.omnivoreCount = 0;
+    ListRelease(gAnimals.animalList);
+    ListResetIteration(gAnimals.corpseList);
+    while (ListNext(gAnimals.corpseList, value, id) != 0)
+        RemoveGraphics(gAnimals.corpses[id].GEid);
+    ListRelease(gAnimals.corpseList);
+    gAnimals.herbivoreCount = 0;
+    gAnimals.carnivoreCount = 0;
+    gAnimals.omnivoreCount = 0;
 }
 
 const AnimalParams& GetAnimalParams()
 {
-    return m.params;
+    return gAnimals.params;
 }
 
 void SetAnimalParams(const AnimalParams& params)
 {
-    m.params = params;
+    gAnimals.params = params;
 }
 
 List& AnimalList()
 {
-    return m.animalList;
+    return gAnimals.animalList;
 }
 
 List& CorpseList()
 {
-    return m.corpseList;
+    return gAnimals.corpseList;
 }
 
 int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t y)
@@ -314,7 +312,7 @@ int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t 
 
 DietCounts GetDietCounts()
 {
-    return DietCounts{m.herbivoreCount, m.carnivoreCount, m.omnivoreCount};
+    return DietCounts{gAnimals.herbivoreCount, gAnimals.carnivoreCount, gAnimals.omnivoreCount};
 }
 
 bool IsSoundStoredAnimal(const Animal& stored)

@@ -28,46 +28,47 @@ struct BlocksModule {
     int32_t walkDy = 0;
 };
 
-BlocksModule m;
+BlocksModule gBlocks;
 
 void RestartWalker()
 {
-    m.walkX = RandomUpTo(m.worldWidth);
-    m.walkY = RandomUpTo(m.worldHeight);
-    m.walkDx = RandomUpTo(6) - 3;
-    m.walkDy = RandomUpTo(6) - 3;
+    gBlocks.walkX = RandomUpTo(gBlocks.worldWidth);
+    gBlocks.walkY = RandomUpTo(gBlocks.worldHeight);
+    gBlocks.walkDx = RandomUpTo(6) - 3;
+    gBlocks.walkDy = RandomUpTo(6) - 3;
 }
 
 } // namespace
 
 void TreePlacement(int32_t& x, int32_t& y)
 {
-    if (m.treeCount == 0) {
+    if (gBlocks.treeCount == 0) {
         if (RandomUpTo(5) != 0) {
-            m.treeCentreX = RandomUpTo(m.worldWidth);
-            m.treeCentreY = RandomUpTo(m.worldHeight);
+            gBlocks.treeCentreX = RandomUpTo(gBlocks.worldWidth);
+            gBlocks.treeCentreY = RandomUpTo(gBlocks.worldHeight);
         } else if (RandomUpTo(1) != 0) {
             // On the world's middle line.
-            m.treeCentreX = m.worldWidth / 2;
-            m.treeCentreY = RandomUpTo(m.worldHeight);
+            gBlocks.treeCentreX = gBlocks.worldWidth / 2;
+            gBlocks.treeCentreY = RandomUpTo(gBlocks.worldHeight);
         } else {
-            m.treeCentreX = RandomUpTo(m.worldWidth);
-            m.treeCentreY = m.worldHeight / 2;
+            gBlocks.treeCentreX = RandomUpTo(gBlocks.worldWidth);
+            gBlocks.treeCentreY = gBlocks.worldHeight / 2;
         }
     }
-    x = RandomUpTo(400) + m.treeCentreX - 200;
-    y = RandomUpTo(400) + m.treeCentreY - 200;
+    x = RandomUpTo(400) + gBlocks.treeCentreX - 200;
+    y = RandomUpTo(400) + gBlocks.treeCentreY - 200;
     // Counted per candidate, placed or not: a cluster is 50 attempts.
-    m.treeCount += 1;
-    if (m.treeCount == kTreesPerCluster)
-        m.treeCount = 0;
+    gBlocks.treeCount += 1;
+    if (gBlocks.treeCount == kTreesPerCluster)
+        gBlocks.treeCount = 0;
 }
 
 void RockPlacement(int32_t& x, int32_t& y)
 {
-    m.walkX += m.walkDx;
-    m.walkY += m.walkDy;
-    if (m.walkX < 0 || m.walkX >= m.worldWidth || m.walkY < 0 || m.walkY >= m.worldHeight)
+    gBlocks.walkX += gBlocks.walkDx;
+    gBlocks.walkY += gBlocks.walkDy;
+    if (gBlocks.walkX < 0 || gBlocks.walkX >= gBlocks.worldWidth || gBlocks.walkY < 0 ||
+        gBlocks.walkY >= gBlocks.worldHeight)
         RestartWalker();
     else if (RandomUpTo(9999) < kWalkerJumpsPerTenThousand)
         RestartWalker();
@@ -75,25 +76,25 @@ void RockPlacement(int32_t& x, int32_t& y)
     if (RandomUpTo(9999) < 100) {
         switch (RandomUpTo(3)) {
         case 0:
-            if (m.walkDx < 3)
-                m.walkDx += 1;
+            if (gBlocks.walkDx < 3)
+                gBlocks.walkDx += 1;
             break;
         case 1:
-            if (m.walkDx > -3)
-                m.walkDx -= 1;
+            if (gBlocks.walkDx > -3)
+                gBlocks.walkDx -= 1;
             break;
         case 2:
-            if (m.walkDy < 3)
-                m.walkDy += 1;
+            if (gBlocks.walkDy < 3)
+                gBlocks.walkDy += 1;
             break;
         default:
-            if (m.walkDy > -3)
-                m.walkDy -= 1;
+            if (gBlocks.walkDy > -3)
+                gBlocks.walkDy -= 1;
             break;
         }
     }
-    x = RandomUpTo(280) + m.walkX - 140;
-    y = RandomUpTo(280) + m.walkY - 140;
+    x = RandomUpTo(280) + gBlocks.walkX - 140;
+    y = RandomUpTo(280) + gBlocks.walkY - 140;
 }
 
 namespace {
@@ -108,21 +109,21 @@ bool PlaceBlockElement(Block& block, int32_t id)
 
 void BlocksInit()
 {
-    ListInit(m.blockList, kMaxBlocks);
-    GetWorldSize(m.worldWidth, m.worldHeight);
-    m.treeCount = 0;
-    m.walkDx = RandomUpTo(6) - 3;
-    m.walkDy = RandomUpTo(6) - 3;
-    m.walkX = RandomUpTo(m.worldWidth);
-    m.walkY = RandomUpTo(m.worldHeight);
+    ListInit(gBlocks.blockList, kMaxBlocks);
+    GetWorldSize(gBlocks.worldWidth, gBlocks.worldHeight);
+    gBlocks.treeCount = 0;
+    gBlocks.walkDx = RandomUpTo(6) - 3;
+    gBlocks.walkDy = RandomUpTo(6) - 3;
+    gBlocks.walkX = RandomUpTo(gBlocks.worldWidth);
+    gBlocks.walkY = RandomUpTo(gBlocks.worldHeight);
 }
 
 int32_t AddBlock()
 {
-    const int32_t id = ListAdd(m.blockList, m.blockList.insertCursor);
+    const int32_t id = ListAdd(gBlocks.blockList, gBlocks.blockList.insertCursor);
     if (id == -1)
         ErrorFatal("Too many Blocks!");
-    Block& block = m.records[id];
+    Block& block = gBlocks.records[id];
     // Half trees; each rock shape one chance in six.
     block.sizeClass = RandomUpTo(2) == 0 ? 1 : RandomUpTo(3) + 1;
     for (int32_t attempt = 1;; ++attempt) {
@@ -131,7 +132,7 @@ int32_t AddBlock()
         else
             RockPlacement(block.x, block.y);
         if (attempt == kPlacementAttempts) {
-            ListDelete(m.blockList, id);
+            ListDelete(gBlocks.blockList, id);
             return 0;
         }
         if (PlaceBlockElement(block, id))
@@ -143,33 +144,33 @@ void BlocksDestroy()
 {
     uint32_t value = 0;
     int32_t id = -1;
-    ListResetIteration(m.blockList);
-    while (ListNext(m.blockList, value, id) != 0)
-        RemoveGraphics(m.records[id].GEid);
-    ListRelease(m.blockList);
+    ListResetIteration(gBlocks.blockList);
+    while (ListNext(gBlocks.blockList, value, id) != 0)
+        RemoveGraphics(gBlocks.records[id].GEid);
+    ListRelease(gBlocks.blockList);
 }
 
 List& BlockList()
 {
-    return m.blockList;
+    return gBlocks.blockList;
 }
 
 Block* GetBlock(int32_t id)
 {
-    return ListHas(m.blockList, id) ? &m.records[id] : nullptr;
+    return ListHas(gBlocks.blockList, id) ? &gBlocks.records[id] : nullptr;
 }
 
 int32_t AddStoredBlock(const Block& stored)
 {
     if (stored.sizeClass < 1 || stored.sizeClass > 4)
         return 0;
-    const int32_t id = ListAdd(m.blockList, m.blockList.insertCursor);
+    const int32_t id = ListAdd(gBlocks.blockList, gBlocks.blockList.insertCursor);
     if (id == -1)
         return 0;
-    Block& block = m.records[id];
+    Block& block = gBlocks.records[id];
     block = stored;
     if (!PlaceBlockElement(block, id)) {
-        ListDelete(m.blockList, id);
+        ListDelete(gBlocks.blockList, id);
         return 0;
     }
     return 1;
@@ -177,5 +178,5 @@ int32_t AddStoredBlock(const Block& stored)
 
 RockWalker GetRockWalker()
 {
-    return RockWalker{m.walkX, m.walkY, m.walkDx, m.walkDy};
+    return RockWalker{gBlocks.walkX, gBlocks.walkY, gBlocks.walkDx, gBlocks.walkDy};
 }

@@ -41,7 +41,7 @@ struct GeometryState {
     bool initialised = false;
 };
 
-GeometryState g;
+GeometryState gGeometry;
 
 int32_t ViewIndex(int32_t viewObjectId)
 {
@@ -55,9 +55,9 @@ constexpr int32_t kFreeRecord = -1;
 
 GraphicsElement* LiveRecord(int32_t geid)
 {
-    if (geid < 0 || geid >= kMaxGraphicsElements || !g.initialised)
+    if (geid < 0 || geid >= kMaxGraphicsElements || !gGeometry.initialised)
         return nullptr;
-    GraphicsElement* e = &g.records[geid];
+    GraphicsElement* e = &gGeometry.records[geid];
     return e->kind == kFreeRecord ? nullptr : e;
 }
 
@@ -65,12 +65,14 @@ GraphicsElement* LiveRecord(int32_t geid)
 // stands for.
 inline int32_t CellOf(int32_t v)
 {
-    return (v >= 0 && g.cellShift >= 0) ? (v >> g.cellShift) : v / g.cellSize;
+    return (v >= 0 && gGeometry.cellShift >= 0) ? (v >> gGeometry.cellShift)
+                                                : v / gGeometry.cellSize;
 }
 
 size_t CellIndex(int32_t column, int32_t row)
 {
-    return static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) + static_cast<size_t>(column);
+    return static_cast<size_t>(row) * static_cast<size_t>(gGeometry.gridWidth) +
+           static_cast<size_t>(column);
 }
 
 struct CellRange {
@@ -80,7 +82,8 @@ struct CellRange {
 CellRange CellsOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const char* fatalMessage)
 {
     const CellRange range{CellOf(x0), CellOf(x1), CellOf(y0), CellOf(y1)};
-    if (range.c0 < 0 || range.c1 >= g.gridWidth || range.r0 < 0 || range.r1 >= g.gridHeight)
+    if (range.c0 < 0 || range.c1 >= gGeometry.gridWidth || range.r0 < 0 ||
+        range.r1 >= gGeometry.gridHeight)
         ErrorFatal(fatalMessage);
     return range;
 }
@@ -90,11 +93,11 @@ void locWriteToBlockArray(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
     const CellRange cells =
         CellsOf(x0, y0, x1, y1, "Graphics Module: Out of range in locWriteToBlockArray");
     for (int32_t r = cells.r0; r <= cells.r1; ++r) {
-        const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth);
-        int32_t* row = &g.blockArray[rowStart];
+        const size_t rowStart = static_cast<size_t>(r) * static_cast<size_t>(gGeometry.gridWidth);
+        int32_t* row = &gGeometry.blockArray[rowStart];
         for (int32_t c = cells.c0; c <= cells.c1; ++c) {
             row[c] = value;
-            g.taken.Set(c, r, value != kNoElement);
+            gGeometry.taken.Set(c, r, value != kNoElement);
         }
     }
 }
@@ -105,8 +108,9 @@ int32_t locTestBlockArray(int32_t ownId, int32_t x0, int32_t y0, int32_t x1, int
     const CellRange cells =
         CellsOf(x0, y0, x1, y1, "Graphics Module: Out of range in locWriteToBlockArray");
     for (int32_t r = cells.r0; r <= cells.r1; ++r) {
-        const int32_t* row =
-            &g.blockArray[static_cast<size_t>(r) * static_cast<size_t>(g.gridWidth)];
+        const int32_t *row =
+            &gGeometry
+                 .blockArray[static_cast<size_t>(r) * static_cast<size_t>(gGeometry.gridWidth)];
         for (int32_t c = cells.c0; c <= cells.c1; ++c) {
             const int32_t cell = row[c];
             if (cell != kNoElement && cell != ownId) {
@@ -121,7 +125,7 @@ int32_t locTestBlockArray(int32_t ownId, int32_t x0, int32_t y0, int32_t x1, int
 int32_t locCheckPlacement(int32_t& hit, int32_t ownId, int32_t x0, int32_t y0, int32_t x1,
                           int32_t y1)
 {
-    if (x1 >= g.worldWidth || y1 >= g.worldHeight || x0 < 0 || y0 < 0) {
+    if (x1 >= gGeometry.worldWidth || y1 >= gGeometry.worldHeight || x0 < 0 || y0 < 0) {
         hit = kWorldEdge;
         return 0;
     }
@@ -157,7 +161,7 @@ bool ForEachCellOutside(const CellRange& a, const CellRange& b, Visit visit)
 bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
                       int32_t y1, int32_t& hit)
 {
-    if (x1 >= g.worldWidth || y1 >= g.worldHeight || x0 < 0 || y0 < 0) {
+    if (x1 >= gGeometry.worldWidth || y1 >= gGeometry.worldHeight || x0 < 0 || y0 < 0) {
         hit = kWorldEdge;
         return false;
     }
@@ -168,7 +172,7 @@ bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, 
         to.c0 == from.c0 && to.c1 == from.c1 && to.r0 == from.r0 && to.r1 == from.r1;
     if (!sameCells) {
         const bool free = ForEachCellOutside(to, from, [&](int32_t c, int32_t r) {
-            const int32_t cell = g.blockArray[CellIndex(c, r)];
+            const int32_t cell = gGeometry.blockArray[CellIndex(c, r)];
             if (cell == kNoElement || cell == geid)
                 return true;
             hit = cell;
@@ -177,13 +181,13 @@ bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, 
         if (!free)
             return false;
         ForEachCellOutside(from, to, [](int32_t c, int32_t r) {
-            g.blockArray[CellIndex(c, r)] = kNoElement;
-            g.taken.Set(c, r, false);
+            gGeometry.blockArray[CellIndex(c, r)] = kNoElement;
+            gGeometry.taken.Set(c, r, false);
             return true;
         });
         ForEachCellOutside(to, from, [geid](int32_t c, int32_t r) {
-            g.blockArray[CellIndex(c, r)] = geid;
-            g.taken.Set(c, r, true);
+            gGeometry.blockArray[CellIndex(c, r)] = geid;
+            gGeometry.taken.Set(c, r, true);
             return true;
         });
     }
@@ -196,9 +200,10 @@ bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, 
 
 void locClearBlockArray()
 {
-    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
+    const size_t cells =
+        static_cast<size_t>(gGeometry.gridWidth) * static_cast<size_t>(gGeometry.gridHeight);
     for (size_t i = 0; i < cells; ++i)
-        g.blockArray[i] = kNoElement;
+        gGeometry.blockArray[i] = kNoElement;
 }
 
 } // namespace
@@ -257,62 +262,63 @@ uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height)
 
 void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height)
 {
-    if (g.initialised)
+    if (gGeometry.initialised)
         ShutdownGraphics();
 
     if (viewFactory != nullptr) {
-        g.view = viewFactory();
-        if (g.view)
-            g.view->Initialise(startupValue, width, height);
+        gGeometry.view = viewFactory();
+        if (gGeometry.view)
+            gGeometry.view->Initialise(startupValue, width, height);
     }
 
-    g.worldWidth = width;
-    g.worldHeight = height;
-    g.cellSize = cellSize < 1 ? 1 : cellSize;
-    g.cellShift = -1;
+    gGeometry.worldWidth = width;
+    gGeometry.worldHeight = height;
+    gGeometry.cellSize = cellSize < 1 ? 1 : cellSize;
+    gGeometry.cellShift = -1;
     for (int32_t shift = 0; shift < 31; ++shift)
-        if ((int32_t{1} << shift) == g.cellSize)
-            g.cellShift = shift;
-    g.gridWidth = width / g.cellSize + 1;
-    g.gridHeight = height / g.cellSize + 1;
-    if (g.gridWidth <= 0 || g.gridHeight <= 0)
+        if ((int32_t{1} << shift) == gGeometry.cellSize)
+            gGeometry.cellShift = shift;
+    gGeometry.gridWidth = width / gGeometry.cellSize + 1;
+    gGeometry.gridHeight = height / gGeometry.cellSize + 1;
+    if (gGeometry.gridWidth <= 0 || gGeometry.gridHeight <= 0)
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
-    const size_t cells = static_cast<size_t>(g.gridWidth) * static_cast<size_t>(g.gridHeight);
-    g.blockArray = NewLargeTable<int32_t>(cells);
-    if (!g.blockArray || !g.taken.Reset(g.gridWidth, g.gridHeight))
+    const size_t cells =
+        static_cast<size_t>(gGeometry.gridWidth) * static_cast<size_t>(gGeometry.gridHeight);
+    gGeometry.blockArray = NewLargeTable<int32_t>(cells);
+    if (!gGeometry.blockArray || !gGeometry.taken.Reset(gGeometry.gridWidth, gGeometry.gridHeight))
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     locClearBlockArray();
 
-    if (!g.records) {
-        g.records = NewLargeTable<GraphicsElement>(kMaxGraphicsElements);
-        if (!g.records)
+    if (!gGeometry.records) {
+        gGeometry.records = NewLargeTable<GraphicsElement>(kMaxGraphicsElements);
+        if (!gGeometry.records)
             ErrorFatal("Graphics Module: Could not allocate memory for element records");
-        g.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
+        gGeometry.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
     }
     for (int32_t i = 0; i < kMaxGraphicsElements; ++i) {
-        g.viewToGEid[i] = kNoElement;
-        g.records[i].kind = kFreeRecord;
+        gGeometry.viewToGEid[i] = kNoElement;
+        gGeometry.records[i].kind = kFreeRecord;
     }
-    ListInit(g.elements, kMaxGraphicsElements);
-    g.initialised = true;
+    ListInit(gGeometry.elements, kMaxGraphicsElements);
+    gGeometry.initialised = true;
 }
 
 void ShutdownGraphics()
 {
-    if (!g.initialised)
+    if (!gGeometry.initialised)
         return;
-    g.blockArray.reset();
-    g.taken.Release();
+    gGeometry.blockArray.reset();
+    gGeometry.taken.Release();
     uint32_t value = 0;
     int32_t geid = kNoElement;
-    ListResetIteration(g.elements);
-    while (ListNext(g.elements, value, geid) != 0) {
-        if (g.view && g.records[geid].viewObjectId != -1)
-            g.view->RemoveLifeObject(g.records[geid].viewObjectId);
+    ListResetIteration(gGeometry.elements);
+    while (ListNext(gGeometry.elements, value, geid) != 0) {
+        if (gGeometry.view && gGeometry.records[geid].viewObjectId != -1)
+            gGeometry.view->RemoveLifeObject(gGeometry.records[geid].viewObjectId);
     }
-    ListRelease(g.elements);
-    g.view.reset();
-    g.initialised = false;
+    ListRelease(gGeometry.elements);
+    gGeometry.view.reset();
+    gGeometry.initialised = false;
 }
 
 int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
@@ -320,14 +326,14 @@ int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32
 {
     // The record pool is indexed by GEid, so the stored reference is the slot
     // the list is about to use.
-    geid = ListAdd(g.elements, g.elements.insertCursor);
+    geid = ListAdd(gGeometry.elements, gGeometry.elements.insertCursor);
     if (geid == -1)
         return 0;
 
     int32_t w = 0;
     int32_t h = 0;
     locGetObjectSize(kind, sizeClass, w, h);
-    GraphicsElement& e = g.records[geid];
+    GraphicsElement& e = gGeometry.records[geid];
     e.x0 = x;
     e.y0 = y;
     e.x1 = x + w;
@@ -335,18 +341,18 @@ int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32
 
     int32_t hit = kNoElement;
     if (locCheckPlacement(hit, geid, e.x0, e.y0, e.x1, e.y1) == 0) {
-        ListDelete(g.elements, geid);
+        ListDelete(gGeometry.elements, geid);
         return 0;
     }
     locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
 
-    e.viewObjectId = g.view ? g.view->PlaceObject(kind, sizeClass, x, y) : -1;
+    e.viewObjectId = gGeometry.view ? gGeometry.view->PlaceObject(kind, sizeClass, x, y) : -1;
     e.ownerCategory = ownerCategory;
     e.ownerId = ownerId;
     e.kind = kind;
     e.sizeClass = sizeClass;
     if (e.viewObjectId != -1)
-        g.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
+        gGeometry.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
     return 1;
 }
 
@@ -362,10 +368,10 @@ int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int3
         if (!locMoveFootprint(*e, geid, e->x0 + dx, e->y0 + dy, e->x1 + dx, e->y1 + dy, hit))
             return 0;
     }
-    if (g.view && e->viewObjectId != -1) {
+    if (gGeometry.view && e->viewObjectId != -1) {
         const float fx = static_cast<float>(x) + static_cast<float>(xFraction) / 100.0f;
         const float fy = static_cast<float>(y) + static_cast<float>(yFraction) / 100.0f;
-        g.view->MoveObject(e->viewObjectId, fx, fy);
+        gGeometry.view->MoveObject(e->viewObjectId, fx, fy);
     }
     return 1;
 }
@@ -389,8 +395,8 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
     if ((dw != 0 || dh != 0) && !locMoveFootprint(*e, geid, nx0, ny0, nx1, ny1, hit))
         return 0;
     e->sizeClass = newSizeClass;
-    if (g.view && e->viewObjectId != -1)
-        g.view->ResizeObject(e->viewObjectId, newSizeClass);
+    if (gGeometry.view && e->viewObjectId != -1)
+        gGeometry.view->ResizeObject(e->viewObjectId, newSizeClass);
     newX0 = nx0;
     newY0 = ny0;
     return 1;
@@ -403,20 +409,21 @@ void RemoveGraphics(int32_t geid)
         ErrorFatal("Graphics Module: Attempting to Remove an Invalid GEid");
     locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
     if (e->viewObjectId != -1) {
-        if (g.view)
-            g.view->RemoveLifeObject(e->viewObjectId);
-        g.viewToGEid[ViewIndex(e->viewObjectId)] = kNoElement;
+        if (gGeometry.view)
+            gGeometry.view->RemoveLifeObject(e->viewObjectId);
+        gGeometry.viewToGEid[ViewIndex(e->viewObjectId)] = kNoElement;
     }
     e->kind = kFreeRecord;
-    ListDelete(g.elements, geid);
+    ListDelete(gGeometry.elements, geid);
 }
 
 int32_t GetGraphicsAt(int32_t x, int32_t y)
 {
-    if (x < 0 || x >= g.worldWidth || y < 0 || y >= g.worldHeight)
+    if (x < 0 || x >= gGeometry.worldWidth || y < 0 || y >= gGeometry.worldHeight)
         return kWorldEdge;
-    return g.blockArray[static_cast<size_t>(CellOf(y)) * static_cast<size_t>(g.gridWidth) +
-                        static_cast<size_t>(CellOf(x))];
+    return gGeometry
+        .blockArray[static_cast<size_t>(CellOf(y)) * static_cast<size_t>(gGeometry.gridWidth) +
+                    static_cast<size_t>(CellOf(x))];
 }
 
 namespace {
@@ -442,9 +449,9 @@ int32_t locWalkCells(int32_t x, int32_t y, int32_t last, int32_t& step)
     for (int32_t k = 1; k <= last; ++k) {
         x += DX;
         y += DY;
-        if (g.taken.Test(CellOf(x), CellOf(y))) {
+        if (gGeometry.taken.Test(CellOf(x), CellOf(y))) {
             step = k - 1;
-            return g.blockArray[CellIndex(CellOf(x), CellOf(y))];
+            return gGeometry.blockArray[CellIndex(CellOf(x), CellOf(y))];
         }
     }
     return kNoElement;
@@ -467,25 +474,26 @@ int32_t locWalkTwoUnitCells(int32_t x, int32_t y, int32_t last, int32_t& step)
     if (DX == 0 || DY == 0 || columnFirst == rowFirst) {
         const int32_t second = columnFirst || rowFirst ? 2 : 3; // point entering cell 1
         const int32_t cells = last >= second ? 2 + (last - second) / 2 : 1;
-        const int32_t j = g.taken.FirstTakenOnLine<DX, DY>(c1, r1, cells);
+        const int32_t j = gGeometry.taken.FirstTakenOnLine<DX, DY>(c1, r1, cells);
         if (j < 0)
             return kNoElement;
         step = j == 0 ? 0 : second - 1 + 2 * (j - 1);
-        return g.blockArray[CellIndex(c1 + j * DX, r1 + j * DY)];
+        return gGeometry.blockArray[CellIndex(c1 + j * DX, r1 + j * DY)];
     }
     const int32_t c2 = c1 + (columnFirst ? DX : 0), r2 = r1 + (rowFirst ? DY : 0); // point 2
-    const int32_t odd = g.taken.FirstTakenOnLine<DX, DY>(c1, r1, (last + 1) / 2);
+    const int32_t odd = gGeometry.taken.FirstTakenOnLine<DX, DY>(c1, r1, (last + 1) / 2);
     // Point 2j + 1 on the first line, 2j + 2 on the second: the second is
     // looked at only as far as the first leaves open.
     const int32_t evenCells = odd >= 0 ? odd : last / 2;
-    const int32_t even = evenCells > 0 ? g.taken.FirstTakenOnLine<DX, DY>(c2, r2, evenCells) : -1;
+    const int32_t even =
+        evenCells > 0 ? gGeometry.taken.FirstTakenOnLine<DX, DY>(c2, r2, evenCells) : -1;
     if (even >= 0) {
         step = 2 * even + 1;
-        return g.blockArray[CellIndex(c2 + even * DX, r2 + even * DY)];
+        return gGeometry.blockArray[CellIndex(c2 + even * DX, r2 + even * DY)];
     }
     if (odd >= 0) {
         step = 2 * odd;
-        return g.blockArray[CellIndex(c1 + odd * DX, r1 + odd * DY)];
+        return gGeometry.blockArray[CellIndex(c1 + odd * DX, r1 + odd * DY)];
     }
     return kNoElement;
 }
@@ -497,15 +505,15 @@ int32_t locLookAlong(int32_t x, int32_t y, int32_t steps, int32_t& step)
         return kNoElement;
     // Each coordinate moves one way only, so the points inside the world are
     // the first ones; within them no point needs the edge test.
-    const int32_t last =
-        std::min(StepsInside<DX>(x, g.worldWidth, steps), StepsInside<DY>(y, g.worldHeight, steps));
+    const int32_t last = std::min(StepsInside<DX>(x, gGeometry.worldWidth, steps),
+                                  StepsInside<DY>(y, gGeometry.worldHeight, steps));
     if (last < 1) {
         step = 0;
         return kWorldEdge;
     }
     int32_t seen = kNoElement;
     if constexpr (DX != 0 || DY != 0) {
-        seen = g.cellShift == 1 ? locWalkTwoUnitCells<DX, DY>(x, y, last, step)
+        seen = gGeometry.cellShift == 1 ? locWalkTwoUnitCells<DX, DY>(x, y, last, step)
                                 : locWalkCells<DX, DY>(x, y, last, step);
     } else {
         seen = locWalkCells<0, 0>(x, y, 1, step); // every point is the same one
@@ -556,21 +564,21 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
 
 void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
 {
-    if (geid < 0 || geid >= kMaxGraphicsElements || !g.initialised)
+    if (geid < 0 || geid >= kMaxGraphicsElements || !gGeometry.initialised)
         return;
-    const GraphicsElement* e = &g.records[geid];
+    const GraphicsElement* e = &gGeometry.records[geid];
     __builtin_prefetch(e);
     __builtin_prefetch(reinterpret_cast<const char*>(e + 1) - 1);
     // The rows a move tests and writes (an animal covers two or three), and
     // the taken cells the eyes start in.
-    if (x < 0 || x >= g.worldWidth || y < 0 || y + 4 >= g.worldHeight)
+    if (x < 0 || x >= gGeometry.worldWidth || y < 0 || y + 4 >= gGeometry.worldHeight)
         return;
     const int32_t column = CellOf(x), row = CellOf(y);
-    const int32_t* cell = &g.blockArray[CellIndex(column, row)];
+    const int32_t* cell = &gGeometry.blockArray[CellIndex(column, row)];
     __builtin_prefetch(cell);
-    __builtin_prefetch(cell + g.gridWidth);
-    __builtin_prefetch(cell + 2 * g.gridWidth);
-    g.taken.Prefetch(column, row);
+    __builtin_prefetch(cell + gGeometry.gridWidth);
+    __builtin_prefetch(cell + 2 * gGeometry.gridWidth);
+    gGeometry.taken.Prefetch(column, row);
 }
 
 int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
@@ -593,87 +601,88 @@ void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h)
 
 void GetWorldSize(int32_t& width, int32_t& height)
 {
-    width = g.worldWidth;
-    height = g.worldHeight;
+    width = gGeometry.worldWidth;
+    height = gGeometry.worldHeight;
 }
 
 void DrawGraphics()
 {
-    if (!g.view)
+    if (!gGeometry.view)
         return;
-    g.view->RenderFrame();
-    g.view->SwapBuffers();
+    gGeometry.view->RenderFrame();
+    gGeometry.view->SwapBuffers();
 }
 
 void GraphicsCameraCommand(int32_t code)
 {
-    if (g.view)
-        g.view->CameraCommand(code, 10);
+    if (gGeometry.view)
+        gGeometry.view->CameraCommand(code, 10);
 }
 
 void GraphicsWindowSize(int32_t width, int32_t height)
 {
-    if (g.view)
-        g.view->WindowResized(width, height);
+    if (gGeometry.view)
+        gGeometry.view->WindowResized(width, height);
 }
 
 int32_t GraphicsClick(int32_t x, int32_t y)
 {
-    return g.view ? g.view->Click(x, y) : -1;
+    return gGeometry.view ? gGeometry.view->Click(x, y) : -1;
 }
 
 void GraphicsSetMapMode(int32_t on)
 {
-    if (g.view)
-        g.view->SetMapMode(on != 0);
+    if (gGeometry.view)
+        gGeometry.view->SetMapMode(on != 0);
 }
 
 void GraphicsSetStatistics(int32_t animals, int32_t plants, int32_t worldAge)
 {
-    if (g.view)
-        g.view->SetStatistics(animals, plants, worldAge);
+    if (gGeometry.view)
+        gGeometry.view->SetStatistics(animals, plants, worldAge);
 }
 
 bool GraphicsSetSelection(const CreatureInfo* info)
 {
-    return g.view ? g.view->SetSelection(info) : false;
+    return gGeometry.view ? gGeometry.view->SetSelection(info) : false;
 }
 
 bool GraphicsGetSelected(int32_t& geid)
 {
-    if (!g.view)
+    if (!gGeometry.view)
         return false;
-    const int32_t slot = g.view->GetSelected();
+    const int32_t slot = gGeometry.view->GetSelected();
     if (slot == -1)
         return false;
-    geid = g.viewToGEid[ViewIndex(slot)];
+    geid = gGeometry.viewToGEid[ViewIndex(slot)];
     return true;
 }
 
 bool GraphicsIsInitialised()
 {
-    return g.initialised;
+    return gGeometry.initialised;
 }
 
 int32_t GraphicsCellSize()
 {
-    return g.cellSize;
+    return gGeometry.cellSize;
 }
 
 int32_t GraphicsGridWidth()
 {
-    return g.gridWidth;
+    return gGeometry.gridWidth;
 }
 
 int32_t GraphicsGridHeight()
 {
-    return g.gridHeight;
+    return gGeometry.gridHeight;
 }
 
 int32_t GraphicsCell(int32_t column, int32_t row)
 {
-    return g.blockArray[static_cast<size_t>(row) * static_cast<size_t>(g.gridWidth) +
-                        static_cast<size_t>(column)];
+    return gGeometry
+        .blockArray[static_cast<size_t>(row) * static_cast<size_t>(gGeometry.gridWidth) +
+                    static_cast<size_t>(column)];
 }
 
 const GraphicsElement* GraphicsElementOf(int32_t geid)
@@ -683,20 +692,21 @@ const GraphicsElement* GraphicsElementOf(int32_t geid)
 
 int32_t GraphicsElementCount()
 {
-    return static_cast<int32_t>(ListCount(g.elements));
+    return static_cast<int32_t>(ListCount(gGeometry.elements));
 }
 
 std::string GraphicsConsistencyProblem()
 {
-    if (!g.initialised)
+    if (!gGeometry.initialised)
         return {};
     // Every element covers exactly its own cells ...
     size_t covered = 0;
     // Stops once every live element was seen.
     uint32_t seen = 0;
-    for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(g.elements); ++geid) {
+    for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(gGeometry.elements);
+         ++geid) {
         const GraphicsElement* e = LiveRecord(geid);
-        if ((e != nullptr) != ListHas(g.elements, geid))
+        if ((e != nullptr) != ListHas(gGeometry.elements, geid))
             return "element " + std::to_string(geid) + " is listed and free at once";
         if (e == nullptr)
             continue;
@@ -705,10 +715,11 @@ std::string GraphicsConsistencyProblem()
         locGetObjectSize(e->kind, e->sizeClass, w, h);
         if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)
             return "element " + std::to_string(geid) + " has a rectangle unlike its size";
-        if (e->x0 < 0 || e->y0 < 0 || e->x1 >= g.worldWidth || e->y1 >= g.worldHeight)
+        if (e->x0 < 0 || e->y0 < 0 || e->x1 >= gGeometry.worldWidth ||
+            e->y1 >= gGeometry.worldHeight)
             return "element " + std::to_string(geid) + " lies outside the world";
-        for (int32_t r = e->y0 / g.cellSize; r <= e->y1 / g.cellSize; ++r)
-            for (int32_t c = e->x0 / g.cellSize; c <= e->x1 / g.cellSize; ++c) {
+        for (int32_t r = e->y0 / gGeometry.cellSize; r <= e->y1 / gGeometry.cellSize; ++r)
+            for (int32_t c = e->x0 / gGeometry.cellSize; c <= e->x1 / gGeometry.cellSize; ++c) {
                 if (GraphicsCell(c, r) != geid)
                     return "cell " + std::to_string(c) + "," + std::to_string(r) +
                            " does not name element " + std::to_string(geid);
@@ -717,11 +728,11 @@ std::string GraphicsConsistencyProblem()
     }
     // ... so any further occupied cell is stale.
     size_t occupied = 0;
-    for (int32_t r = 0; r < g.gridHeight; ++r)
-        for (int32_t c = 0; c < g.gridWidth; ++c) {
+    for (int32_t r = 0; r < gGeometry.gridHeight; ++r)
+        for (int32_t c = 0; c < gGeometry.gridWidth; ++c) {
             const bool isTaken = GraphicsCell(c, r) != kNoElement;
             occupied += isTaken;
-            if (g.taken.Test(c, r) != isTaken)
+            if (gGeometry.taken.Test(c, r) != isTaken)
                 return "cell " + std::to_string(c) + "," + std::to_string(r) +
                        " is marked taken wrongly";
         }

@@ -50,7 +50,7 @@ struct PlantsModule {
     int32_t dead[kMaxVisitsPerStep];
 };
 
-PlantsModule m;
+PlantsModule gPlants;
 
 const PlantTypeInfo* TypeInfo(int32_t type)
 {
@@ -132,37 +132,37 @@ bool PlantDiesOfAge(const Plant& plant)
 
 void PlantsInit(int32_t energySourceCount)
 {
-    if (!m.records) {
-        m.records = NewLargeTable<Plant>(kMaxPlants);
-        if (!m.records)
+    if (!gPlants.records) {
+        gPlants.records = NewLargeTable<Plant>(kMaxPlants);
+        if (!gPlants.records)
             ErrorFatal("Plants: Could not allocate memory for plant records");
     }
-    ListInit(m.plantList, kMaxPlants);
-    GetWorldSize(m.worldWidth, m.worldHeight);
+    ListInit(gPlants.plantList, kMaxPlants);
+    GetWorldSize(gPlants.worldWidth, gPlants.worldHeight);
     // The table holds 50 sources; the parameters keep the count within it.
-    m.energySourceCount =
+    gPlants.energySourceCount =
         energySourceCount < 0 ? 0
                               : (energySourceCount > kMaxEnergySources ? kMaxEnergySources
                                                                        : energySourceCount);
-    for (EnergySource& source : m.energySources)
+    for (EnergySource& source : gPlants.energySources)
         source = EnergySource{0, 0, 0, kNoElement};
 }
 
 void CreateEnergySources()
 {
-    for (int32_t i = 0; i < m.energySourceCount; ++i) {
-        EnergySource& source = m.energySources[i];
+    for (int32_t i = 0; i < gPlants.energySourceCount; ++i) {
+        EnergySource& source = gPlants.energySources[i];
         source.strength = RandomUpTo(kMaxEnergyStrength);
         bool placed = false;
         for (int32_t attempt = 0; attempt < kEnergySourceAttempts && !placed; ++attempt) {
-            source.x = RandomUpTo(m.worldWidth);
-            source.y = RandomUpTo(m.worldHeight);
+            source.x = RandomUpTo(gPlants.worldWidth);
+            source.y = RandomUpTo(gPlants.worldHeight);
             placed = PlaceEnergySource(source);
         }
         if (!placed) {
             // No room left: the world keeps the sources placed so far.
             source = EnergySource{0, 0, 0, kNoElement};
-            m.energySourceCount = i;
+            gPlants.energySourceCount = i;
             ErrorLogged("WARNING: No room for an energy source");
             return;
         }
@@ -173,21 +173,21 @@ void SowRandomPlant()
 {
     Plant plant{};
     InitPlant(plant, RandomUpTo(2));
-    const int32_t y = RandomUpTo(m.worldHeight);
-    const int32_t x = RandomUpTo(m.worldWidth);
+    const int32_t y = RandomUpTo(gPlants.worldHeight);
+    const int32_t x = RandomUpTo(gPlants.worldWidth);
     AddPlant(plant, x, y, 0);
 }
 
 int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
 {
-    if (ListCount(m.plantList) >= static_cast<uint32_t>(kMaxPlants)) {
+    if (ListCount(gPlants.plantList) >= static_cast<uint32_t>(kMaxPlants)) {
         ErrorLogged("WARNING: Max number of plants reached");
         return 0;
     }
-    const int32_t id = ListAdd(m.plantList, m.plantList.insertCursor);
+    const int32_t id = ListAdd(gPlants.plantList, gPlants.plantList.insertCursor);
     if (id == -1)
         return 0;
-    Plant& p = m.records[id];
+    Plant& p = gPlants.records[id];
     p = plant;
     for (int32_t attempt = 1;; ++attempt) {
         if (scatter == 1) {
@@ -197,7 +197,7 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
             p.y = y;
         }
         if (attempt == kPlacementAttempts) {
-            ListDelete(m.plantList, id);
+            ListDelete(gPlants.plantList, id);
             return 0;
         }
         if (NewGraphics(p.kind, PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
@@ -209,34 +209,34 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
 
 void RemovePlant(int32_t id)
 {
-    if (!ListHas(m.plantList, id))
+    if (!ListHas(gPlants.plantList, id))
         ErrorFatal("Plants: attempting to remove an invalid list ID");
-    RemoveGraphics(m.records[id].GEid);
-    ListDelete(m.plantList, id);
+    RemoveGraphics(gPlants.records[id].GEid);
+    ListDelete(gPlants.plantList, id);
 }
 
 void PlantStep()
 {
     // An empty world has nothing to visit.
-    if (ListCount(m.plantList) == 0)
+    if (ListCount(gPlants.plantList) == 0)
         return;
-    const int32_t visits = static_cast<int32_t>(ListCount(m.plantList)) / 100 + 1;
+    const int32_t visits = static_cast<int32_t>(ListCount(gPlants.plantList)) / 100 + 1;
     int32_t deadCount = 0;
     int32_t seedCount = 0;
     for (int32_t visit = 0; visit < visits; ++visit) {
         uint32_t value = 0;
         int32_t id = -1;
-        ListNextCyclic(m.plantList, value, id);
+        ListNextCyclic(gPlants.plantList, value, id);
         if (id == -1)
             ErrorFatal("Plants: NULL pointer returned from list");
-        Plant& plant = m.records[id];
+        Plant& plant = gPlants.records[id];
         plant.age += 1;
         if (PlantDiesOfAge(plant)) {
-            m.dead[deadCount++] = id;
+            gPlants.dead[deadCount++] = id;
             continue;
         }
         if (GrowPlant(plant) == 1 && seedCount < kMaxSeedsPerStep) {
-            Plant& seed = m.seeds[seedCount++];
+            Plant& seed = gPlants.seeds[seedCount++];
             InitPlant(seed, plant.plantType);
             seed.x = plant.x;
             seed.y = plant.y;
@@ -244,21 +244,21 @@ void PlantStep()
     }
     // The dead go first, so seeds can land where they stood.
     for (int32_t i = 0; i < deadCount; ++i)
-        RemovePlant(m.dead[i]);
+        RemovePlant(gPlants.dead[i]);
     for (int32_t i = 0; i < seedCount; ++i)
-        AddPlant(m.seeds[i], m.seeds[i].x, m.seeds[i].y, 1);
+        AddPlant(gPlants.seeds[i], gPlants.seeds[i].x, gPlants.seeds[i].y, 1);
 }
 
 int32_t GetPlantSize(int32_t id)
 {
-    if (!ListHas(m.plantList, id))
+    if (!ListHas(gPlants.plantList, id))
         ErrorFatal("Plants: Requesting size of a plant that isn't there");
-    return m.records[id].size;
+    return gPlants.records[id].size;
 }
 
 int32_t PlantCount()
 {
-    return static_cast<int32_t>(ListCount(m.plantList));
+    return static_cast<int32_t>(ListCount(gPlants.plantList));
 }
 
 int32_t PlantBiomass()
@@ -266,9 +266,9 @@ int32_t PlantBiomass()
     int32_t biomass = 0;
     uint32_t value = 0;
     int32_t id = -1;
-    ListResetIteration(m.plantList);
-    while (ListNext(m.plantList, value, id) != 0) {
-        biomass += TruncToInt32(std::pow(static_cast<double>(m.records[id].size), 2.0));
+    ListResetIteration(gPlants.plantList);
+    while (ListNext(gPlants.plantList, value, id) != 0) {
+        biomass += TruncToInt32(std::pow(static_cast<double>(gPlants.records[id].size), 2.0));
     }
     return biomass;
 }
@@ -276,8 +276,8 @@ int32_t PlantBiomass()
 int32_t EnergyAt(int32_t x, int32_t y)
 {
     int32_t energy = 0;
-    for (int32_t i = 0; i < m.energySourceCount; ++i) {
-        const EnergySource& source = m.energySources[i];
+    for (int32_t i = 0; i < gPlants.energySourceCount; ++i) {
+        const EnergySource& source = gPlants.energySources[i];
         const double dx = static_cast<double>(x) - source.x;
         const double dy = static_cast<double>(y) - source.y;
         // 64 bits: squared distances in a large world exceed 32.
@@ -289,51 +289,51 @@ int32_t EnergyAt(int32_t x, int32_t y)
 
 void PlantsDestroy()
 {
-    for (int32_t i = 0; i < m.energySourceCount; ++i)
-        if (m.energySources[i].GEid != kNoElement)
-            RemoveGraphics(m.energySources[i].GEid);
+    for (int32_t i = 0; i < gPlants.energySourceCount; ++i)
+        if (gPlants.energySources[i].GEid != kNoElement)
+            RemoveGraphics(gPlants.energySources[i].GEid);
     uint32_t value = 0;
     int32_t id = -1;
-    ListResetIteration(m.plantList);
-    while (ListNext(m.plantList, value, id) != 0)
-        RemoveGraphics(m.records[id].GEid);
-    ListRelease(m.plantList);
-    m.energySourceCount = 0;
+    ListResetIteration(gPlants.plantList);
+    while (ListNext(gPlants.plantList, value, id) != 0)
+        RemoveGraphics(gPlants.records[id].GEid);
+    ListRelease(gPlants.plantList);
+    gPlants.energySourceCount = 0;
 }
 
 List& PlantList()
 {
-    return m.plantList;
+    return gPlants.plantList;
 }
 
 Plant* GetPlant(int32_t id)
 {
-    return ListHas(m.plantList, id) ? &m.records[id] : nullptr;
+    return ListHas(gPlants.plantList, id) ? &gPlants.records[id] : nullptr;
 }
 
 int32_t EnergySourceCount()
 {
-    return m.energySourceCount;
+    return gPlants.energySourceCount;
 }
 
 const EnergySource& GetEnergySource(int32_t index)
 {
-    return m.energySources[index];
+    return gPlants.energySources[index];
 }
 
 int32_t LoadEnergySources(const EnergySource* sources, int32_t count)
 {
     if (count < 0 || count > kMaxEnergySources)
         return 0;
-    for (int32_t i = 0; i < m.energySourceCount; ++i)
-        if (m.energySources[i].GEid != kNoElement)
-            RemoveGraphics(m.energySources[i].GEid);
-    m.energySourceCount = 0;
+    for (int32_t i = 0; i < gPlants.energySourceCount; ++i)
+        if (gPlants.energySources[i].GEid != kNoElement)
+            RemoveGraphics(gPlants.energySources[i].GEid);
+    gPlants.energySourceCount = 0;
     for (int32_t i = 0; i < count; ++i) {
-        m.energySources[i] = sources[i];
-        if (!PlaceEnergySource(m.energySources[i]))
+        gPlants.energySources[i] = sources[i];
+        if (!PlaceEnergySource(gPlants.energySources[i]))
             return 0;
-        m.energySourceCount = i + 1;
+        gPlants.energySourceCount = i + 1;
     }
     return 1;
 }

@@ -36,7 +36,7 @@ struct WorldState {
     StatsObserver statsObserver = nullptr;
 };
 
-WorldState w;
+WorldState gWorld;
 
 // Set from a signal handler, so nothing but a flag of this type.
 volatile std::sig_atomic_t interruptRequested = 0;
@@ -67,14 +67,14 @@ void ReportEvery(const char* stage, int32_t done, int32_t total)
 
 void CloseStatsLog()
 {
-    if (w.statsLog != nullptr)
-        std::fclose(w.statsLog);
-    w.statsLog = nullptr;
+    if (gWorld.statsLog != nullptr)
+        std::fclose(gWorld.statsLog);
+    gWorld.statsLog = nullptr;
 }
 
 void CreatePopulations()
 {
-    InitGraphics(w.view, kWorldCellSize, Params().WorldSizeX, Params().WorldSizeY);
+    InitGraphics(gWorld.view, kWorldCellSize, Params().WorldSizeX, Params().WorldSizeY);
     BlocksInit();
     PlantsInit(Params().NumEnergySources);
     const AnimalParams animalParams = AnimalParamsFrom(Params());
@@ -97,12 +97,12 @@ StatsSample TakeStatistics()
 void WriteStatsLine()
 {
     const StatsSample s = TakeStatistics();
-    if (w.statsObserver != nullptr)
-        w.statsObserver(s, Header().SessionNumber);
-    if (w.statsLog == nullptr)
+    if (gWorld.statsObserver != nullptr)
+        gWorld.statsObserver(s, Header().SessionNumber);
+    if (gWorld.statsLog == nullptr)
         return;
-    WriteTextMode(w.statsLog, (FormatStatsLine(s) + "\n").c_str());
-    std::fflush(w.statsLog);
+    WriteTextMode(gWorld.statsLog, (FormatStatsLine(s) + "\n").c_str());
+    std::fflush(gWorld.statsLog);
 }
 
 // The figures of a log line for a watcher while the log is off. Counting the
@@ -117,7 +117,7 @@ void ObserveStatistics()
     const StatsSample s = TakeStatistics();
     plants.iterCursor = cursor;
     plants.iterReturned = returned;
-    w.statsObserver(s, Header().SessionNumber);
+    gWorld.statsObserver(s, Header().SessionNumber);
 }
 
 int32_t LivingAnimals()
@@ -152,13 +152,14 @@ void EndSession()
 
 void World_Init(void* view)
 {
-    w.view = view;
+    gWorld.view = view;
     SeedRandomOnce();
     ErrorLogOpen();
     World_LoadDefaults(Params());
     // A save killed part-way leaves its temporary file beside the world.
     for (const std::filesystem::path& leftover : RemoveLeftoverSaves(Params().DataDirName))
-        ErrorLogged(("World: removed the leftover of an interrupted save, " + leftover.string()).c_str());
+        ErrorLogged(
+            ("World: removed the leftover of an interrupted save, " + leftover.string()).c_str());
 }
 
 void World_Start()
@@ -169,7 +170,7 @@ void World_Start()
 
 void World_New(const WorldParams* params)
 {
-    if (w.exists)
+    if (gWorld.exists)
         World_Free();
     if (params != nullptr)
         Params() = *params;
@@ -208,18 +209,18 @@ void World_Create()
         OpenStatsLog(StatsLogMode::New);
     Header().PlantGrowCounter = 0;
     Header().Timestep = 0;
-    w.exists = true;
+    gWorld.exists = true;
 }
 
 void World_Free()
 {
     CloseStatsLog();
-    if (!w.exists)
+    if (!gWorld.exists)
         return;
     BlocksDestroy();
     PlantsDestroy();
     AnimalsDestroy();
-    w.exists = false;
+    gWorld.exists = false;
 }
 
 void World_Shutdown()
@@ -230,25 +231,26 @@ void World_Shutdown()
 
 bool World_Load(const char* name)
 {
-    w.lastLoadProblem.clear();
+    gWorld.lastLoadProblem.clear();
     if (!IsPlainFileName(name)) {
-        w.lastLoadProblem = "the name is not a plain file name";
+        gWorld.lastLoadProblem = "the name is not a plain file name";
         return false;
     }
     const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".lif");
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
-        w.lastLoadProblem = "the file cannot be read";
+        gWorld.lastLoadProblem = "the file cannot be read";
         return false;
     }
     // The whole file is checked before the running world is given up.
     WorldImage image;
-    w.lastLoadProblem = DecodeWorld(bytes, image);
+    gWorld.lastLoadProblem = DecodeWorld(bytes, image);
     // The world's pond, logs and saves live in the folder it names.
-    if (w.lastLoadProblem.empty() && !std::filesystem::is_directory(image.header.params.DataDirName))
-        w.lastLoadProblem = std::string("the data folder \"") + image.header.params.DataDirName +
-                            "\" it names does not exist";
-    if (!w.lastLoadProblem.empty())
+    if (gWorld.lastLoadProblem.empty() &&
+        !std::filesystem::is_directory(image.header.params.DataDirName))
+        gWorld.lastLoadProblem = std::string("the data folder \"") +
+                                 image.header.params.DataDirName + "\" it names does not exist";
+    if (!gWorld.lastLoadProblem.empty())
         return false;
 
     World_Free();
@@ -259,7 +261,7 @@ bool World_Load(const char* name)
     if (Params().CreateLogFile == 1)
         OpenStatsLog(StatsLogMode::Append);
     Params().GraphicsUpdate = 1;
-    w.exists = true;
+    gWorld.exists = true;
     ReportWorldBuildProgress("Loading world", 1, 1);
     return true;
 }
@@ -281,12 +283,12 @@ void World_ClearInterrupt()
 
 const std::string& World_LastLoadProblem()
 {
-    return w.lastLoadProblem;
+    return gWorld.lastLoadProblem;
 }
 
 bool World_Save(const char* name)
 {
-    if (!w.exists || !IsPlainFileName(name))
+    if (!gWorld.exists || !IsPlainFileName(name))
         return false;
     const std::vector<uint8_t> bytes = EncodeWorld(Header());
     return WriteFileReplacing(DataFilePath(Params().DataDirName, name, ".lif"), bytes.data(),
@@ -313,7 +315,7 @@ void World_Step()
             EndSession();
         if (h.Timestep % 1000 == 0)
             WriteStatsLine();
-    } else if (w.statsObserver != nullptr && h.Timestep % 1000 == 0) {
+    } else if (gWorld.statsObserver != nullptr && h.Timestep % 1000 == 0) {
         ObserveStatistics();
     }
 
@@ -362,33 +364,33 @@ void World_UpdateInfo()
     if (GetGraphicsOwner(geid, category, id) == 0)
         return;
     switch (category) {
-    case kOwnerObstacle: w.selection.kind = kKindBlock; break;
-    case kOwnerPlant: w.selection.kind = kKindAlgae; break;
-    case kOwnerCorpse: w.selection.kind = kKindCorpse; break;
+    case kOwnerObstacle: gWorld.selection.kind = kKindBlock; break;
+    case kOwnerPlant: gWorld.selection.kind = kKindAlgae; break;
+    case kOwnerCorpse: gWorld.selection.kind = kKindCorpse; break;
     case kOwnerHerbivore:
     case kOwnerOmnivore:
     case kOwnerCarnivore: {
         const Animal* animal = GetAnimal(id);
         if (animal == nullptr)
             return;
-        w.selection.kind = category == kOwnerHerbivore  ? kKindHerbivore
+        gWorld.selection.kind = category == kOwnerHerbivore  ? kKindHerbivore
                            : category == kOwnerOmnivore ? kKindOmnivore
                                                         : kKindCarnivore;
-        w.selection.age = static_cast<float>(animal->age);
-        w.selection.energy = static_cast<float>(animal->energy);
-        w.selection.generation = animal->generation;
-        w.selection.size = animal->size;
+        gWorld.selection.age = static_cast<float>(animal->age);
+        gWorld.selection.energy = static_cast<float>(animal->energy);
+        gWorld.selection.generation = animal->generation;
+        gWorld.selection.size = animal->size;
         break;
     }
     default:
         return;
     }
-    GraphicsSetSelection(&w.selection);
+    GraphicsSetSelection(&gWorld.selection);
 }
 
 void World_SetStatsObserver(StatsObserver observer)
 {
-    w.statsObserver = observer;
+    gWorld.statsObserver = observer;
 }
 
 WorldInfo World_Info()
@@ -399,13 +401,14 @@ WorldInfo World_Info()
 void OpenStatsLog(StatsLogMode mode)
 {
     CloseStatsLog();
-    const std::string name = std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
+    const std::string name =
+        std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
     const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".txt");
-    w.statsLog = std::fopen(path.string().c_str(), mode == StatsLogMode::New ? "wb" : "ab");
-    if (w.statsLog == nullptr)
+    gWorld.statsLog = std::fopen(path.string().c_str(), mode == StatsLogMode::New ? "wb" : "ab");
+    if (gWorld.statsLog == nullptr)
         ErrorFatal("World: couldn't open Log file");
     if (mode == StatsLogMode::New) {
-        WriteTextMode(w.statsLog, kStatsLogHeader);
-        std::fflush(w.statsLog);
+        WriteTextMode(gWorld.statsLog, kStatsLogHeader);
+        std::fflush(gWorld.statsLog);
     }
 }
