@@ -12,7 +12,7 @@ class LifeWorldView : public WorldView {
 public:
     // Leaving the full-screen map draws every round again.
     void Initialise(void* window, int32_t worldWidth, int32_t worldHeight) override;
-    int32_t PlaceObject(int32_t kind, int32_t sizeClass, int32_t x, int32_t y) override
+    int32_t PlaceObject(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y) override
     {
         return engine_.PlaceObject(kind, sizeClass, x, y);
     }

@@ -35,7 +35,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
         if (other.size >= self.size)
             set(kDanger);
     };
-    int32_t category = 0;
+    OwnerCategory category = kOwnerObstacle;
     int32_t owner = 0;
     if (GetGraphicsOwner(seen, category, owner) == 0) {
         set(kObstacle); // the world's edge

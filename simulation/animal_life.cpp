@@ -158,7 +158,7 @@ void Interact(Animal& a, int32_t id, int32_t hit)
     a.ate = 0;
     a.vx = 0;
     a.vy = 0;
-    int32_t category = 0;
+    OwnerCategory category = kOwnerObstacle;
     int32_t owner = 0;
     if (hit == kWorldEdge || GetGraphicsOwner(hit, category, owner) == 0)
         return;

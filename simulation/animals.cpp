@@ -66,7 +66,8 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
             ListDelete(gAnimals.animalList, id);
             return -1;
         }
-        if (NewGraphics(a.kind, AnimalSizeClass(a), a.x, a.y, a.direction, a.GEid, a.dietClass,
+        if (NewGraphics(static_cast<ElementKind>(a.kind), AnimalSizeClass(a), a.x, a.y,
+                        a.direction, a.GEid, OwnerCategoryOf(static_cast<Diet>(a.dietClass)),
                         id) == 1)
             break;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "geometry.h"
 #include "list.h"
 
 #include <cstdint>
@@ -19,11 +20,16 @@ constexpr int32_t kMaxAnimalSize = 6;
 constexpr int32_t kMaxVisionRange = 100;
 
 // Diet classes; also the owner category of the animal's graphics element.
-enum : int32_t {
+enum Diet : int32_t {
     kHerbivore = 2,
     kOmnivore = 3,
     kCarnivore = 4,
 };
+
+inline OwnerCategory OwnerCategoryOf(Diet diet)
+{
+    return static_cast<OwnerCategory>(diet);
+}
 
 // Thirty 32-bit fields, in their stored order.
 struct Animal {

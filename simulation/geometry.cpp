@@ -321,8 +321,8 @@ void ShutdownGraphics()
     gGeometry.initialised = false;
 }
 
-int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
-                    int32_t& geid, int32_t ownerCategory, int32_t ownerId)
+int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
+                    int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId)
 {
     // The record pool is indexed by GEid, so the stored reference is the slot
     // the list is about to use.
@@ -581,12 +581,12 @@ void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
     gGeometry.taken.Prefetch(column, row);
 }
 
-int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId)
+int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId)
 {
     const GraphicsElement* e = LiveRecord(geid);
     if (e == nullptr)
         return 0;
-    ownerCategory = e->ownerCategory;
+    ownerCategory = static_cast<OwnerCategory>(e->ownerCategory);
     ownerId = e->ownerId;
     return 1;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "element_kind.h"
+
 #include <cstdint>
 #include <string>
 
@@ -7,21 +9,8 @@
 // grid (the block array). Collisions, sight and placement are answered from
 // grid cells alone. Each element is mirrored into the view (world_view.h).
 
-// Element kinds.
-enum : int32_t {
-    kKindSunPlant = 0,
-    kKindWeed = 1,
-    kKindAlgae = 2,
-    kKindCarnivore = 3,
-    kKindOmnivore = 4,
-    kKindHerbivore = 5,
-    kKindBlock = 6,
-    kKindCorpse = 7,
-    kKindEnergySource = 8,
-};
-
-// Owner categories.
-enum : int32_t {
+// What owns an element: the population whose records the owner id indexes.
+enum OwnerCategory : int32_t {
     kOwnerObstacle = 0, // block or energy source
     kOwnerPlant = 1,
     kOwnerHerbivore = 2,
@@ -49,8 +38,8 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
 // block array and the taken-cell bits, which grow with the world's area.
 uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height);
 void ShutdownGraphics();
-int32_t NewGraphics(int32_t kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
-                    int32_t& geid, int32_t ownerCategory, int32_t ownerId);
+int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
+                    int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId);
 int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
                      int32_t direction, int32_t& hit);
 int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
@@ -66,7 +55,7 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
 // The same for a step (DX, DY) fixed where it is called (what the eyes use).
 template <int32_t DX, int32_t DY>
 int32_t GetGraphicsAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step);
-int32_t GetGraphicsOwner(int32_t geid, int32_t& ownerCategory, int32_t& ownerId);
+int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId);
 // A hint that the element `geid`, standing at (x, y), will soon be moved and
 // look around: its record and the cells about it are brought into the cache.
 // Changes nothing.

@@ -13,7 +13,7 @@
 namespace {
 
 struct PlantTypeInfo {
-    int32_t kind;
+    ElementKind kind;
     int32_t maxSize;
     float mu;    // favoured energy
     float sigma; // tolerance
@@ -90,7 +90,7 @@ bool PlaceEnergySource(EnergySource& source)
 
 } // namespace
 
-void InitPlant(Plant& plant, int32_t type)
+void InitPlant(Plant& plant, PlantType type)
 {
     const PlantTypeInfo* info = TypeInfo(type);
     if (info == nullptr)
@@ -172,7 +172,7 @@ void CreateEnergySources()
 void SowRandomPlant()
 {
     Plant plant{};
-    InitPlant(plant, RandomUpTo(2));
+    InitPlant(plant, static_cast<PlantType>(RandomUpTo(2)));
     const int32_t y = RandomUpTo(gPlants.worldHeight);
     const int32_t x = RandomUpTo(gPlants.worldWidth);
     AddPlant(plant, x, y, 0);
@@ -200,7 +200,7 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
             ListDelete(gPlants.plantList, id);
             return 0;
         }
-        if (NewGraphics(p.kind, PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
+        if (NewGraphics(static_cast<ElementKind>(p.kind), PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
             break;
     }
     p.growthRate = PlantGrowthRate(p, EnergyAt(p.x, p.y));
@@ -237,7 +237,7 @@ void PlantStep()
         }
         if (GrowPlant(plant) == 1 && seedCount < kMaxSeedsPerStep) {
             Plant& seed = gPlants.seeds[seedCount++];
-            InitPlant(seed, plant.plantType);
+            InitPlant(seed, static_cast<PlantType>(plant.plantType));
             seed.x = plant.x;
             seed.y = plant.y;
         }

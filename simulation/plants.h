@@ -13,7 +13,8 @@ constexpr int32_t kMaxPlants = 100000;
 constexpr int32_t kMaxSeedsPerStep = 1000;
 constexpr int32_t kMaxEnergyStrength = 5000000;
 
-enum : int32_t {
+// The plant types; each has its element kind and its growth and seeding.
+enum PlantType : int32_t {
     kSunPlant = 0,
     kAlgae = 1,
     kWeed = 2,
@@ -69,7 +70,7 @@ int32_t EnergyAt(int32_t x, int32_t y);
 void PlantsDestroy();
 
 // The operations that decide a plant's life, exposed for tests.
-void InitPlant(Plant& plant, int32_t type);
+void InitPlant(Plant& plant, PlantType type);
 int32_t PlantSizeClass(const Plant& plant);
 int32_t PlantGrowthRate(const Plant& plant, int32_t energy);
 bool PlantDiesOfAge(const Plant& plant);

@@ -360,7 +360,8 @@ void World_UpdateInfo()
     int32_t geid = -1;
     if (!GraphicsGetSelected(geid))
         return;
-    int32_t category = 0, id = 0;
+    OwnerCategory category = kOwnerObstacle;
+    int32_t id = 0;
     if (GetGraphicsOwner(geid, category, id) == 0)
         return;
     switch (category) {
@@ -374,8 +375,8 @@ void World_UpdateInfo()
         if (animal == nullptr)
             return;
         gWorld.selection.kind = category == kOwnerHerbivore  ? kKindHerbivore
-                           : category == kOwnerOmnivore ? kKindOmnivore
-                                                        : kKindCarnivore;
+                                : category == kOwnerOmnivore ? kKindOmnivore
+                                                             : kKindCarnivore;
         gWorld.selection.age = static_cast<float>(animal->age);
         gWorld.selection.energy = static_cast<float>(animal->energy);
         gWorld.selection.generation = animal->generation;

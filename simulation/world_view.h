@@ -1,4 +1,6 @@
 #pragma once
+#include "element_kind.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -14,7 +16,7 @@ struct CreatureInfo {
     float energy = -1.0f;
     int32_t generation = -1;
     int32_t size = 0;
-    int32_t kind = 6;
+    ElementKind kind = kKindBlock;
 };
 
 class WorldView {
@@ -24,7 +26,7 @@ public:
     // `window` is the start-up value handed to InitGraphics, passed through.
     virtual void Initialise(void* window, int32_t worldWidth, int32_t worldHeight) = 0;
     // Returns the object's scene slot, or -1 when it could not be created.
-    virtual int32_t PlaceObject(int32_t kind, int32_t sizeClass, int32_t x, int32_t y) = 0;
+    virtual int32_t PlaceObject(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y) = 0;
     virtual void MoveObject(int32_t slot, float x, float y) = 0;
     virtual void ResizeObject(int32_t slot, int32_t sizeClass) = 0;
     virtual void RemoveLifeObject(int32_t slot) = 0;

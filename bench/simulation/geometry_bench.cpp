@@ -19,18 +19,18 @@ struct PopulatedWorld {
         int32_t geid = -1;
         // About 3000 obstacles and plants, then 1000 animals to move.
         for (int placed = 0; placed < 3000;) {
-            const int32_t kind = RandomUpTo(2);
-            if (NewGraphics(kind, 1 + RandomUpTo(2), RandomUpTo(1680), RandomUpTo(1680), 0, geid, 1,
-                            placed) == 1)
+            const ElementKind kind = static_cast<ElementKind>(RandomUpTo(2));
+            if (NewGraphics(kind, 1 + RandomUpTo(2), RandomUpTo(1680), RandomUpTo(1680), 0, geid,
+                            kOwnerPlant, placed) == 1)
                 ++placed;
         }
         for (int placed = 0; placed < 75;)
-            if (NewGraphics(6, 1 + RandomUpTo(3), RandomUpTo(1600), RandomUpTo(1600), 0, geid, 0,
-                            0) == 1)
+            if (NewGraphics(kKindBlock, 1 + RandomUpTo(3), RandomUpTo(1600), RandomUpTo(1600), 0,
+                            geid, kOwnerObstacle, 0) == 1)
                 ++placed;
         while (animals.size() < 1000)
-            if (NewGraphics(5, 1 + RandomUpTo(2), RandomUpTo(1690), RandomUpTo(1690), 0, geid, 2,
-                            0) == 1)
+            if (NewGraphics(kKindHerbivore, 1 + RandomUpTo(2), RandomUpTo(1690), RandomUpTo(1690),
+                            0, geid, kOwnerHerbivore, 0) == 1)
                 animals.push_back(geid);
     }
     ~PopulatedWorld() { ShutdownGraphics(); }

@@ -18,7 +18,7 @@ struct RecordingView : WorldView {
     static inline bool refusePlacement = false;
 
     void Initialise(void*, int32_t w, int32_t h) override { Log("Initialise", w, h); }
-    int32_t PlaceObject(int32_t kind, int32_t size, int32_t x, int32_t y) override
+    int32_t PlaceObject(ElementKind kind, int32_t size, int32_t x, int32_t y) override
     {
         Log("PlaceObject", kind, size, x, y);
         return refusePlacement ? -1 : nextSlot++;
@@ -83,7 +83,10 @@ struct GeometryTest : TempDirTest {
                   int32_t owner = 0)
     {
         int32_t geid = -1;
-        return NewGraphics(kind, size, x, y, 0, geid, cat, owner) == 1 ? geid : -1;
+        return NewGraphics(static_cast<ElementKind>(kind), size, x, y, 0, geid,
+                           static_cast<OwnerCategory>(cat), owner) == 1
+                   ? geid
+                   : -1;
     }
     void ExpectConsistent() { EXPECT_EQ(GraphicsConsistencyProblem(), ""); }
 };
@@ -179,7 +182,8 @@ TEST_F(GeometryTest, LookupsAtTheEdgeInEmptyCellsAndOfOwners)
     for (const Case& c : cases)
         EXPECT_EQ(GetGraphicsAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 
-    int32_t category = 9, id = 9;
+    OwnerCategory category = static_cast<OwnerCategory>(9);
+    int32_t id = 9;
     EXPECT_EQ(GetGraphicsOwner(source, category, id), 1);
     EXPECT_EQ(category, 0);
     EXPECT_EQ(id, 0);
@@ -265,7 +269,7 @@ TEST_F(GeometryTest, RemovalFreesTheCellsAndAFullElementListRefusesPlacement)
             ids.push_back(Place(7, 1, x, y, 5, 0));
     ASSERT_EQ(GraphicsElementCount(), kMaxGraphicsElements);
     int32_t geid = 5;
-    EXPECT_EQ(NewGraphics(7, 1, 1998 - 4, 1998 - 4, 0, geid, 5, 0), 0);
+    EXPECT_EQ(NewGraphics(kKindCorpse, 1, 1998 - 4, 1998 - 4, 0, geid, kOwnerCorpse, 0), 0);
     EXPECT_EQ(geid, -1);
     // The list's cursor rests on the last slot filled: only freeing it helps.
     RemoveGraphics(ids[10]);
@@ -313,7 +317,7 @@ TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
     GraphicsSetMapMode(1);
     GraphicsSetStatistics(4, 5, 6);
     CreatureInfo info;
-    info.kind = 5;
+    info.kind = kKindHerbivore;
     EXPECT_FALSE(GraphicsSetSelection(&info));
     RecordingView::selected = 1; // the view's slot of element b
     int32_t selected = -1;

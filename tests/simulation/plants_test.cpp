@@ -10,7 +10,7 @@ struct PlantsTest : EcosystemTest {
     static Plant NewPlant(int32_t type)
     {
         Plant p{};
-        InitPlant(p, type);
+        InitPlant(p, static_cast<PlantType>(type));
         return p;
     }
     // Lists a plant at (x, y) without scattering; its list id.
@@ -311,7 +311,7 @@ TEST_F(PlantsTest, FatalMessages)
     const Case cases[] = {
         {[] { RemovePlant(3); }, "Plants: attempting to remove an invalid list ID"},
         {[] { GetPlantSize(3); }, "Plants: Requesting size of a plant that isn't there"},
-        {[] { Plant p{}; InitPlant(p, 3); }, "Plants: bad switch"},
+        {[] { Plant p{}; InitPlant(p, static_cast<PlantType>(3)); }, "Plants: bad switch"},
         {[] { Plant p{}; p.plantType = -1; PlantGrowthRate(p, 0); }, "Plant: bad swith"},
     };
     for (const Case& c : cases)

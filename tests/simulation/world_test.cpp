@@ -444,7 +444,7 @@ struct SelectingView : WorldView {
     static inline int32_t slots = 0;
     static inline std::vector<int32_t> kinds;
     void Initialise(void*, int32_t, int32_t) override {}
-    int32_t PlaceObject(int32_t kind, int32_t, int32_t, int32_t) override
+    int32_t PlaceObject(ElementKind kind, int32_t, int32_t, int32_t) override
     {
         kinds.push_back(kind);
         return slots++;
