@@ -48,11 +48,11 @@ fuzz: all
 	@./scripts/fuzz.sh $(FUZZ_BUILD) $(BUILD)/fuzz_seeds $(SECONDS) $(FUZZ_FRESH)
 
 # Damaged copies of the sample worlds and of a defaults file through the
-# headless runner built with the sanitizers (tools/damage_sweep); minutes.
+# headless runner built with the sanitizers (tests/damage_sweep); minutes.
 SWEEP_ARGS ?= --every 4 --jobs $(JOBS)
 damage-sweep: all sanitize-configure
 	cmake --build $(SAN_BUILD) -j $(JOBS) --target zoetropica-headless
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(BUILD)/tools/damage_sweep/damage_sweep \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp $(BUILD)/tests/damage_sweep/damage_sweep \
 	  $(SAN_BUILD)/dist/zoetropica-headless $(BUILD)/dist/DataDir $(SAN_BUILD)/damage-sweep $(SWEEP_ARGS)
 
 clean:

@@ -9,7 +9,6 @@
 #include "runner.h"
 #include "safe_file.h"
 #include "world.h"
-#include "world_file.h"
 
 #include <unistd.h>
 
@@ -191,7 +190,7 @@ int FinishRun(RunEnd end)
             }
         }
         if (run.folder)
-            finalWorld = EncodeWorld(header);
+            finalWorld = World_Encode();
     }
 
     RunSummary summary;

@@ -3,7 +3,7 @@
 #include "display_mode_dialog.h"
 #include "display_modes.h"
 #include "events.h"
-#include "geometry.h"
+#include "geometry_passthrough.h"
 #include "main_loop.h"
 #include "message_box.h"
 #include "progress_window.h"

@@ -1,7 +1,7 @@
 #include "main_loop.h"
 
 #include "dialogs.h"
-#include "geometry.h"
+#include "geometry_passthrough.h"
 #include "world_actions.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "world_module.h"
 
-#include "geometry.h"
+#include "geometry_passthrough.h"
 #include "window.h"
 #include "world.h"
 #include "world_actions.h"

@@ -1,5 +1,6 @@
 #pragma once
 #include "element_kind.h"
+#include "geometry_passthrough.h"
 
 #include <cstdint>
 #include <string>
@@ -62,23 +63,13 @@ int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ow
 void PrefetchGraphics(int32_t geid, int32_t x, int32_t y);
 void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
-void DrawGraphics();
 
-// Pass-through operations for the shell and the World module.
-struct CreatureInfo;
-void GraphicsCameraCommand(int32_t code);
-void GraphicsWindowSize(int32_t width, int32_t height);
-int32_t GraphicsClick(int32_t x, int32_t y);
-void GraphicsSetMapMode(int32_t on);
-void GraphicsSetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
-bool GraphicsSetSelection(const CreatureInfo* info);
-bool GraphicsGetSelected(int32_t& geid);
-
+// Read access for the world's consistency checks, the file reader and writer.
 // Size of an element of `kind` at `sizeClass` in world units (fatal for a
-// size class or kind the table does not have).
+// size class or kind the table does not have). Takes the kind as a raw code,
+// as stored records hold it, so that it can refuse one outside the table.
 void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h);
 
-// Read access for the world's consistency checks and the file writer.
 bool GraphicsIsInitialised();
 int32_t GraphicsCellSize();
 int32_t GraphicsGridWidth();

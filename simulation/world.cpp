@@ -290,9 +290,14 @@ bool World_Save(const char* name)
 {
     if (!gWorld.exists || !IsPlainFileName(name))
         return false;
-    const std::vector<uint8_t> bytes = EncodeWorld(Header());
+    const std::vector<uint8_t> bytes = World_Encode();
     return WriteFileReplacing(DataFilePath(Params().DataDirName, name, ".lif"), bytes.data(),
                               bytes.size());
+}
+
+std::vector<uint8_t> World_Encode()
+{
+    return EncodeWorld(Header());
 }
 
 void World_SetGraphicsUpdate(int32_t n)

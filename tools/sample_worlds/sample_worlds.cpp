@@ -4,7 +4,6 @@
 // SCRATCH_DIR becomes the working directory (its DataDir receives the files
 // as the worlds write them, and its error log); the finished files are then
 // copied to OUTPUT_DATA_DIR.
-#include "animals.h"
 #include "data_path.h"
 #include "pond_file.h"
 #include "random.h"

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The World module: owns the one world that exists at a time (its header and
 // its block, plant and animal populations), builds it from parameters, loads
@@ -30,6 +31,8 @@ const std::string& World_LastLoadProblem();
 // Writes beside the old file and renames over it: false, with the old file
 // untouched, on any failure.
 bool World_Save(const char* name);
+// The running world in its stored form: the bytes World_Save writes.
+std::vector<uint8_t> World_Encode();
 void World_SetGraphicsUpdate(int32_t n);
 
 // Asks the world being built to stop building; safe in a signal handler.
