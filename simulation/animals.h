@@ -38,7 +38,7 @@ struct Animal {
     int32_t mateParentId; // animalId of the mate crossed in, or -1
     int32_t netId;        // -1 while it has no net
     int32_t GEid;
-    int32_t kind;         // element kind 3, 4 or 5, from the diet class
+    int32_t kind;         // ElementKind 3, 4 or 5, from the diet class
     int32_t x, y;         // low corner
     int32_t vx, vy;       // hundredths of a unit per round
     int32_t fx, fy;       // position fraction in hundredths, -99 .. 99
@@ -51,7 +51,7 @@ struct Animal {
     int32_t visionRange;  // gene: steps each eye looks, 0 .. 100
     int32_t speciesBits;  // gene: compared for speciation
     int32_t dietGenes;    // gene: 3 bits, their count decides the diet
-    int32_t dietClass;
+    int32_t dietClass;    // Diet
     int32_t energy;
     int32_t lastCost;     // metabolism paid in the last round
     int32_t age;          // rounds lived

@@ -28,9 +28,9 @@ struct GraphicsElement {
     int32_t viewObjectId;
     int32_t x0, y0;
     int32_t x1, y1;
-    int32_t kind;
+    int32_t kind; // ElementKind; -1 while the record is free
     int32_t sizeClass;
-    int32_t ownerCategory;
+    int32_t ownerCategory; // OwnerCategory
     int32_t ownerId;
 };
 

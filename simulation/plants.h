@@ -20,9 +20,11 @@ enum PlantType : int32_t {
     kWeed = 2,
 };
 
-// Fourteen 32-bit fields, in their stored order.
+// Fourteen 32-bit fields, in their stored order. The codes are kept as the
+// file stores them: a record read from a file may hold any value until it is
+// checked.
 struct Plant {
-    int32_t kind;
+    int32_t kind; // ElementKind of its type
     int32_t GEid;
     int32_t x, y;
     int32_t size;
@@ -34,7 +36,7 @@ struct Plant {
     int32_t lifespanUnit;
     int32_t seedSpread;
     int32_t farSeedPercent;
-    int32_t plantType;
+    int32_t plantType; // PlantType
 };
 static_assert(sizeof(Plant) == 56);
 
