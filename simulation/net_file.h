@@ -1,6 +1,7 @@
 #pragma once
 #include "byte_codec.h"
 #include "net.h"
+#include "record_fields.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +12,34 @@
 constexpr size_t kNeuronBytes = 268;
 constexpr size_t kNetRecordBytes = 7268;
 
+template <>
+struct StoredFields<Connection> {
+    static constexpr void Walk(auto& walk, auto& c) { walk(c.sourceId, c.weight); }
+};
+
+template <>
+struct StoredFields<Neuron> {
+    static constexpr void Walk(auto& walk, auto& n)
+    {
+        walk(n.connectionCount, n.bias, n.connections, n.output, n.initialOutput);
+        walk.Gap(2);
+        walk(n.scale, n.period, n.counter, n.phase);
+    }
+};
+
+template <>
+struct StoredFields<NetRecord> {
+    static constexpr void Walk(auto& walk, auto& net)
+    {
+        walk(net.inUse, net.inputs);
+        walk.Gap(2);
+        walk(net.outputNeurons, net.hiddenCount, net.hiddenNeurons);
+    }
+};
+
 void EncodeNetRecord(const NetRecord& net, ByteWriter& out);
 void DecodeNetRecord(ByteReader& in, NetRecord& net);
 
-// Writes the net `id` and returns 1, or 0 without writing when it is free.
-int32_t NET_WriteToFile(int32_t id, ByteWriter& out);
 // Takes the first free net id and fills it with a stored record (its stored
 // in-use flag lands on the one just set): the id, or -1 when no id is free.
 // The caller has checked the record with NET_IsSoundRecord.

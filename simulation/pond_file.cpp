@@ -62,11 +62,12 @@ void ExportAnimal(const std::filesystem::path& pond)
     else
         slot = RandomUpTo(kMaxPondSlots - 1);
 
+    const NetRecord* net = NET_Record(animal.netId);
+    if (net == nullptr)
+        ErrorFatal("Animal: Bad brain in exported animal");
     std::vector<uint8_t> entry(kAnimalEntryBytes, 0);
     ByteWriter out{entry.data()};
-    EncodeAnimal(animal, out);
-    if (NET_WriteToFile(animal.netId, out) == 0)
-        ErrorFatal("Animal: Bad brain in exported animal");
+    EncodeAnimalEntry({animal, *net}, out);
     uint8_t countBytes[4];
     ByteWriter countOut{countBytes};
     countOut.I32(count);
@@ -101,8 +102,7 @@ void ImportAnimal(const std::filesystem::path& pond)
         if (!file.ReadAt(SlotOffset(RandomUpTo(count - 1)), bytes.data(), bytes.size()))
             ErrorFatal("Animals: problems seeking in pond file");
         ByteReader in{bytes.data()};
-        DecodeAnimal(in, entry.animal);
-        DecodeNetRecord(in, entry.net);
+        DecodeAnimalEntry(in, entry);
     }
     if (!StoredAnimalProblem(entry).empty()) {
         ErrorLogged("Animals: pond slot damaged, a random animal instead");

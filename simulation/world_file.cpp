@@ -7,120 +7,31 @@
 
 #include <cstring>
 
-static_assert(kWorldHeaderBytes == 348);
-static_assert(4 * 4 == kBlockBytes && 4 * 4 == kEnergySourceBytes && 14 * 4 == kPlantBytes);
-static_assert(9 * 4 == kAnimalParamsBytes && 30 * 4 == kAnimalBytes && 5 * 4 == kCorpseBytes);
-static_assert(kAnimalEntryBytes == 7388);
+static_assert(StoredBytes<Block>() == kBlockBytes);
+static_assert(StoredBytes<EnergySource>() == kEnergySourceBytes);
+static_assert(StoredBytes<Plant>() == kPlantBytes);
+static_assert(StoredBytes<AnimalParams>() == kAnimalParamsBytes);
+static_assert(StoredBytes<Animal>() == kAnimalBytes);
+static_assert(StoredBytes<Corpse>() == kCorpseBytes);
+static_assert(StoredBytes<StoredAnimal>() == kAnimalEntryBytes && kAnimalEntryBytes == 7388);
 
 namespace {
 
-void EncodeBlock(const Block& b, ByteWriter& out)
-{
-    out.I32(b.GEid);
-    out.I32(b.x);
-    out.I32(b.y);
-    out.I32(b.sizeClass);
-}
-
-void DecodeBlock(ByteReader& in, Block& b)
-{
-    b.GEid = in.I32();
-    b.x = in.I32();
-    b.y = in.I32();
-    b.sizeClass = in.I32();
-}
-
-void EncodeSource(const EnergySource& s, ByteWriter& out)
-{
-    out.I32(s.x);
-    out.I32(s.y);
-    out.I32(s.strength);
-    out.I32(s.GEid);
-}
-
-void DecodeSource(ByteReader& in, EnergySource& s)
-{
-    s.x = in.I32();
-    s.y = in.I32();
-    s.strength = in.I32();
-    s.GEid = in.I32();
-}
-
-void EncodePlant(const Plant& p, ByteWriter& out)
-{
-    for (const int32_t v : {p.kind, p.GEid, p.x, p.y, p.size, p.maxSize, p.reserved1, p.reserved2,
-                            p.growthRate, p.age, p.lifespanUnit, p.seedSpread, p.farSeedPercent,
-                            p.plantType})
-        out.I32(v);
-}
-
-void DecodePlant(ByteReader& in, Plant& p)
-{
-    for (int32_t* v : {&p.kind, &p.GEid, &p.x, &p.y, &p.size, &p.maxSize, &p.reserved1,
-                       &p.reserved2, &p.growthRate, &p.age, &p.lifespanUnit, &p.seedSpread,
-                       &p.farSeedPercent, &p.plantType})
-        *v = in.I32();
-}
-
-void EncodeAnimalParams(const AnimalParams& a, ByteWriter& out)
-{
-    out.I32(a.PlantFoodMult);
-    out.F32(a.StructMutationRate);
-    out.F32(a.NodeMutationRate);
-    out.F32(a.ConnMutationRate);
-    out.F32(a.BodyMutationRate);
-    out.I32(a.HerbivoresOnly);
-    out.I32(a.AllowSpeciation);
-    out.I32(a.LeaveCorpses);
-    out.I32(a.AllPlantsEdible);
-}
-
-void DecodeAnimalParams(ByteReader& in, AnimalParams& a)
-{
-    a.PlantFoodMult = in.I32();
-    a.StructMutationRate = in.F32();
-    a.NodeMutationRate = in.F32();
-    a.ConnMutationRate = in.F32();
-    a.BodyMutationRate = in.F32();
-    a.HerbivoresOnly = in.I32();
-    a.AllowSpeciation = in.I32();
-    a.LeaveCorpses = in.I32();
-    a.AllPlantsEdible = in.I32();
-}
-
-void EncodeCorpse(const Corpse& c, ByteWriter& out)
-{
-    out.I32(c.GEid);
-    out.I32(c.x);
-    out.I32(c.y);
-    out.I32(c.energy);
-    out.I32(c.size);
-}
-
-void DecodeCorpse(ByteReader& in, Corpse& c)
-{
-    c.GEid = in.I32();
-    c.x = in.I32();
-    c.y = in.I32();
-    c.energy = in.I32();
-    c.size = in.I32();
-}
-
-// Walks a population's list in id order, handing each id to `write`; a walk
+// Walks a population's list in id order, handing each id to `take`; a walk
 // that returns fewer entries than the list counts is fatal.
-template <typename Write>
-void WriteListed(List& list, const char* inconsistent, Write write)
+template <typename Take>
+void ForEachListed(List& list, const char* inconsistent, Take take)
 {
     const uint32_t count = ListCount(list);
     uint32_t value = 0;
     int32_t id = -1;
-    uint32_t written = 0;
+    uint32_t taken = 0;
     ListResetIteration(list);
-    while (written < count) {
+    while (taken < count) {
         if (ListNext(list, value, id) == 0)
             ErrorFatal(inconsistent);
-        write(id);
-        ++written;
+        take(id);
+        ++taken;
     }
 }
 
@@ -227,25 +138,14 @@ std::string Numbered(const char* what, size_t index, const char* problem)
 
 } // namespace
 
-void EncodeAnimal(const Animal& a, ByteWriter& out)
+void EncodeAnimalEntry(const StoredAnimal& entry, ByteWriter& out)
 {
-    for (const int32_t v :
-         {a.animalId, a.parentId, a.mateParentId, a.netId, a.GEid, a.kind, a.x, a.y, a.vx, a.vy,
-          a.fx, a.fy, a.touched, a.ate, a.storeFactor, a.birthEnergy, a.size, a.maxSize,
-          a.visionRange, a.speciesBits, a.dietGenes, a.dietClass, a.energy, a.lastCost, a.age,
-          a.generation, a.mateId, a.direction, a.energySpent, a.energyGained})
-        out.I32(v);
+    EncodeFields(entry, out);
 }
 
-void DecodeAnimal(ByteReader& in, Animal& a)
+void DecodeAnimalEntry(ByteReader& in, StoredAnimal& entry)
 {
-    for (int32_t* v :
-         {&a.animalId, &a.parentId, &a.mateParentId, &a.netId, &a.GEid, &a.kind, &a.x, &a.y,
-          &a.vx, &a.vy, &a.fx, &a.fy, &a.touched, &a.ate, &a.storeFactor, &a.birthEnergy, &a.size,
-          &a.maxSize, &a.visionRange, &a.speciesBits, &a.dietGenes, &a.dietClass, &a.energy,
-          &a.lastCost, &a.age, &a.generation, &a.mateId, &a.direction, &a.energySpent,
-          &a.energyGained})
-        *v = in.I32();
+    DecodeFields(in, entry);
 }
 
 std::string StoredAnimalProblem(const StoredAnimal& entry)
@@ -259,40 +159,30 @@ std::string StoredAnimalProblem(const StoredAnimal& entry)
 
 std::vector<uint8_t> EncodeWorld(const WorldHeader& header)
 {
-    std::vector<uint8_t> bytes(WorldFileBytes(ListCount(BlockList()),
-                                              static_cast<size_t>(EnergySourceCount()),
-                                              ListCount(PlantList()), ListCount(AnimalList()),
-                                              ListCount(CorpseList())),
-                               0);
-    ByteWriter out{bytes.data()};
-
-    EncodeWorldHeader(header, out.at);
-    out.at += kWorldHeaderBytes;
-
-    out.I32(static_cast<int32_t>(ListCount(BlockList())));
-    WriteListed(BlockList(), "Blocks: inconsistant number returned from BlockList",
-                [&](int32_t id) { EncodeBlock(*GetBlock(id), out); });
-
-    out.I32(PlantCount());
-    out.I32(EnergySourceCount());
+    WorldImage image;
+    image.header = header;
+    image.blocks.reserve(ListCount(BlockList()));
+    ForEachListed(BlockList(), "Blocks: inconsistant number returned from BlockList",
+                [&](int32_t id) { image.blocks.push_back(*GetBlock(id)); });
     for (int32_t i = 0; i < EnergySourceCount(); ++i)
-        EncodeSource(GetEnergySource(i), out);
-    WriteListed(PlantList(), "Plants: inconsistant number returned from PlantList",
-                [&](int32_t id) { EncodePlant(*GetPlant(id), out); });
-
-    out.I32(static_cast<int32_t>(ListCount(AnimalList())));
-    EncodeAnimalParams(GetAnimalParams(), out);
-    WriteListed(AnimalList(), "Animals: inconsistant number returned from AnimalList",
+        image.sources.push_back(GetEnergySource(i));
+    image.plants.reserve(ListCount(PlantList()));
+    ForEachListed(PlantList(), "Plants: inconsistant number returned from PlantList",
+                [&](int32_t id) { image.plants.push_back(*GetPlant(id)); });
+    image.animalParams = GetAnimalParams();
+    image.animals.reserve(ListCount(AnimalList()));
+    ForEachListed(AnimalList(), "Animals: inconsistant number returned from AnimalList",
                 [&](int32_t id) {
                     const Animal& animal = *GetAnimal(id);
-                    EncodeAnimal(animal, out);
-                    if (NET_WriteToFile(animal.netId, out) == 0)
+                    const NetRecord* net = NET_Record(animal.netId);
+                    if (net == nullptr)
                         ErrorFatal("Animals: couldn't write net to file handle");
+                    image.animals.push_back({animal, *net});
                 });
-    out.I32(static_cast<int32_t>(ListCount(CorpseList())));
-    WriteListed(CorpseList(), "Animals: inconsistant number returned from CorpseList",
-                [&](int32_t id) { EncodeCorpse(*GetCorpse(id), out); });
-    return bytes;
+    image.corpses.reserve(ListCount(CorpseList()));
+    ForEachListed(CorpseList(), "Animals: inconsistant number returned from CorpseList",
+                [&](int32_t id) { image.corpses.push_back(*GetCorpse(id)); });
+    return EncodeWorldImage(image);
 }
 
 size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t animals, size_t corpses)
@@ -313,22 +203,20 @@ std::vector<uint8_t> EncodeWorldImage(const WorldImage& image)
     out.at += kWorldHeaderBytes;
     out.I32(static_cast<int32_t>(image.blocks.size()));
     for (const Block& b : image.blocks)
-        EncodeBlock(b, out);
+        EncodeFields(b, out);
     out.I32(static_cast<int32_t>(image.plants.size()));
     out.I32(static_cast<int32_t>(image.sources.size()));
     for (const EnergySource& s : image.sources)
-        EncodeSource(s, out);
+        EncodeFields(s, out);
     for (const Plant& p : image.plants)
-        EncodePlant(p, out);
+        EncodeFields(p, out);
     out.I32(static_cast<int32_t>(image.animals.size()));
-    EncodeAnimalParams(image.animalParams, out);
-    for (const StoredAnimal& entry : image.animals) {
-        EncodeAnimal(entry.animal, out);
-        EncodeNetRecord(entry.net, out);
-    }
+    EncodeFields(image.animalParams, out);
+    for (const StoredAnimal& entry : image.animals)
+        EncodeFields(entry, out);
     out.I32(static_cast<int32_t>(image.corpses.size()));
     for (const Corpse& c : image.corpses)
-        EncodeCorpse(c, out);
+        EncodeFields(c, out);
     return bytes;
 }
 
@@ -353,7 +241,7 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
     image.blocks.resize(static_cast<size_t>(count));
     for (Block& b : image.blocks) {
         ByteReader r = in.Take(kBlockBytes);
-        DecodeBlock(r, b);
+        DecodeFields(r, b);
     }
 
     int32_t plantCount = 0;
@@ -363,21 +251,21 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
     image.sources.resize(static_cast<size_t>(count));
     for (EnergySource& s : image.sources) {
         ByteReader r = in.Take(kEnergySourceBytes);
-        DecodeSource(r, s);
+        DecodeFields(r, s);
     }
     if (!in.Has(static_cast<size_t>(plantCount) * kPlantBytes))
         return "the plant section is damaged";
     image.plants.resize(static_cast<size_t>(plantCount));
     for (Plant& plant : image.plants) {
         ByteReader r = in.Take(kPlantBytes);
-        DecodePlant(r, plant);
+        DecodeFields(r, plant);
     }
 
     if (!ReadCount(in, kMaxAnimals, 0, count) || !in.Has(kAnimalParamsBytes))
         return "the animal section is damaged";
     {
         ByteReader r = in.Take(kAnimalParamsBytes);
-        DecodeAnimalParams(r, image.animalParams);
+        DecodeFields(r, image.animalParams);
     }
     problem = AnimalParamsProblem(image.animalParams);
     if (!problem.empty())
@@ -387,15 +275,14 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image)
     image.animals.resize(static_cast<size_t>(count));
     for (StoredAnimal& entry : image.animals) {
         ByteReader r = in.Take(kAnimalEntryBytes);
-        DecodeAnimal(r, entry.animal);
-        DecodeNetRecord(r, entry.net);
+        DecodeFields(r, entry);
     }
     if (!ReadCount(in, kMaxCorpses, kCorpseBytes, count))
         return "the corpse section is damaged";
     image.corpses.resize(static_cast<size_t>(count));
     for (Corpse& c : image.corpses) {
         ByteReader r = in.Take(kCorpseBytes);
-        DecodeCorpse(r, c);
+        DecodeFields(r, c);
     }
     if (!in.AtEnd())
         return "the file is longer than its sections";

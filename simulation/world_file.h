@@ -3,7 +3,9 @@
 #include "blocks.h"
 #include "byte_codec.h"
 #include "net.h"
+#include "net_file.h"
 #include "plants.h"
+#include "record_fields.h"
 #include "world_params.h"
 
 #include <cstdint>
@@ -24,11 +26,62 @@ constexpr size_t kPlantBytes = 56;
 constexpr size_t kAnimalParamsBytes = 36;
 constexpr size_t kAnimalBytes = 120;
 constexpr size_t kCorpseBytes = 20;
-constexpr size_t kAnimalEntryBytes = kAnimalBytes + 7268;
+constexpr size_t kAnimalEntryBytes = kAnimalBytes + kNetRecordBytes;
 
 struct StoredAnimal {
     Animal animal;
     NetRecord net;
+};
+
+template <>
+struct StoredFields<Block> {
+    static constexpr void Walk(auto& walk, auto& b) { walk(b.GEid, b.x, b.y, b.sizeClass); }
+};
+
+template <>
+struct StoredFields<EnergySource> {
+    static constexpr void Walk(auto& walk, auto& s) { walk(s.x, s.y, s.strength, s.GEid); }
+};
+
+template <>
+struct StoredFields<Plant> {
+    static constexpr void Walk(auto& walk, auto& p)
+    {
+        walk(p.kind, p.GEid, p.x, p.y, p.size, p.maxSize, p.reserved1, p.reserved2, p.growthRate,
+             p.age, p.lifespanUnit, p.seedSpread, p.farSeedPercent, p.plantType);
+    }
+};
+
+template <>
+struct StoredFields<AnimalParams> {
+    static constexpr void Walk(auto& walk, auto& a)
+    {
+        walk(a.PlantFoodMult, a.StructMutationRate, a.NodeMutationRate, a.ConnMutationRate,
+             a.BodyMutationRate, a.HerbivoresOnly, a.AllowSpeciation, a.LeaveCorpses,
+             a.AllPlantsEdible);
+    }
+};
+
+template <>
+struct StoredFields<Animal> {
+    static constexpr void Walk(auto& walk, auto& a)
+    {
+        walk(a.animalId, a.parentId, a.mateParentId, a.netId, a.GEid, a.kind, a.x, a.y, a.vx, a.vy,
+             a.fx, a.fy, a.touched, a.ate, a.storeFactor, a.birthEnergy, a.size, a.maxSize,
+             a.visionRange, a.speciesBits, a.dietGenes, a.dietClass, a.energy, a.lastCost, a.age,
+             a.generation, a.mateId, a.direction, a.energySpent, a.energyGained);
+    }
+};
+
+template <>
+struct StoredFields<Corpse> {
+    static constexpr void Walk(auto& walk, auto& c) { walk(c.GEid, c.x, c.y, c.energy, c.size); }
+};
+
+// An animal entry of the world file and of the pond: the animal, then its net.
+template <>
+struct StoredFields<StoredAnimal> {
+    static constexpr void Walk(auto& walk, auto& entry) { walk(entry.animal, entry.net); }
 };
 
 // A world file, decoded.
@@ -60,7 +113,7 @@ std::string DecodeWorld(const std::vector<uint8_t>& bytes, WorldImage& image);
 void RestoreWorld(const WorldImage& image);
 
 // Single animal entries (the pond's slots have this form).
-void EncodeAnimal(const Animal& animal, ByteWriter& out);
-void DecodeAnimal(ByteReader& in, Animal& animal);
+void EncodeAnimalEntry(const StoredAnimal& entry, ByteWriter& out);
+void DecodeAnimalEntry(ByteReader& in, StoredAnimal& entry);
 // "" when a stored animal and its net can join a world, else the reason.
 std::string StoredAnimalProblem(const StoredAnimal& entry);

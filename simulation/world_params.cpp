@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "machine_memory.h"
 #include "plants.h"
+#include "record_fields.h"
 #include "safe_file.h"
 
 #include <cstdio>
@@ -16,9 +17,33 @@
 #include <limits>
 #include <string>
 
-// Stored sizes: twelve integers, three names, twelve flags, integers and rates.
-static_assert(12 * 4 + 3 * kNameFieldSize + 12 * 4 == kWorldParamsBytes);
-static_assert(3 * 4 + kWorldParamsBytes == kWorldHeaderBytes);
+// The stored forms: twelve integers, three names, twelve flags, integers and
+// rates; the header's three counters in front of the parameters.
+template <>
+struct StoredFields<WorldParams> {
+    static constexpr void Walk(auto& walk, auto& p)
+    {
+        walk(p.GraphicsUpdate, p.WorldSizeX, p.WorldSizeY, p.NumEnergySources, p.PlantGrowPeriod,
+             p.StartNumPlants, p.PlantHeadStart, p.StartNumAnimals, p.StartNumCorpses,
+             p.StartNumBlocks, p.SessionMaxTimesteps, p.NumSessions);
+        walk.Name(p.DataDirName);
+        walk.Name(p.WorldName);
+        walk.Name(p.PondName);
+        walk(p.CreateLogFile, p.ImportAnimals, p.ExportAnimals, p.PlantFoodMult,
+             p.StructMutationRate, p.NodeMutationRate, p.ConnMutationRate, p.BodyMutationRate,
+             p.HerbivoresOnly, p.AllowSpeciation, p.LeaveCorpses, p.AllPlantsEdible);
+    }
+};
+static_assert(StoredBytes<WorldParams>() == kWorldParamsBytes);
+
+template <>
+struct StoredFields<WorldHeader> {
+    static constexpr void Walk(auto& walk, auto& h)
+    {
+        walk(h.PlantGrowCounter, h.Timestep, h.SessionNumber, h.params);
+    }
+};
+static_assert(StoredBytes<WorldHeader>() == kWorldHeaderBytes);
 
 namespace {
 
@@ -32,18 +57,6 @@ void SetName(char (&field)[kNameFieldSize], const char* value)
 {
     std::memset(field, 0, kNameFieldSize);
     std::memcpy(field, value, strnlen(value, kNameFieldSize - 1));
-}
-
-void PutName(ByteWriter& w, const char (&field)[kNameFieldSize])
-{
-    w.Bytes(field, kNameFieldSize);
-}
-
-void GetName(ByteReader& r, char (&field)[kNameFieldSize])
-{
-    r.Bytes(field, kNameFieldSize);
-    // A field without a terminator must not run past its 80 bytes.
-    field[kNameFieldSize - 1] = '\0';
 }
 
 std::string DefaultsPath(const char* dataDir)
@@ -178,83 +191,25 @@ void SetCompiledInDefaults(WorldParams& p)
 void EncodeWorldParams(const WorldParams& p, uint8_t* out)
 {
     ByteWriter w{out};
-    w.I32(p.GraphicsUpdate);
-    w.I32(p.WorldSizeX);
-    w.I32(p.WorldSizeY);
-    w.I32(p.NumEnergySources);
-    w.I32(p.PlantGrowPeriod);
-    w.I32(p.StartNumPlants);
-    w.I32(p.PlantHeadStart);
-    w.I32(p.StartNumAnimals);
-    w.I32(p.StartNumCorpses);
-    w.I32(p.StartNumBlocks);
-    w.I32(p.SessionMaxTimesteps);
-    w.I32(p.NumSessions);
-    PutName(w, p.DataDirName);
-    PutName(w, p.WorldName);
-    PutName(w, p.PondName);
-    w.I32(p.CreateLogFile);
-    w.I32(p.ImportAnimals);
-    w.I32(p.ExportAnimals);
-    w.I32(p.PlantFoodMult);
-    w.F32(p.StructMutationRate);
-    w.F32(p.NodeMutationRate);
-    w.F32(p.ConnMutationRate);
-    w.F32(p.BodyMutationRate);
-    w.I32(p.HerbivoresOnly);
-    w.I32(p.AllowSpeciation);
-    w.I32(p.LeaveCorpses);
-    w.I32(p.AllPlantsEdible);
+    EncodeFields(p, w);
 }
 
 void DecodeWorldParams(const uint8_t* in, WorldParams& p)
 {
     ByteReader r{in};
-    p.GraphicsUpdate = r.I32();
-    p.WorldSizeX = r.I32();
-    p.WorldSizeY = r.I32();
-    p.NumEnergySources = r.I32();
-    p.PlantGrowPeriod = r.I32();
-    p.StartNumPlants = r.I32();
-    p.PlantHeadStart = r.I32();
-    p.StartNumAnimals = r.I32();
-    p.StartNumCorpses = r.I32();
-    p.StartNumBlocks = r.I32();
-    p.SessionMaxTimesteps = r.I32();
-    p.NumSessions = r.I32();
-    GetName(r, p.DataDirName);
-    GetName(r, p.WorldName);
-    GetName(r, p.PondName);
-    p.CreateLogFile = r.I32();
-    p.ImportAnimals = r.I32();
-    p.ExportAnimals = r.I32();
-    p.PlantFoodMult = r.I32();
-    p.StructMutationRate = r.F32();
-    p.NodeMutationRate = r.F32();
-    p.ConnMutationRate = r.F32();
-    p.BodyMutationRate = r.F32();
-    p.HerbivoresOnly = r.I32();
-    p.AllowSpeciation = r.I32();
-    p.LeaveCorpses = r.I32();
-    p.AllPlantsEdible = r.I32();
+    DecodeFields(r, p);
 }
 
 void EncodeWorldHeader(const WorldHeader& h, uint8_t* out)
 {
     ByteWriter w{out};
-    w.I32(h.PlantGrowCounter);
-    w.I32(h.Timestep);
-    w.I32(h.SessionNumber);
-    EncodeWorldParams(h.params, w.at);
+    EncodeFields(h, w);
 }
 
 void DecodeWorldHeader(const uint8_t* in, WorldHeader& h)
 {
     ByteReader r{in};
-    h.PlantGrowCounter = r.I32();
-    h.Timestep = r.I32();
-    h.SessionNumber = r.I32();
-    DecodeWorldParams(r.at, h.params);
+    DecodeFields(r, h);
 }
 
 void ClampWorldParams(WorldParams& p)
