@@ -38,9 +38,9 @@ std::string FolderSafe(std::string_view text)
 
 } // namespace
 
-std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec& spec)
+std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan& plan)
 {
-    spec = SweepSpec{};
+    plan = SweepPlan{};
     std::vector<AssignmentLine> lines;
     int problemLine = 0;
     std::string problem = ReadAssignmentLines(text, lines, problemLine);
@@ -61,13 +61,13 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec
                 return at(key + " takes a whole number from " + std::to_string(min) + " to " +
                           std::to_string(max) + ", not '" + line.value + "'");
             if (key == "replicates")
-                spec.replicates = number;
+                plan.replicates = number;
             else if (key == "rounds")
-                spec.rounds = number, roundsGiven = true;
+                plan.rounds = number, roundsGiven = true;
             else if (key == "seed")
-                spec.seed = static_cast<uint32_t>(number);
+                plan.seed = static_cast<uint32_t>(number);
             else
-                spec.islands = number;
+                plan.islands = number;
             continue;
         }
         const bool vary = key.rfind("vary", 0) == 0 && key.size() > 4 &&
@@ -96,26 +96,26 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec
         if (!problem.empty())
             return at(problem);
         if (vary)
-            spec.axes.push_back(SweepAxis{field, values});
+            plan.axes.push_back(SweepAxis{field, values});
         else
-            spec.fixed.emplace_back(field, values.front());
+            plan.fixed.emplace_back(field, values.front());
     }
     if (!roundsGiven)
         return std::string(source) + ": no 'rounds = N' line: every task needs its number of rounds";
     // Fixed values in record order: the order of their lines means nothing.
-    std::sort(spec.fixed.begin(), spec.fixed.end(),
+    std::sort(plan.fixed.begin(), plan.fixed.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    if (TaskCount(spec) > 1000000)
+    if (TaskCount(plan) > 1000000)
         return std::string(source) + ": more than a million tasks";
     return {};
 }
 
-std::string FormatSweep(const SweepSpec& spec)
+std::string FormatSweep(const SweepPlan& plan)
 {
     std::string text;
-    for (const auto& [field, value] : spec.fixed)
+    for (const auto& [field, value] : plan.fixed)
         text += std::string(field->name) + " = " + QuoteValueIfNeeded(value) + "\n";
-    for (const SweepAxis& axis : spec.axes) {
+    for (const SweepAxis& axis : plan.axes) {
         text += std::string("vary ") + axis.field->name + " =";
         for (size_t i = 0; i < axis.values.size(); ++i) {
             text += i == 0 ? " " : ", ";
@@ -123,17 +123,17 @@ std::string FormatSweep(const SweepSpec& spec)
         }
         text += "\n";
     }
-    text += "replicates = " + std::to_string(spec.replicates) + "\n";
-    text += "rounds = " + std::to_string(spec.rounds) + "\n";
-    text += "seed = " + std::to_string(spec.seed) + "\n";
-    text += "islands = " + std::to_string(spec.islands) + "\n";
+    text += "replicates = " + std::to_string(plan.replicates) + "\n";
+    text += "rounds = " + std::to_string(plan.rounds) + "\n";
+    text += "seed = " + std::to_string(plan.seed) + "\n";
+    text += "islands = " + std::to_string(plan.islands) + "\n";
     return text;
 }
 
-int64_t TaskCount(const SweepSpec& spec)
+int64_t TaskCount(const SweepPlan& plan)
 {
-    int64_t count = spec.replicates * spec.islands;
-    for (const SweepAxis& axis : spec.axes) {
+    int64_t count = plan.replicates * plan.islands;
+    for (const SweepAxis& axis : plan.axes) {
         count *= static_cast<int64_t>(axis.values.size());
         if (count > 1000000000)
             return count; // refused by the caller long before it overflows
@@ -151,37 +151,37 @@ uint32_t TaskSeed(uint32_t baseSeed, int64_t number)
     return static_cast<uint32_t>(z >> 32);
 }
 
-SweepTask TaskOf(const SweepSpec& spec, int64_t number)
+SweepTask TaskOf(const SweepPlan& plan, int64_t number)
 {
     SweepTask task;
     task.number = number;
-    task.island = number % spec.islands;
-    task.replicate = (number / spec.islands) % spec.replicates;
-    task.group = number / spec.islands;
-    int64_t point = number / (spec.islands * spec.replicates);
-    task.values.resize(spec.axes.size());
-    for (size_t i = spec.axes.size(); i-- > 0;) {
-        const auto size = static_cast<int64_t>(spec.axes[i].values.size());
-        task.values[i] = spec.axes[i].values[static_cast<size_t>(point % size)];
+    task.island = number % plan.islands;
+    task.replicate = (number / plan.islands) % plan.replicates;
+    task.group = number / plan.islands;
+    int64_t point = number / (plan.islands * plan.replicates);
+    task.values.resize(plan.axes.size());
+    for (size_t i = plan.axes.size(); i-- > 0;) {
+        const auto size = static_cast<int64_t>(plan.axes[i].values.size());
+        task.values[i] = plan.axes[i].values[static_cast<size_t>(point % size)];
         point /= size;
     }
-    task.seed = TaskSeed(spec.seed, number);
+    task.seed = TaskSeed(plan.seed, number);
 
-    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(spec) - 1).size());
+    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(plan) - 1).size());
     std::string name = std::to_string(number);
     name.insert(0, width - name.size(), '0');
-    for (size_t i = 0; i < spec.axes.size(); ++i)
-        name += "-" + std::string(spec.axes[i].field->name) + "=" + FolderSafe(task.values[i]);
+    for (size_t i = 0; i < plan.axes.size(); ++i)
+        name += "-" + std::string(plan.axes[i].field->name) + "=" + FolderSafe(task.values[i]);
     name += "-rep" + std::to_string(task.replicate);
-    if (spec.islands > 1)
+    if (plan.islands > 1)
         name += "-isl" + std::to_string(task.island);
     task.folder = name;
 
-    for (const auto& [field, value] : spec.fixed)
+    for (const auto& [field, value] : plan.fixed)
         task.settings.push_back(std::string(field->name) + "=" + value);
-    for (size_t i = 0; i < spec.axes.size(); ++i)
-        task.settings.push_back(std::string(spec.axes[i].field->name) + "=" + task.values[i]);
-    if (spec.islands > 1) {
+    for (size_t i = 0; i < plan.axes.size(); ++i)
+        task.settings.push_back(std::string(plan.axes[i].field->name) + "=" + task.values[i]);
+    if (plan.islands > 1) {
         // Islands migrate through their pond.
         task.settings.emplace_back("ImportAnimals=1");
         task.settings.emplace_back("ExportAnimals=1");
@@ -189,14 +189,14 @@ SweepTask TaskOf(const SweepSpec& spec, int64_t number)
     return task;
 }
 
-std::vector<std::string> RunnerArguments(const SweepSpec& spec, const SweepTask& task,
+std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask& task,
                                          const std::string& runner,
                                          const std::filesystem::path& taskDir)
 {
     std::vector<std::string> args = {runner,      "--dir",   taskDir.string(),
                                      "--out",     taskDir.string(), "--new",
                                      "--seed",    std::to_string(task.seed),
-                                     "--rounds",  std::to_string(spec.rounds),
+                                     "--rounds",  std::to_string(plan.rounds),
                                      "--quiet"};
     for (const std::string& setting : task.settings) {
         args.emplace_back("--set");
@@ -232,9 +232,9 @@ WorldParams TaskParams(const SweepTask& task)
     return params;
 }
 
-std::string GroupPondName(const SweepSpec& spec, const SweepTask& task)
+std::string GroupPondName(const SweepPlan& plan, const SweepTask& task)
 {
-    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(spec) / spec.islands).size());
+    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(plan) / plan.islands).size());
     std::string number = std::to_string(task.group);
     number.insert(0, width - number.size(), '0');
     return "pond-" + number + ".pnd";

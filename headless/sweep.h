@@ -28,7 +28,7 @@ struct SweepAxis {
     std::vector<std::string> values;
 };
 
-struct SweepSpec {
+struct SweepPlan {
     std::vector<std::pair<const ParamField*, std::string>> fixed;
     std::vector<SweepAxis> axes;
     int64_t replicates = 1;
@@ -38,13 +38,13 @@ struct SweepSpec {
 };
 
 // "" or "SOURCE:LINE: ..." (or "SOURCE: ..." for what no line says).
-std::string ParseSweep(std::string_view text, std::string_view source, SweepSpec& spec);
+std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan& plan);
 // The sweep in a normal form (no comments, fixed values in record order, the
 // axes in file order),
 // which the sweep folder keeps so a resumed sweep is known to be the same.
-std::string FormatSweep(const SweepSpec& spec);
+std::string FormatSweep(const SweepPlan& plan);
 
-int64_t TaskCount(const SweepSpec& spec);
+int64_t TaskCount(const SweepPlan& plan);
 
 struct SweepTask {
     int64_t number = 0;
@@ -56,14 +56,14 @@ struct SweepTask {
     std::string folder;                // "<number>-<NAME=value>...-rep<k>[-isl<i>]"
     std::vector<std::string> settings; // NAME=VALUE for the runner's --set
 };
-SweepTask TaskOf(const SweepSpec& spec, int64_t number);
+SweepTask TaskOf(const SweepPlan& plan, int64_t number);
 
 // A task's seed: SplitMix64 of the base seed and the task number, so tasks
 // have unrelated sequences and every task can be run alone.
 uint32_t TaskSeed(uint32_t baseSeed, int64_t number);
 
 // The runner's command line for a task in `taskDir` (absolute).
-std::vector<std::string> RunnerArguments(const SweepSpec& spec, const SweepTask& task,
+std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask& task,
                                          const std::string& runner,
                                          const std::filesystem::path& taskDir);
 // One shell word that stands for `word`.
@@ -74,4 +74,4 @@ std::string ShellQuote(std::string_view word);
 WorldParams TaskParams(const SweepTask& task);
 
 // The pond the islands of a group share, in the sweep folder.
-std::string GroupPondName(const SweepSpec& spec, const SweepTask& task);
+std::string GroupPondName(const SweepPlan& plan, const SweepTask& task);

@@ -164,19 +164,19 @@ std::string Clock(double seconds)
 
 // The sweep's folder and what it needs to run its tasks.
 struct Sweep {
-    SweepSpec spec;
+    SweepPlan plan;
     fs::path dir;
     std::string runner;
 
     fs::path TaskDir(const SweepTask& task) const { return dir / task.folder; }
     bool Complete(int64_t number) const
     {
-        return ReadTaskRecord(TaskDir(TaskOf(spec, number))).complete;
+        return ReadTaskRecord(TaskDir(TaskOf(plan, number))).complete;
     }
     bool GroupHasComplete(int64_t group) const
     {
-        for (int64_t i = 0; i < spec.islands; ++i)
-            if (Complete(group * spec.islands + i))
+        for (int64_t i = 0; i < plan.islands; ++i)
+            if (Complete(group * plan.islands + i))
                 return true;
         return false;
     }
@@ -193,10 +193,10 @@ struct Sweep {
         fs::create_directories(taskDir / params.DataDirName, error);
         if (error)
             return "cannot make the task folder " + taskDir.string() + ": " + error.message();
-        if (spec.islands > 1) {
+        if (plan.islands > 1) {
             const fs::path link =
                 taskDir / params.DataDirName / (std::string(params.PondName) + ".pnd");
-            fs::create_symlink(fs::relative(dir / GroupPondName(spec, task), link.parent_path()),
+            fs::create_symlink(fs::relative(dir / GroupPondName(plan, task), link.parent_path()),
                                link, error);
             if (error)
                 return "cannot link the pond into " + taskDir.string() + ": " + error.message();
@@ -206,14 +206,14 @@ struct Sweep {
     // A group none of whose islands finished starts with an empty pond.
     void ResetPond(const SweepTask& task) const
     {
-        if (spec.islands > 1 && !GroupHasComplete(task.group)) {
+        if (plan.islands > 1 && !GroupHasComplete(task.group)) {
             std::error_code error;
-            fs::remove(dir / GroupPondName(spec, task), error);
+            fs::remove(dir / GroupPondName(plan, task), error);
         }
     }
     std::vector<std::string> Arguments(const SweepTask& task) const
     {
-        return RunnerArguments(spec, task, runner, TaskDir(task));
+        return RunnerArguments(plan, task, runner, TaskDir(task));
     }
 };
 
@@ -296,7 +296,7 @@ private:
 
 bool WriteSweepCsv(const Sweep& sweep, const std::map<int64_t, int>& statuses)
 {
-    if (WriteFileWhole(sweep.dir / "sweep.csv", SweepCsv(sweep.spec, sweep.dir, statuses)))
+    if (WriteFileWhole(sweep.dir / "sweep.csv", SweepCsv(sweep.plan, sweep.dir, statuses)))
         return true;
     Fail("cannot write " + (sweep.dir / "sweep.csv").string());
     return false;
@@ -304,7 +304,7 @@ bool WriteSweepCsv(const Sweep& sweep, const std::map<int64_t, int>& statuses)
 
 int RunAll(const Sweep& sweep, int64_t jobs)
 {
-    const int64_t total = TaskCount(sweep.spec);
+    const int64_t total = TaskCount(sweep.plan);
     // Unfinished tasks by group: the islands of a group start together.
     std::vector<std::vector<int64_t>> pending;
     int64_t done = 0;
@@ -313,8 +313,8 @@ int RunAll(const Sweep& sweep, int64_t jobs)
             ++done;
             continue;
         }
-        const int64_t group = number / sweep.spec.islands;
-        if (pending.empty() || pending.back().front() / sweep.spec.islands != group)
+        const int64_t group = number / sweep.plan.islands;
+        if (pending.empty() || pending.back().front() / sweep.plan.islands != group)
             pending.emplace_back();
         pending.back().push_back(number);
     }
@@ -341,10 +341,10 @@ int RunAll(const Sweep& sweep, int64_t jobs)
         while (!stopping && next < pending.size() &&
                (running.empty() ||
                 static_cast<int64_t>(running.size() + pending[next].size()) <= jobs)) {
-            const SweepTask first = TaskOf(sweep.spec, pending[next].front());
+            const SweepTask first = TaskOf(sweep.plan, pending[next].front());
             sweep.ResetPond(first);
             for (const int64_t number : pending[next]) {
-                const SweepTask task = TaskOf(sweep.spec, number);
+                const SweepTask task = TaskOf(sweep.plan, number);
                 const std::string problem = sweep.Prepare(task);
                 if (!problem.empty()) {
                     Fail(problem);
@@ -374,7 +374,7 @@ int RunAll(const Sweep& sweep, int64_t jobs)
                 ++failed;
                 std::fprintf(stderr, "zoetropica-sweep: task %lld failed (status %d), see %s\n",
                              static_cast<long long>(number), code,
-                             (sweep.TaskDir(TaskOf(sweep.spec, number)) / "runner.log").c_str());
+                             (sweep.TaskDir(TaskOf(sweep.plan, number)) / "runner.log").c_str());
             }
             ended = true;
         }
@@ -399,11 +399,11 @@ int RunAll(const Sweep& sweep, int64_t jobs)
 
 int RunOne(const Sweep& sweep, int64_t number)
 {
-    const int64_t total = TaskCount(sweep.spec);
+    const int64_t total = TaskCount(sweep.plan);
     if (number >= total)
         return Fail("there is no task " + std::to_string(number) + ": the sweep has tasks 0 to " +
                     std::to_string(total - 1));
-    const SweepTask task = TaskOf(sweep.spec, number);
+    const SweepTask task = TaskOf(sweep.plan, number);
     if (sweep.Complete(number)) {
         std::printf("sweep: task %lld (%s) is already complete\n", static_cast<long long>(number),
                     task.folder.c_str());
@@ -423,7 +423,7 @@ int RunOne(const Sweep& sweep, int64_t number)
 
 int ListCommands(const Sweep& sweep)
 {
-    const int64_t total = TaskCount(sweep.spec);
+    const int64_t total = TaskCount(sweep.plan);
     int64_t complete = 0;
     std::set<int64_t> groupsReset;
     for (int64_t number = 0; number < total; ++number) {
@@ -431,7 +431,7 @@ int ListCommands(const Sweep& sweep)
             ++complete;
             continue;
         }
-        const SweepTask task = TaskOf(sweep.spec, number);
+        const SweepTask task = TaskOf(sweep.plan, number);
         if (groupsReset.insert(task.group).second)
             sweep.ResetPond(task);
         const std::string problem = sweep.Prepare(task);
@@ -453,7 +453,7 @@ int ListCommands(const Sweep& sweep)
 
 int Collect(const Sweep& sweep)
 {
-    const int64_t total = TaskCount(sweep.spec);
+    const int64_t total = TaskCount(sweep.plan);
     int64_t complete = 0;
     for (int64_t number = 0; number < total; ++number)
         complete += sweep.Complete(number) ? 1 : 0;
@@ -473,7 +473,7 @@ std::string UseSweepFolder(const Sweep& sweep)
     if (error)
         return "cannot make the sweep folder " + sweep.dir.string() + ": " + error.message();
     const fs::path kept = sweep.dir / "sweep.txt";
-    const std::string normal = FormatSweep(sweep.spec);
+    const std::string normal = FormatSweep(sweep.plan);
     std::string before;
     const bool ok = ReadFileWhole(kept, before);
     if (ok && before != normal)
@@ -511,11 +511,11 @@ int main(int argc, char** argv)
     std::string text;
     if (!ReadFileWhole(options.sweepFile, text))
         return Fail("cannot read the sweep file '" + options.sweepFile + "'");
-    const std::string sweepProblem = ParseSweep(text, options.sweepFile, sweep.spec);
+    const std::string sweepProblem = ParseSweep(text, options.sweepFile, sweep.plan);
     if (!sweepProblem.empty())
         return Fail(sweepProblem);
     if (options.mode == Mode::Count) {
-        std::printf("%lld\n", static_cast<long long>(TaskCount(sweep.spec)));
+        std::printf("%lld\n", static_cast<long long>(TaskCount(sweep.plan)));
         return 0;
     }
 

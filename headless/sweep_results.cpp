@@ -56,17 +56,17 @@ std::vector<std::string> LastStatsRow(const std::filesystem::path& statsCsv)
     return last.empty() ? std::vector<std::string>{} : SplitCsvLine(last);
 }
 
-std::string SweepCsv(const SweepSpec& spec, const std::filesystem::path& sweepDir,
+std::string SweepCsv(const SweepPlan& plan, const std::filesystem::path& sweepDir,
                      const std::map<int64_t, int>& exitStatus)
 {
     std::string header = StatsCsvHeader();
     header.pop_back(); // its line end
     const std::vector<std::string> statsColumns = SplitCsvLine(header);
     std::string csv = "task,folder";
-    for (const SweepAxis& axis : spec.axes)
+    for (const SweepAxis& axis : plan.axes)
         csv += std::string(",") + axis.field->name;
     csv += ",replicate";
-    if (spec.islands > 1)
+    if (plan.islands > 1)
         csv += ",island";
     csv += ",seed,exit_status,ended";
     for (const char* column : kSummaryColumns)
@@ -75,16 +75,16 @@ std::string SweepCsv(const SweepSpec& spec, const std::filesystem::path& sweepDi
         csv += "," + column;
     csv += "\n";
 
-    const int64_t count = TaskCount(spec);
+    const int64_t count = TaskCount(plan);
     for (int64_t number = 0; number < count; ++number) {
-        const SweepTask task = TaskOf(spec, number);
+        const SweepTask task = TaskOf(plan, number);
         const std::filesystem::path dir = sweepDir / task.folder;
         TaskRecord record = ReadTaskRecord(dir);
         csv += std::to_string(number) + "," + task.folder;
         for (const std::string& value : task.values)
             csv += "," + CsvCell(value);
         csv += "," + std::to_string(task.replicate);
-        if (spec.islands > 1)
+        if (plan.islands > 1)
             csv += "," + std::to_string(task.island);
         csv += "," + std::to_string(task.seed);
         const auto ran = exitStatus.find(number);

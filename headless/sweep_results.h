@@ -22,5 +22,5 @@ std::vector<std::string> LastStatsRow(const std::filesystem::path& statsCsv);
 // seed, exit status, how it ended, the summary's figures and its final
 // statistics row. `exitStatus` holds the statuses of tasks run just now that
 // left no complete record.
-std::string SweepCsv(const SweepSpec& spec, const std::filesystem::path& sweepDir,
+std::string SweepCsv(const SweepPlan& plan, const std::filesystem::path& sweepDir,
                      const std::map<int64_t, int>& exitStatus);

@@ -284,21 +284,21 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
 
 TEST_F(SweepTest, TaskNumbersSeedsAndCommandsFollowTheGrid)
 {
-    SweepSpec spec;
-    ASSERT_EQ(ParseSweep(std::string(kGrid) + "islands = 2\n", "grid.txt", spec), "");
-    EXPECT_EQ(TaskCount(spec), 16);
+    SweepPlan plan;
+    ASSERT_EQ(ParseSweep(std::string(kGrid) + "islands = 2\n", "grid.txt", plan), "");
+    EXPECT_EQ(TaskCount(plan), 16);
     // The island counts fastest, then the replicate, then the last axis.
-    const SweepTask task = TaskOf(spec, 11);
+    const SweepTask task = TaskOf(plan, 11);
     EXPECT_EQ(task.island, 1);
     EXPECT_EQ(task.replicate, 1);
     EXPECT_EQ(task.group, 5);
     EXPECT_EQ(task.values, (std::vector<std::string>{"60", "300"}));
     EXPECT_EQ(task.folder, "0011-StartNumAnimals=60-PlantFoodMult=300-rep1-isl1");
-    EXPECT_EQ(GroupPondName(spec, task), "pond-0005.pnd");
+    EXPECT_EQ(GroupPondName(plan, task), "pond-0005.pnd");
     EXPECT_EQ(task.seed, TaskSeed(7, 11));
     EXPECT_NE(TaskSeed(7, 11), TaskSeed(7, 12));
     EXPECT_NE(TaskSeed(7, 11), TaskSeed(8, 11));
-    const std::vector<std::string> args = RunnerArguments(spec, task, "/opt/z/zoetropica-headless", "/runs/t");
+    const std::vector<std::string> args = RunnerArguments(plan, task, "/opt/z/zoetropica-headless", "/runs/t");
     std::string line;
     for (const std::string& arg : args)
         line += ShellQuote(arg) + " ";
