@@ -187,19 +187,37 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     };
     bool picked = false;
     std::vector<std::pair<int, int>> tried;
-    for (int attempt = 0; attempt < 15 && !picked; ++attempt) {
+    for (int attempt = 0; attempt < 25 && !picked; ++attempt) {
+        // A creature that stands still between two shots is still there when
+        // the click arrives, however slow the machine; the click goes to the
+        // middle of its dark pixels, not to the edge of a leg.
+        const Image before = Shot("looking");
+        Wait(400ms);
         const Image now = Shot("looking");
+        const auto still = [&](int x, int y) { return Dark(before.Get(x, y)) && Dark(now.Get(x, y)); };
+        // Creatures walk on, so a spot tried a few attempts ago may be tried again.
+        if (tried.size() > 4)
+            tried.erase(tried.begin());
         std::optional<std::pair<int, int>> spot;
         for (int y = kGround.y1 - 60; y > kGround.y0 + 40 && !spot; y -= 3)
             for (int x = kGround.x0 + 150; x < kGround.x1 - 10 && !spot; x += 3) {
                 const bool fresh = std::none_of(tried.begin(), tried.end(), [&](const auto& t) {
                     return std::abs(t.first - x) < 40 && std::abs(t.second - y) < 40;
                 });
-                if (fresh && Dark(now.Get(x, y)) && Count(now, {x - 3, y - 3, x + 4, y + 4}, Dark) >= 10)
-                    spot = {{x, y}};
+                if (!fresh || !still(x, y))
+                    continue;
+                int count = 0, sumX = 0, sumY = 0;
+                for (int v = y - 8; v <= y + 8; ++v)
+                    for (int u = x - 8; u <= x + 8; ++u)
+                        if (still(u, v))
+                            ++count, sumX += u, sumY += v;
+                if (count >= 10 && still(sumX / count, sumY / count))
+                    spot = {{sumX / count, sumY / count}};
             }
-        if (!spot)
-            break;
+        if (!spot) {
+            tried.clear();
+            continue;
+        }
         tried.push_back(*spot);
         input.ClickAt(spot->first, spot->second);
         // Something was picked when the panel starts to slide in; it names
