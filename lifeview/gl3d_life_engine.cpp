@@ -294,15 +294,10 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
 
 void GL3DLifeEngine::SetObjectPosition(int slot, double x, double y, double z)
 {
-    GL3DObject* object = ObjectAt(slot);
-    if (object == nullptr)
-        return;
-    object->SetPosition(0, x);
-    object->SetPosition(1, y);
-    object->SetPosition(2, z);
-    if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(object))
+    GL3DScene::SetObjectPosition(slot, x, y, z);
+    // The legs swing only; what the quadtree files an animal by stays as it is.
+    if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(ObjectAt(slot)))
         animal->AnimateWalk();
-    tree_->Update(slot);
 }
 
 void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
