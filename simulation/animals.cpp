@@ -12,7 +12,7 @@ AnimalsModule gAnimals;
 
 namespace {
 
-constexpr int32_t kPlacementAttempts = 10; // the tenth attempt gives up
+constexpr int32_t kAnimalPlacementAttempts = 10; // the tenth attempt gives up
 // Random places tried for one corpse before the world counts as full of them.
 constexpr int32_t kCorpseScatterAttempts = 1000;
 
@@ -62,7 +62,7 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
             a.x = x;
             a.y = y;
         }
-        if (attempt == kPlacementAttempts) {
+        if (attempt == kAnimalPlacementAttempts) {
             ListDelete(gAnimals.animalList, id);
             return -1;
         }

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kPlacementAttempts = 50; // the fiftieth candidate gives up
+constexpr int32_t kBlockPlacementAttempts = 50; // the fiftieth candidate gives up
 constexpr int32_t kTreesPerCluster = 50;
 // Chance per ten thousand placements that the walker jumps to a random point
 // while still inside the world. Off: ridges end only at the world's edge.
@@ -131,7 +131,7 @@ int32_t AddBlock()
             TreePlacement(block.x, block.y);
         else
             RockPlacement(block.x, block.y);
-        if (attempt == kPlacementAttempts) {
+        if (attempt == kBlockPlacementAttempts) {
             ListDelete(gBlocks.blockList, id);
             return 0;
         }

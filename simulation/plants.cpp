@@ -29,7 +29,7 @@ constexpr PlantTypeInfo kPlantTypes[] = {
 };
 
 constexpr int32_t kFarSeedSpread = 2000;
-constexpr int32_t kPlacementAttempts = 10; // the tenth attempt gives up
+constexpr int32_t kPlantPlacementAttempts = 10; // the tenth attempt gives up
 // Random positions tried for one energy source before the world counts as full.
 constexpr int32_t kEnergySourceAttempts = 10000;
 constexpr int32_t kMaxVisitsPerStep = kMaxPlants / 100 + 1;
@@ -196,7 +196,7 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
             p.x = x;
             p.y = y;
         }
-        if (attempt == kPlacementAttempts) {
+        if (attempt == kPlantPlacementAttempts) {
             ListDelete(gPlants.plantList, id);
             return 0;
         }

@@ -8,7 +8,7 @@ namespace datakit {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& why)
+bool BmpFail(std::string* error, const std::string& why)
 {
     if (error != nullptr)
         *error = "bmp: " + why;
@@ -29,7 +29,7 @@ std::vector<uint8_t> EncodeBmp(const Image& image, const BmpOptions& options, st
     const int bpp = options.bitsPerPixel;
     const bool paletted = bpp == 1 || bpp == 4 || bpp == 8;
     if (!paletted && bpp != 16 && bpp != 24 && bpp != 32) {
-        Fail(error, "unsupported depth " + std::to_string(bpp));
+        BmpFail(error, "unsupported depth " + std::to_string(bpp));
         return {};
     }
     const bool bitfields = options.bitfields && (bpp == 16 || bpp == 32);
@@ -40,7 +40,7 @@ std::vector<uint8_t> EncodeBmp(const Image& image, const BmpOptions& options, st
             for (int x = 0; x < image.width; ++x)
                 palette.emplace(Pack(image.Get(x, y)), 0);
         if (palette.size() > (1u << bpp)) {
-            Fail(error, std::to_string(palette.size()) + " colours do not fit " +
+            BmpFail(error, std::to_string(palette.size()) + " colours do not fit " +
                             std::to_string(bpp) + " bits");
             return {};
         }

@@ -36,7 +36,7 @@ void ExplicitAlphaBlock(uint8_t* dest, const uint8_t block[64])
     }
 }
 
-bool Fail(std::string* error, const std::string& why)
+bool DdsFail(std::string* error, const std::string& why)
 {
     if (error != nullptr)
         *error = "dds: " + why;
@@ -174,7 +174,7 @@ std::vector<uint8_t> EncodeDdsCubeMap(const std::array<Image, 6>& faces, DxtForm
             return {};
         if (face.width != faces[0].width || face.height != faces[0].height ||
             face.width != face.height) {
-            Fail(error, "cube-map faces must be square and of one size");
+            DdsFail(error, "cube-map faces must be square and of one size");
             return {};
         }
     }
