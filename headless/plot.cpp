@@ -7,9 +7,9 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -24,13 +24,39 @@ std::string GnuplotString(const std::string& text)
     return quoted + "'";
 }
 
+bool AllDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether `text` is "rep<digits>" or "rep<digits>-isl<digits>".
+bool IsReplicateTail(std::string_view text)
+{
+    if (text.substr(0, 3) != "rep")
+        return false;
+    text.remove_prefix(3);
+    const size_t island = text.find("-isl");
+    if (island == std::string_view::npos)
+        return AllDigits(text);
+    return AllDigits(text.substr(0, island)) && AllDigits(text.substr(island + 4));
+}
+
 // The group of a sweep's task folder: its name without the task number in
-// front and the replicate (and island) behind.
+// front ("0003-") and the replicate (and island) behind ("-rep1-isl0").
 std::string GroupOfTaskFolder(const std::string& folder)
 {
-    static const std::regex number(R"(^\d+-)");
-    static const std::regex replicate(R"((^|-)rep\d+(-isl\d+)?$)");
-    return std::regex_replace(std::regex_replace(folder, number, ""), replicate, "");
+    std::string_view name = folder;
+    const size_t dash = name.find('-');
+    if (dash != std::string_view::npos && AllDigits(name.substr(0, dash)))
+        name.remove_prefix(dash + 1);
+    for (size_t at = name.find("rep"); at != std::string_view::npos; at = name.find("rep", at + 1)) {
+        if ((at == 0 || name[at - 1] == '-') && IsReplicateTail(name.substr(at))) {
+            name = name.substr(0, at == 0 ? 0 : at - 1);
+            break;
+        }
+    }
+    return std::string(name);
 }
 
 } // namespace
