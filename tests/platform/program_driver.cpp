@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstring>
 #include <sys/wait.h>
@@ -109,7 +110,7 @@ std::optional<XWindowBox> FindWindow(Display* display, const std::string& title)
         int x = 0, y = 0;
         Window child = 0;
         XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child);
-        found = XWindowBox{x, y, attributes.width, attributes.height};
+        found = XWindowBox{x, y, attributes.width, attributes.height, children[i]};
     }
     if (children != nullptr)
         XFree(children);
@@ -121,6 +122,23 @@ std::optional<XWindowBox> FindWindow(Display* display, const std::string& title)
 int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
+}
+
+// Whether `window` is `top` or lies inside it.
+bool IsWithin(Display* display, Window window, Window top)
+{
+    while (window != top) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == 0 || parent == root)
+            return parent == top;
+        window = parent;
+    }
+    return true;
 }
 
 } // namespace
@@ -168,10 +186,25 @@ void XInputDriver::Sync()
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 
-void XInputDriver::KeyOnWindow(const XWindowBox& box, const char* keyName)
+void XInputDriver::PointAtAndWaitForKeyboard(const XWindowBox& box)
 {
     XTestFakeMotionEvent(display_, -1, box.CentreX(), box.CentreY(), CurrentTime);
     Sync();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display_, &focus, &revert);
+        if (focus == PointerRoot || IsWithin(display_, focus, box.window))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::fprintf(stderr, "program_driver: the keyboard never came to window 0x%lx\n", box.window);
+}
+
+void XInputDriver::KeyOnWindow(const XWindowBox& box, const char* keyName)
+{
+    PointAtAndWaitForKeyboard(box);
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     Sync();
@@ -182,8 +215,7 @@ void XInputDriver::KeyOnWindow(const XWindowBox& box, const char* keyName)
 void XInputDriver::HoldKeyOnWindow(const XWindowBox& box, const char* keyName,
                                    std::chrono::milliseconds hold)
 {
-    XTestFakeMotionEvent(display_, -1, box.CentreX(), box.CentreY(), CurrentTime);
-    Sync();
+    PointAtAndWaitForKeyboard(box);
     const KeyCode code = XKeysymToKeycode(display_, XStringToKeysym(keyName));
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XSync(display_, False);

@@ -37,6 +37,7 @@ private:
 
 struct XWindowBox {
     int x = 0, y = 0, width = 0, height = 0;
+    unsigned long window = 0; // the X window
     int CentreX() const { return x + width / 2; }
     int CentreY() const { return y + height / 2; }
 };
@@ -56,9 +57,10 @@ public:
     std::optional<XWindowBox> WaitForWindow(const std::string& title, std::chrono::milliseconds timeout);
     bool WindowExists(const std::string& title);
 
-    // Moves the pointer onto the window (which gives it the keyboard too, as
-    // the focus follows the pointer without a window manager) and presses and
-    // releases a key given by its X name ("Escape", "Return", "Down").
+    // Moves the pointer onto the window, waits until the keyboard is there
+    // (the window has the focus, or the focus follows the pointer) and
+    // presses and releases a key given by its X name ("Escape", "Return",
+    // "Down"). A key typed before that would go to another window.
     void KeyOnWindow(const XWindowBox& box, const char* keyName);
     // The same, keeping the key down for that long.
     void HoldKeyOnWindow(const XWindowBox& box, const char* keyName, std::chrono::milliseconds hold);
@@ -68,5 +70,6 @@ public:
 
 private:
     void Sync();
+    void PointAtAndWaitForKeyboard(const XWindowBox& box);
     struct _XDisplay* display_ = nullptr;
 };

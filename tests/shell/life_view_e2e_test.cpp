@@ -51,12 +51,23 @@ int Changed(const Image& a, const Image& b, const Box& box)
 }
 
 bool Red(const Rgba& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+
+// Pixels that are red in one shot and not in the other, in a box.
+int RedChanged(const Image& a, const Image& b, const Box& box)
+{
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            n += Red(a.Get(x, y)) != Red(b.Get(x, y)) ? 1 : 0;
+    return n;
+}
 bool Sand(const Rgba& p) { return p[0] > 150 && p[0] >= p[1] && p[1] > p[2] && p[0] - p[2] < 110; }
 bool Leafy(const Rgba& p) { return p[1] > p[0] + 15 && p[1] > p[2] + 15; }
 bool Glow(const Rgba& p) { return p[2] > p[0] + 25 && p[2] > 150; } // the fountains' blue sprites
 bool MapGreen(const Rgba& p) { return p[1] > 120 && p[0] < 40 && p[2] < 40; }
-// Creatures on the sand: dark, and not a plant's green.
-bool Dark(const Rgba& p) { return p[0] < 100 && p[1] < 80 && p[2] < 70 && p[1] <= p[0] + 5; }
+// Creatures on the sand: the ladybugs' red shells and the ants' red-brown
+// bodies; corpses and rocks are grey, plants green, the sand yellow.
+bool Creature(const Rgba& p) { return p[0] > 40 && p[0] * 5 > p[1] * 9 && p[0] * 5 > p[2] * 9; }
 bool MapOutline(const Rgba& p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; }
 bool White(const Rgba& p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; } // captions
 
@@ -180,27 +191,28 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     const Image menuOpen = WaitForShot("file-menu", changedFrom(shot, fileMenu, 500));
     EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
 
-    // A creature: something dark on the sand, the nearest first; its panel
-    // names it and gives four details (a rock's gives its name alone).
+    // A creature on the sand, the nearest first; its panel names it and
+    // gives four details (a rock's or a corpse's gives its name alone).
     const auto animalPanel = [](const Image& panel) {
         return Count(panel, kPanelName, Red) > 100 && Count(panel, kPanelDetails, Red) > 300;
     };
+    // Every spot is clicked once; once no untried spot is left, creatures
+    // have walked on and every spot may be tried again.
     bool picked = false;
     std::vector<std::pair<int, int>> tried;
     for (int attempt = 0; attempt < 25 && !picked; ++attempt) {
         // A creature that stands still between two shots is still there when
         // the click arrives, however slow the machine; the click goes to the
-        // middle of its dark pixels, not to the edge of a leg.
+        // middle of its coloured pixels, not to the edge of a leg. The
+        // information panel, right, is left out: the view shows through it.
         const Image before = Shot("looking");
         Wait(400ms);
         const Image now = Shot("looking");
-        const auto still = [&](int x, int y) { return Dark(before.Get(x, y)) && Dark(now.Get(x, y)); };
-        // Creatures walk on, so a spot tried a few attempts ago may be tried again.
-        if (tried.size() > 4)
-            tried.erase(tried.begin());
+        const auto still = [&](int x, int y) { return Creature(before.Get(x, y)) && Creature(now.Get(x, y)); };
+        const int right = std::min(kGround.x1, kPanelName.x0 - 20) - 10;
         std::optional<std::pair<int, int>> spot;
         for (int y = kGround.y1 - 60; y > kGround.y0 + 40 && !spot; y -= 3)
-            for (int x = kGround.x0 + 150; x < kGround.x1 - 10 && !spot; x += 3) {
+            for (int x = kGround.x0 + 150; x < right && !spot; x += 3) {
                 const bool fresh = std::none_of(tried.begin(), tried.end(), [&](const auto& t) {
                     return std::abs(t.first - x) < 40 && std::abs(t.second - y) < 40;
                 });
@@ -220,13 +232,18 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
         }
         tried.push_back(*spot);
         input.ClickAt(spot->first, spot->second);
-        // Something was picked when the panel starts to slide in; it names
-        // what once it is in.
+        // The click picked something when the panel's red text changes: it
+        // slides in, or names what was picked instead of what was. The panel
+        // is see-through, so only its red text is compared, and an earlier
+        // panel is never taken for this click's.
         const Box sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
-        const Image coming = WaitForShot("panel", [&](const Image& now) { return Count(now, sliding, Red) > 50; }, 10s);
-        if (Count(coming, sliding, Red) <= 50)
+        const auto redChanged = [&](const Image& shot) {
+            return RedChanged(now, shot, sliding) > 50;
+        };
+        const Image coming = WaitForShot("panel", redChanged, 10s);
+        if (!redChanged(coming))
             continue;
-        const Image in = WaitForShot("panel", [&](const Image& now) { return Count(now, kPanelName, Red) > 100; });
+        const Image in = WaitForShot("panel", [&](const Image& shot) { return Count(shot, kPanelName, Red) > 100; });
         picked = animalPanel(in);
     }
     EXPECT_TRUE(picked) << "no click on a creature showed its panel with its name and details";
