@@ -41,7 +41,7 @@ std::vector<uint8_t> EncodeBmp(const Image& image, const BmpOptions& options, st
                 palette.emplace(Pack(image.Get(x, y)), 0);
         if (palette.size() > (1u << bpp)) {
             BmpFail(error, std::to_string(palette.size()) + " colours do not fit " +
-                            std::to_string(bpp) + " bits");
+                               std::to_string(bpp) + " bits");
             return {};
         }
         uint32_t index = 0;
