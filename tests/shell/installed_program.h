@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
-        const Path dist = std::getenv("ZOE_DIST_DIR");
+        const char* distDir = std::getenv("ZOE_DIST_DIR");
+        ASSERT_NE(distDir, nullptr) << "ZOE_DIST_DIR names the installed tree (CTest sets it)";
+        const Path dist = distDir;
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dist)) {
             const std::string name = entry.path().filename().string();
             if (name != "DataDir" && name != "ErrorLog.txt" && name != "Vidmodo.txt")
