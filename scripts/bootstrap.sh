@@ -13,6 +13,8 @@ packages=(
   gnuplot-nox   # zoetropica-plot draws with gnuplot
   parallel      # GNU parallel runs the sweep's listed commands in its test
   clang libclang-rt-14-dev strace
+  python3-numpy python3-pandas python3-pytest   # the Python reader and its tests
+  slurm-wlm munge   # a one-node Slurm cluster for the job-array test
 )
 
 missing=()
