@@ -1,6 +1,8 @@
 // zoetropica-headless: runs a world without any window, at full speed, for
 // experiments, sweeps and benchmarks. See HeadlessUsage() for the interface.
 #include "data_path.h"
+#include "evolution_files.h"
+#include "genome_file.h"
 #include "param_text.h"
 #include "pond_file.h"
 #include "random.h"
@@ -53,6 +55,7 @@ struct RunState {
     bool started = false;
     bool finished = false;
     std::unique_ptr<RunFolder> folder; // with --out
+    std::unique_ptr<EvolutionFiles> evolution; // with --out
     Progress* progress = nullptr;
 } run;
 
@@ -132,7 +135,7 @@ uint32_t ClockSeed()
 void OnStatistics(const StatsSample& sample, int32_t session)
 {
     if (run.folder)
-        run.folder->AddStats(StatsCsvRow(sample, session, run.rounds + 1));
+        run.folder->AddStats(run.evolution->WithSpecies(StatsCsvRow(sample, session, run.rounds + 1)));
 }
 
 std::string Joined(const std::vector<std::string>& items)
@@ -207,6 +210,10 @@ int FinishRun(RunEnd end)
         }
         if (!run.folder->FinishStats()) {
             Fail("cannot write " + (dir / kStatsFile).string());
+            status = 2;
+        }
+        if (!run.evolution->Finish()) {
+            Fail("cannot write the evolution record in " + dir.string());
             status = 2;
         }
     }
@@ -317,6 +324,41 @@ std::string WriteDefaults(const WorldParams& params)
     return {};
 }
 
+// --export-animals: the genome file of the loaded world (`worldPath`) or of
+// the pond; the exit status.
+int ExportAnimals(const HeadlessOptions& options, const std::string& worldPath)
+{
+    std::string json;
+    if (!options.pond.empty()) {
+        const std::string problem = PondGenomesJson(options.pond, json);
+        if (!problem.empty())
+            return Fail("cannot export the animals of the pond " + options.pond + ": " + problem);
+    } else {
+        json = LivingGenomesJson(worldPath, nullptr);
+        World_Shutdown();
+    }
+    if (!WriteFileWhole(options.exportAnimals, json))
+        return Fail("cannot write " + options.exportAnimals);
+    return 0;
+}
+
+// --import-animals: "" or why the file was refused.
+std::string ImportAnimals(const std::string& path)
+{
+    std::string text;
+    if (!ReadFileWhole(path, text))
+        return "cannot read the genome file " + path;
+    GenomeImport imported;
+    const std::string problem = ImportGenomes(text, imported);
+    if (!problem.empty())
+        return "refused genome file " + path + ": " + problem;
+    std::printf("imported %d animals from %s", imported.placed, path.c_str());
+    if (imported.noRoom > 0)
+        std::printf(" (%d found no room and were left out)", imported.noRoom);
+    std::printf("\n");
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -331,8 +373,10 @@ int main(int argc, char** argv)
     }
     // Paths given on the command line are the caller's, not --dir's.
     std::error_code error;
-    if (!options.out.empty())
-        options.out = fs::absolute(options.out, error).string();
+    for (std::string* path :
+         {&options.out, &options.importAnimals, &options.exportAnimals, &options.pond})
+        if (!path->empty())
+            *path = fs::absolute(*path, error).string();
     for (ParamSource& source : options.paramSources)
         if (source.isFile)
             source.text = fs::absolute(source.text, error).string();
@@ -350,6 +394,8 @@ int main(int argc, char** argv)
     problem = ApplyParamSources(options.paramSources, params);
     if (!problem.empty())
         return Fail(problem);
+    if (!options.pond.empty())
+        return ExportAnimals(options, "");
     // Printing the parameters needs no data directory: without one there is
     // no start-up world, and the defaults stand.
     const bool printOnly = options.printParams || options.writeDefaults;
@@ -369,6 +415,8 @@ int main(int argc, char** argv)
             return Fail("cannot load world '" + name + "' from " +
                         DataFilePath(params.DataDirName, name, ".lif").string() + ": " +
                         World_LastLoadProblem());
+        if (loaded && !options.exportAnimals.empty())
+            return ExportAnimals(options, DataFilePath(params.DataDirName, name, ".lif").string());
         if (loaded) {
             params = World_Params().params;
             problem = DataDirProblem(params);
@@ -401,6 +449,12 @@ int main(int argc, char** argv)
         problem = run.folder->Prepare(options.out);
         if (!problem.empty())
             return Fail(problem);
+        // Started before a new world is made, so that its animals are
+        // recorded as they appear.
+        run.evolution = std::make_unique<EvolutionFiles>();
+        problem = run.evolution->Start(options.out, options.genomesEvery.value_or(0));
+        if (!problem.empty())
+            return Fail(problem);
     }
 
     std::signal(SIGINT, OnInterrupt);
@@ -410,11 +464,16 @@ int main(int argc, char** argv)
             World_Init(nullptr);
         World_New(&params);
     }
+    if (!options.importAnimals.empty()) {
+        problem = ImportAnimals(options.importAnimals);
+        if (!problem.empty())
+            return Fail(problem);
+    }
 
     if (run.folder) {
         const bool written = run.folder->Write(kParamsFile, FormatParamsText(World_Params().params)) &&
                              run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
-                             run.folder->StartStats(StatsCsvHeader());
+                             run.folder->StartStats(WithSpeciesColumn(StatsCsvHeader()));
         if (!written)
             return Fail("cannot write in the run folder '" + options.out + "'");
         World_SetStatsObserver(OnStatistics);
@@ -432,6 +491,8 @@ int main(int argc, char** argv)
         const WorldInfo info = World_Info();
         run.rounds += 1;
         run.animalRounds += info.animals;
+        if (run.evolution)
+            run.evolution->AfterRound(run.rounds);
         // A new world in the round: a session ended, or every animal died.
         const int32_t session = World_Params().SessionNumber;
         if (info.timestep == 0)

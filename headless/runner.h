@@ -10,6 +10,8 @@
 //                       [--seed S] [--save NAME] [--out DIR] [--quiet]
 //                       [--set NAME=VALUE]... [--params FILE]...
 //                       [--print-params] [--write-defaults]
+//                       [--genomes-every N] [--import-animals FILE]
+//   zoetropica-headless [--dir DIR] (--world NAME | --pond FILE) --export-animals FILE
 
 enum class HeadlessStart { AsProgram, New, Load };
 
@@ -28,6 +30,10 @@ struct HeadlessOptions {
     std::optional<uint32_t> seed;  // none: seeded from the clock
     std::string save;
     std::string out; // run folder, "" for none
+    std::optional<int64_t> genomesEvery; // with --out: a genome file every N rounds
+    std::string importAnimals;           // genome file whose animals join the world
+    std::string exportAnimals;           // genome file to write, then stop
+    std::string pond;                    // pond file to export from
     std::vector<ParamSource> paramSources;
     bool printParams = false;
     bool writeDefaults = false;
