@@ -29,11 +29,6 @@ bool PutInPlace(std::FILE*& file, bool failed, const std::filesystem::path& path
 
 } // namespace
 
-std::string WithSpeciesColumn(const std::string& header)
-{
-    return header.substr(0, header.size() - 1) + ",NumSpecies\n";
-}
-
 void EvolutionFiles::Growing::Add(std::string_view rows)
 {
     if (file != nullptr && std::fwrite(rows.data(), 1, rows.size(), file) != rows.size())
@@ -73,12 +68,12 @@ std::string EvolutionFiles::Start(const std::filesystem::path& dir, int64_t geno
     return {};
 }
 
-std::string EvolutionFiles::WithSpecies(const std::string& row)
+int32_t EvolutionFiles::Census()
 {
     const int32_t species = record_->Census();
     // Each census reaches the file with its statistics row.
     record_->Flush();
-    return row.substr(0, row.size() - 1) + "," + std::to_string(species) + "\n";
+    return species;
 }
 
 void EvolutionFiles::AfterRound(int64_t runRound)

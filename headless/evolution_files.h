@@ -11,15 +11,12 @@
 // "species.csv" grow under temporary names while the run goes on and are
 // renamed when it ends, after "animals.json" (the living at the end) is
 // written; with a genome period, "genomes/round-<run round>.json" every that
-// many rounds. The stats rows gain the census's species count.
+// many rounds.
 
 inline constexpr const char* kLineageFile = "lineage.csv";
 inline constexpr const char* kSpeciesFile = "species.csv";
 inline constexpr const char* kAnimalsFile = "animals.json";
 inline constexpr const char* kGenomesFolder = "genomes";
-
-// The statistics header with the species count as its last column.
-std::string WithSpeciesColumn(const std::string& header);
 
 class EvolutionFiles {
 public:
@@ -29,8 +26,8 @@ public:
     // Opens the growing files in `dir` (and the genome folder when
     // `genomesEvery` > 0) and starts the record: "" or why not.
     std::string Start(const std::filesystem::path& dir, int64_t genomesEvery);
-    // A statistics row (LF ended) with the species count of a census taken now.
-    std::string WithSpecies(const std::string& row);
+    // A species census of now, for a statistics row: the number of species.
+    int32_t Census();
     // After each round of the run: the genome file when one is due.
     void AfterRound(int64_t runRound);
     // Writes animals.json and the rows of the living and puts the files in

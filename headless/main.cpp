@@ -135,7 +135,8 @@ uint32_t ClockSeed()
 void OnStatistics(const StatsSample& sample, int32_t session)
 {
     if (run.folder)
-        run.folder->AddStats(run.evolution->WithSpecies(StatsCsvRow(sample, session, run.rounds + 1)));
+        run.folder->AddStats(
+            StatsCsvRow(sample, session, run.rounds + 1, run.evolution->Census()));
 }
 
 std::string Joined(const std::vector<std::string>& items)
@@ -473,7 +474,7 @@ int main(int argc, char** argv)
     if (run.folder) {
         const bool written = run.folder->Write(kParamsFile, FormatParamsText(World_Params().params)) &&
                              run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
-                             run.folder->StartStats(WithSpeciesColumn(StatsCsvHeader()));
+                             run.folder->StartStats(StatsCsvHeader());
         if (!written)
             return Fail("cannot write in the run folder '" + options.out + "'");
         World_SetStatsObserver(OnStatistics);

@@ -143,10 +143,11 @@ std::string StatsCsvHeader()
     std::string header = "session,round,run_round";
     while (names >> name)
         header += "," + name;
-    return header + "\n";
+    return header + ",NumSpecies\n";
 }
 
-std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound)
+std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
+                        int32_t species)
 {
     // The values are the log line's own text, so the two cannot differ.
     std::istringstream line(FormatStatsLine(sample));
@@ -156,7 +157,7 @@ std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runR
         std::to_string(session) + "," + std::to_string(sample.timestep) + "," + std::to_string(runRound);
     while (line >> value)
         row += "," + value;
-    return row + "\n";
+    return row + "," + std::to_string(species) + "\n";
 }
 
 const char* RunEndName(RunEnd end)

@@ -13,11 +13,13 @@
 
 // The CSV header: session, round (the world's real round number), run_round
 // (rounds since the run began, counting on across restarts), then the
-// statistics log's columns after its first, under the log's own names.
+// statistics log's columns after its first, under the log's own names, then
+// NumSpecies (the species census of the evolution record).
 std::string StatsCsvHeader();
 // One row, LF ended, holding exactly the values the statistics log line of
-// `sample` shows.
-std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound);
+// `sample` shows, then the number of species.
+std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
+                        int32_t species);
 
 // The cells of one CSV line (the tables here hold no quoted commas).
 std::vector<std::string> SplitCsvLine(const std::string& line);

@@ -544,10 +544,11 @@ std::string ParseGenomeJson(std::string_view text, GenomeFile& file)
                                    std::to_string(kMaxAnimals) + ")");
                 in.SetContext("animal " + std::to_string(i) + ": ");
                 file.animals.emplace_back();
-                return ReadAnimal(in, file.animals.back());
+                const bool read = ReadAnimal(in, file.animals.back());
+                in.SetContext("");
+                return read;
             });
         });
-    in.SetContext("");
     if (ok && !in.AtEnd())
         in.Fail("text follows the file's object");
     if (!in.Problem().empty()) {
