@@ -37,13 +37,20 @@ constexpr std::array<BodyField, 30> kBodyFields = {{
 }};
 static_assert(kBodyFields.size() * 4 == sizeof(Animal));
 
-// ---- Writing
+// ---- Writing (a run's end writes thousands of nets: no format strings)
 
-void Append(std::string& out, const char* format, auto... values)
+void AppendNumber(std::string& out, auto value)
 {
-    char text[64];
-    const int length = std::snprintf(text, sizeof text, format, values...);
-    out.append(text, static_cast<size_t>(length));
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// `key` is a quoted name with its colon, e.g. ", \"size\": ".
+void AppendField(std::string& out, std::string_view key, auto value)
+{
+    out += key;
+    AppendNumber(out, value);
 }
 
 void AppendString(std::string& out, std::string_view text)
@@ -55,7 +62,9 @@ void AppendString(std::string& out, std::string_view text)
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
-            Append(out, "\\u%04x", byte);
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
         } else {
             out += c;
         }
@@ -63,27 +72,37 @@ void AppendString(std::string& out, std::string_view text)
     out += '"';
 }
 
-// %.9g reads back to the same float; JSON has no numbers for the others, so
-// they are written as a string of their bits.
+// The shortest text that reads back to the same float; JSON has no numbers
+// for the others, so they are written as a string of their bits.
 void AppendFloat(std::string& out, float value)
 {
-    if (std::isfinite(value))
-        Append(out, "%.9g", static_cast<double>(value));
-    else
-        Append(out, "\"0x%08x\"", std::bit_cast<uint32_t>(value));
+    if (std::isfinite(value)) {
+        AppendNumber(out, value);
+        return;
+    }
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "\"0x%08x\"", std::bit_cast<uint32_t>(value));
+    out += bits;
 }
 
 void AppendNeuron(std::string& out, const Neuron& n)
 {
-    Append(out, "{\"connectionCount\": %u, \"bias\": ", n.connectionCount);
+    AppendField(out, "{\"connectionCount\": ", n.connectionCount);
+    out += ", \"bias\": ";
     AppendFloat(out, n.bias);
     out += ", \"connections\": [";
-    for (uint32_t k = 0; k < kMaxConnections; ++k)
-        Append(out, k == 0 ? "{\"source\": %u, \"weight\": %d}" : ", {\"source\": %u, \"weight\": %d}",
-               n.connections[k].sourceId, n.connections[k].weight);
-    Append(out, "], \"output\": %d, \"initialOutput\": %d", n.output, n.initialOutput);
-    Append(out, ", \"scale\": %u, \"period\": %u, \"counter\": %u, \"phase\": %u}", n.scale, n.period,
-           n.counter, n.phase);
+    for (uint32_t k = 0; k < kMaxConnections; ++k) {
+        AppendField(out, k == 0 ? "{\"source\": " : ", {\"source\": ", n.connections[k].sourceId);
+        AppendField(out, ", \"weight\": ", n.connections[k].weight);
+        out += '}';
+    }
+    AppendField(out, "], \"output\": ", int32_t{n.output});
+    AppendField(out, ", \"initialOutput\": ", int32_t{n.initialOutput});
+    AppendField(out, ", \"scale\": ", n.scale);
+    AppendField(out, ", \"period\": ", n.period);
+    AppendField(out, ", \"counter\": ", n.counter);
+    AppendField(out, ", \"phase\": ", n.phase);
+    out += '}';
 }
 
 void AppendAnimal(std::string& out, const GenomeAnimal& g)
@@ -92,17 +111,20 @@ void AppendAnimal(std::string& out, const GenomeAnimal& g)
     const NetRecord& net = g.stored.net;
     out += "    {\"id\": ";
     if (g.id >= 0)
-        Append(out, "%lld", static_cast<long long>(g.id));
+        AppendNumber(out, g.id);
     else
         out += "null";
     out += ",\n     \"body\": {";
-    for (size_t i = 0; i < kBodyFields.size(); ++i)
-        Append(out, i == 0 ? "\"%s\": %d" : ", \"%s\": %d", kBodyFields[i].name,
-               a.*kBodyFields[i].member);
+    for (size_t i = 0; i < kBodyFields.size(); ++i) {
+        out += i == 0 ? "\"" : ", \"";
+        out += kBodyFields[i].name;
+        AppendField(out, "\": ", a.*kBodyFields[i].member);
+    }
     out += "},\n     \"net\": {\"inputs\": [";
     for (int32_t i = 0; i < kNetInputs; ++i)
-        Append(out, i == 0 ? "%d" : ", %d", net.inputs[i]);
-    Append(out, "], \"hiddenCount\": %u,\n      \"outputNeurons\": [", net.hiddenCount);
+        AppendField(out, i == 0 ? "" : ", ", int32_t{net.inputs[i]});
+    AppendField(out, "], \"hiddenCount\": ", net.hiddenCount);
+    out += ",\n      \"outputNeurons\": [";
     for (int32_t i = 0; i < kNetOutputs; ++i) {
         out += i == 0 ? "\n       " : ",\n       ";
         AppendNeuron(out, net.outputNeurons[i]);
@@ -504,9 +526,12 @@ std::string FormatGenomeJson(const GenomeFile& file)
 {
     std::string out = "{\n  \"format\": ";
     AppendString(out, kGenomeFormat);
-    Append(out, ",\n  \"version\": %lld,\n  \"source\": ", static_cast<long long>(kGenomeVersion));
+    AppendField(out, ",\n  \"version\": ", kGenomeVersion);
+    out += ",\n  \"source\": ";
     AppendString(out, file.source);
-    Append(out, ",\n  \"session\": %d,\n  \"round\": %d,\n  \"animals\": [", file.session, file.round);
+    AppendField(out, ",\n  \"session\": ", file.session);
+    AppendField(out, ",\n  \"round\": ", file.round);
+    out += ",\n  \"animals\": [";
     for (size_t i = 0; i < file.animals.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
         AppendAnimal(out, file.animals[i]);
