@@ -1,5 +1,6 @@
 // zoetropica-plot: draws the statistics of runs (stats.csv files, run
 // folders or a sweep folder) as PNG pictures, with gnuplot.
+#include "build_info.h"
 #include "plot.h"
 #include "run_folder.h"
 
@@ -30,7 +31,8 @@ const char* const kUsage =
     "into pictures named after the point's parameter values.\n"
     "\n"
     "  -o DIR        write the pictures into DIR (default: the current folder)\n"
-    "  --size WxH    picture size in pixels (default 960x540)\n";
+    "  --size WxH    picture size in pixels (default 960x540)\n"
+    "  --version     the program's version and source commit\n";
 
 int Fail(const std::string& line)
 {
@@ -81,6 +83,9 @@ int main(int argc, char** argv)
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::fputs(VersionText("zoetropica-plot").c_str(), stdout);
             return 0;
         } else if (arg == "-o" || arg == "--out") {
             if (i + 1 >= argc)

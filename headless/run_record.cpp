@@ -25,6 +25,11 @@ std::string JsonString(std::string_view text)
     return out + "\"";
 }
 
+std::string JsonOrNull(const std::optional<std::string>& text)
+{
+    return text ? JsonString(*text) : std::string("null");
+}
+
 std::string Fixed(double value, int decimals)
 {
     char text[64];
@@ -210,6 +215,15 @@ std::string FormatSummaryJson(const RunSummary& s)
         {"pond_imports", std::to_string(s.pondImports)},
         {"seed", std::to_string(s.seed)},
         {"world", s.world.empty() ? std::string("null") : JsonString(s.world)},
+        {"version", JsonString(s.version)},
+        {"commit", JsonString(s.commit)},
+        {"command", JsonString(s.command)},
+        {"host", JsonString(s.host)},
+        {"started", JsonString(s.started)},
+        {"ended_at", JsonString(s.endedAt)},
+        {"params_digest", JsonString(s.paramsDigest)},
+        {"pond", JsonOrNull(s.pond)},
+        {"pond_digest", JsonOrNull(s.pondDigest)},
     };
     std::string text = "{\n";
     for (size_t i = 0; i < fields.size(); ++i)

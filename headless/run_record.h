@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,17 @@ struct RunSummary {
     int64_t pondImports = 0;
     uint32_t seed = 0;
     std::string world; // the final world's file in the run folder, "" if none
+    // Provenance: the program, the command, the machine and the times, and
+    // what the run read besides its seed.
+    std::string version;
+    std::string commit;
+    std::string command;
+    std::string host;
+    std::string started; // ISO 8601 UTC, when the program began
+    std::string endedAt; // ISO 8601 UTC, when the record was written
+    std::string paramsDigest; // SHA-256 of params.txt
+    std::optional<std::string> pond;       // its path, none when the run used no pond
+    std::optional<std::string> pondDigest; // SHA-256 of it at the start, none without a file
 };
 
 // The figures of the summary line, shared by the line and the JSON.

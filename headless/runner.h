@@ -10,6 +10,7 @@
 //                       [--seed S] [--save NAME] [--out DIR] [--quiet]
 //                       [--set NAME=VALUE]... [--params FILE]...
 //                       [--print-params] [--write-defaults]
+//                       [--no-pond | --pond-every N] [--version]
 
 enum class HeadlessStart { AsProgram, New, Load };
 
@@ -32,7 +33,10 @@ struct HeadlessOptions {
     bool printParams = false;
     bool writeDefaults = false;
     bool quiet = false;
+    bool noPond = false;
+    std::optional<int64_t> pondEvery; // an extra pond exchange every N rounds
     bool help = false;
+    bool version = false;
 };
 
 // Fills `out` from the arguments; returns an empty string, or the one line
@@ -42,6 +46,9 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
 
 // The --help text.
 const char* HeadlessUsage();
+
+// "1:02:03": hours, minutes and seconds, for progress lines.
+std::string ClockText(double seconds);
 
 // The last line of every run.
 std::string FormatSummary(int64_t rounds, double seconds, int64_t animalRounds);

@@ -34,6 +34,9 @@ struct WorldState {
     CreatureInfo selection;
     std::string lastLoadProblem;
     StatsObserver statsObserver = nullptr;
+    // Off for a run told to use no pond: the world then neither imports nor
+    // exports, whatever its parameters say.
+    bool pondUsed = true;
 };
 
 WorldState gWorld;
@@ -54,6 +57,25 @@ WorldParams& Params()
 std::filesystem::path PondPath()
 {
     return DataFilePath(Params().DataDirName, Params().PondName, ".pnd");
+}
+
+bool ImportsAnimals()
+{
+    return gWorld.pondUsed && Params().ImportAnimals == 1;
+}
+
+// One animal in (from the pond, or a new one at random, one chance in two
+// each) and one out to the pond, as the parameters ask.
+void ExchangeWithPond()
+{
+    if (ImportsAnimals()) {
+        if (RandomUpTo(1) == 0)
+            ImportAnimal(PondPath());
+        else
+            NewRandomAnimal();
+    }
+    if (gWorld.pondUsed && Params().ExportAnimals == 1)
+        ExportAnimal(PondPath());
 }
 
 // Reports are thinned out so that a callback that paints a window is not
@@ -199,7 +221,7 @@ void World_Create()
     }
     for (int32_t i = 0; i < p.StartNumAnimals && !World_Interrupted(); ++i) {
         ReportEvery("Placing animals", i, p.StartNumAnimals);
-        if (p.ImportAnimals == 1 && RandomUpTo(9) == 0)
+        if (ImportsAnimals() && RandomUpTo(9) == 0)
             ImportAnimal(PondPath());
         else
             NewRandomAnimal();
@@ -340,16 +362,8 @@ void World_Step()
             World_Free();
             World_Create();
         }
-        if (h.Timestep % 100000 == 0) {
-            if (p.ImportAnimals == 1) {
-                if (RandomUpTo(1) == 0)
-                    ImportAnimal(PondPath());
-                else
-                    NewRandomAnimal();
-            }
-            if (p.ExportAnimals == 1)
-                ExportAnimal(PondPath());
-        }
+        if (h.Timestep % 100000 == 0)
+            ExchangeWithPond();
     }
 
     AnimalStep();
@@ -392,6 +406,17 @@ void World_UpdateInfo()
         return;
     }
     GraphicsSetSelection(&gWorld.selection);
+}
+
+void World_UsePond(bool used)
+{
+    gWorld.pondUsed = used;
+}
+
+void World_ExchangeWithPond()
+{
+    if (gWorld.exists && Params().StartNumAnimals != 0)
+        ExchangeWithPond();
 }
 
 void World_SetStatsObserver(StatsObserver observer)

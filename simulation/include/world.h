@@ -54,6 +54,15 @@ struct WorldInfo {
 };
 WorldInfo World_Info();
 
+// false: the world neither imports animals from its pond nor exports to it,
+// as if ImportAnimals and ExportAnimals were 0 (its parameters stay as they
+// are), so its results depend on nothing outside the run. true by default.
+void World_UsePond(bool used);
+// The pond exchange of every 100000th round, between two rounds: for runs
+// whose worlds exchange more often than the round does by itself. Nothing
+// happens in a world made without animals.
+void World_ExchangeWithPond();
+
 // Receives every statistics line as the log writes it, with the session it
 // belongs to. While the log is off the same figures are taken at the same
 // point of every 1000th round, in a way that leaves the run exactly as it

@@ -1,8 +1,10 @@
 // The headless runner as scripts use it: a real process in a folder of its own.
+#include "build_info.h"
 #include "byte_codec.h"
 #include "headless_process.h"
 #include "param_text.h"
 #include "run_record.h"
+#include "sha256.h"
 #include "temp_dir.h"
 #include "world_params.h"
 
@@ -332,6 +334,81 @@ TEST_F(HeadlessRunTest, SummaryTellsHowTheRunEnded)
     ByteReader slots{reinterpret_cast<const uint8_t*>(pond.data())};
     EXPECT_EQ(std::to_string(slots.I32()), s["pond_exports"]);
     EXPECT_NE(run.output.find(std::to_string(extinctions) + " extinction restarts"), std::string::npos);
+}
+
+TEST_F(HeadlessRunTest, TheRecordSaysWhatRanWhereWhenAndWhichPondItFound)
+{
+    MakeFolder(".", false, 0, 0);
+    WriteFileBytes("DataDir/DefaultPond.pnd", std::string(4, '\0')); // an empty pond
+    const std::string arguments = "--new --rounds 200 --seed 4 --out 'run one' --quiet";
+    const ProcessResult run = RunHeadless(arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::map<std::string, std::string> s = Summary("run one");
+    EXPECT_EQ(s["version"], BuildVersion());
+    EXPECT_EQ(s["commit"], BuildCommit());
+    EXPECT_EQ(s["command"], std::string(ZOE_HEADLESS) + " " + arguments);
+    EXPECT_FALSE(s["host"].empty());
+    const std::regex utc(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+    EXPECT_TRUE(std::regex_match(s["started"], utc)) << s["started"];
+    EXPECT_TRUE(std::regex_match(s["ended_at"], utc)) << s["ended_at"];
+    EXPECT_LE(s["started"], s["ended_at"]);
+    EXPECT_EQ(s["params_digest"], Sha256Hex(ReadFileBytes("run one/params.txt")));
+    EXPECT_EQ(s["pond"], (Dir() / "DataDir/DefaultPond.pnd").string());
+    EXPECT_EQ(s["pond_digest"], Sha256Hex(std::string(4, '\0'))) << "the pond as the run found it";
+
+    // No pond file yet: its path, no digest.
+    std::filesystem::remove("DataDir/DefaultPond.pnd");
+    ASSERT_EQ(RunHeadless("--new --rounds 10 --seed 4 --out fresh --quiet").status, 0);
+    s = Summary("fresh");
+    EXPECT_EQ(s["pond"], (Dir() / "DataDir/DefaultPond.pnd").string());
+    EXPECT_EQ(s["pond_digest"], "null");
+}
+
+TEST_F(HeadlessRunTest, WithoutAPondASeededRunIsTheSameWhateverPondIsInstalled)
+{
+    // Worlds that die out again and again import and export at every restart.
+    const std::string dying = " --set StartNumPlants=0 --set NumEnergySources=0 --set PlantHeadStart=0 "
+                              "--set LeaveCorpses=0 --set StartNumCorpses=0 --set StartNumAnimals=10 "
+                              "--set WorldSizeY=500 --set WorldSizeX=500 --rounds 30000 --seed 8 --quiet";
+    std::filesystem::create_directories("full/DataDir");
+    std::filesystem::create_directories("none/DataDir");
+    ASSERT_EQ(RunHeadless("--dir full" + dying).status, 0); // fills full's pond
+    ASSERT_GT(ReadFileBytes("full/DataDir/DefaultPond.pnd").size(), 4u);
+    const std::string pond = ReadFileBytes("full/DataDir/DefaultPond.pnd");
+    for (const char* folder : {"full", "none"}) {
+        const ProcessResult run = RunHeadless(std::string("--dir ") + folder + dying + " --no-pond --out " +
+                                              folder + "/run");
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::map<std::string, std::string> s = Summary(std::string(folder) + "/run");
+        EXPECT_EQ(s["pond"], "null");
+        EXPECT_EQ(s["pond_digest"], "null");
+        EXPECT_EQ(s["pond_imports"], "0");
+        EXPECT_EQ(s["pond_exports"], "0");
+        EXPECT_NE(s["extinction_restarts"], "0");
+    }
+    EXPECT_TRUE(ReadFileBytes("full/run/world.lif") == ReadFileBytes("none/run/world.lif"));
+    EXPECT_TRUE(ReadFileBytes("full/run/stats.csv") == ReadFileBytes("none/run/stats.csv"));
+    EXPECT_TRUE(ReadFileBytes("full/DataDir/DefaultPond.pnd") == pond) << "the pond is not touched";
+    EXPECT_FALSE(std::filesystem::exists("none/DataDir/DefaultPond.pnd"));
+    EXPECT_EQ(RunHeadless("--no-pond --pond-every 10").output,
+              "zoetropica-headless: --no-pond and --pond-every exclude each other\n");
+}
+
+TEST_F(HeadlessRunTest, AWorldBeyondTheAddressSpaceLimitIsRefusedWithTheFigures)
+{
+    MakeFolder(".", false, 0, 0);
+    // A child under a limit of 600 MB of address space (ulimit -v counts kB).
+    const std::string limited = "ulimit -v 600000 && exec " + std::string(ZOE_HEADLESS);
+    ProcessResult run = RunCommand(limited + " --set WorldSizeX=30000 --set WorldSizeY=30000 --rounds 1 --quiet");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(
+                    "zoetropica-headless: a world of 30000 x 30000 units needs 885 MB of memory, more "
+                    "than the \\d+ MB the address-space limit \\(ulimit -v\\) leaves\n")))
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists("ErrorLog.txt")) << "refused before any world was built";
+    // A world that fits runs as before under the same limit.
+    run = RunCommand(limited + " --rounds 10 --quiet");
+    EXPECT_EQ(run.status, 0) << run.output;
 }
 
 TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
