@@ -16,8 +16,8 @@ TEST(BuildInfoTest, EveryProgramTellsItsVersionAndCommit)
 {
     const std::pair<const char*, const char*> programs[] = {
         {ZOE_HEADLESS, "zoetropica-headless"}, {ZOE_SWEEP, "zoetropica-sweep"},
-        {ZOE_PLOT, "zoetropica-plot"},         {ZOE_ZOETROPICA, "Zoetropica"},
-        {ZOE_VIDMODO, "Vidmodo"}};
+        {ZOE_PLOT, "zoetropica-plot"},         {ZOE_LINEAGE, "zoetropica-lineage"},
+        {ZOE_ZOETROPICA, "Zoetropica"},        {ZOE_VIDMODO, "Vidmodo"}};
     const std::string expected = std::string(BuildVersion()) + " (commit " + BuildCommit() + ")\n";
     EXPECT_TRUE(std::regex_match(expected, std::regex(R"(\d+\.\d+\.\d+ \(commit ([0-9a-f]{40}(-dirty)?|unknown)\)\n)")))
         << expected;
