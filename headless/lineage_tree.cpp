@@ -76,6 +76,21 @@ public:
         return {};
     }
 
+    // A number of at least 0 in the cell, or NaN for an empty one; "" or
+    // why not.
+    std::string Decimal(size_t column, const char* name, double& value) const
+    {
+        const std::string_view cell = cells_[column];
+        if (cell.empty()) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return {};
+        }
+        const auto result = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+        if (result.ec != std::errc() || result.ptr != cell.data() + cell.size() || !(value >= 0))
+            return Where() + name + " '" + std::string(cell) + "' is not a number of at least 0";
+        return {};
+    }
+
     int LineNumber() const { return line_; }
     std::string Where() const { return At(line_); }
     std::string At(int line) const { return file_ + ":" + std::to_string(line) + ": "; }
@@ -230,12 +245,15 @@ std::vector<int32_t> AliveRows(const Lineage& lineage)
 }
 
 std::string ParseSpecies(const std::string& text, const std::string& fileName,
-                         std::vector<SpeciesSpan>& species)
+                         std::vector<SpeciesSpan>& species, std::vector<SpeciesCount>* counts)
 {
     species.clear();
+    if (counts != nullptr)
+        counts->clear();
     CsvCursor csv(text, fileName);
     std::vector<size_t> at;
-    std::string problem = csv.Header({"run_round", "species", "parent_species"}, at);
+    std::string problem =
+        csv.Header({"run_round", "species", "parent_species", "size", "mean_generation"}, at);
     if (!problem.empty())
         return problem;
     std::map<int64_t, SpeciesSpan> spans;
@@ -249,8 +267,16 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
             problem = csv.Number(at[1], "species", false, id);
         if (problem.empty())
             problem = csv.Number(at[2], "parent_species", true, parent);
+        int64_t size = 0;
+        if (problem.empty())
+            problem = csv.Number(at[3], "size", false, size);
+        double meanGeneration = std::numeric_limits<double>::quiet_NaN();
+        if (problem.empty())
+            problem = csv.Decimal(at[4], "mean_generation", meanGeneration);
         if (!problem.empty())
             return problem;
+        if (counts != nullptr)
+            counts->push_back({round, id, size, meanGeneration});
         const auto [entry, fresh] = spans.emplace(id, SpeciesSpan{id, parent, round, round});
         if (fresh) {
             firstLine[id] = csv.LineNumber();
@@ -297,11 +323,12 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
     return {};
 }
 
-std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species)
+std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species,
+                        std::vector<SpeciesCount>* counts)
 {
     std::string text;
     const std::string problem = ReadWhole(path, text);
-    return problem.empty() ? ParseSpecies(text, path.string(), species) : problem;
+    return problem.empty() ? ParseSpecies(text, path.string(), species, counts) : problem;
 }
 
 namespace {
