@@ -339,6 +339,17 @@ int32_t AddNode(TimedTree& tree, std::string label, int64_t time)
     return static_cast<int32_t>(tree.nodes.size() - 1);
 }
 
+// 1 for the chosen and their ancestors, each climbed once.
+std::vector<uint8_t> OnTheLine(const Lineage& lineage, const std::vector<int32_t>& chosen)
+{
+    std::vector<uint8_t> onLine(lineage.Size(), 0);
+    for (const int32_t row : chosen)
+        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
+             at = lineage.parent[static_cast<size_t>(at)])
+            onLine[static_cast<size_t>(at)] = 1;
+    return onLine;
+}
+
 // One tree of several tops: an unlabelled root at run round 0 when there
 // are more than one.
 void SetRoot(TimedTree& tree, const std::vector<int32_t>& tops)
@@ -356,14 +367,10 @@ void SetRoot(TimedTree& tree, const std::vector<int32_t>& tops)
 TimedTree AncestryTree(const Lineage& lineage, const std::vector<int32_t>& chosen)
 {
     const size_t n = lineage.Size();
-    std::vector<uint8_t> isChosen(n, 0), onLine(n, 0);
+    std::vector<uint8_t> isChosen(n, 0);
     for (const int32_t row : chosen)
         isChosen[static_cast<size_t>(row)] = 1;
-    // The chosen and their ancestors, each climbed once.
-    for (const int32_t row : chosen)
-        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
-             at = lineage.parent[static_cast<size_t>(at)])
-            onLine[static_cast<size_t>(at)] = 1;
+    const std::vector<uint8_t> onLine = OnTheLine(lineage, chosen);
     std::vector<int32_t> childrenOnLine(n, 0);
     for (size_t i = 0; i < n; ++i)
         if (onLine[i] && lineage.parent[i] != -1)
@@ -484,11 +491,7 @@ std::vector<std::pair<int64_t, int64_t>> LineagesThroughTime(const Lineage& line
 {
     const size_t n = lineage.Size();
     constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
-    std::vector<uint8_t> onLine(n, 0);
-    for (const int32_t row : chosen)
-        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
-             at = lineage.parent[static_cast<size_t>(at)])
-            onLine[static_cast<size_t>(at)] = 1;
+    const std::vector<uint8_t> onLine = OnTheLine(lineage, chosen);
     // Each ancestor lives on as a lineage until its last child on the line is
     // born; a chosen animal to the end.
     std::vector<int64_t> until(n, -1);

@@ -85,16 +85,23 @@ struct Drawing {
     int width = 960, height = 540;
 };
 
-// Writes a script, runs gnuplot on it and puts the picture in place; "" or
-// why not.
+// The name gnuplot draws a picture under until it is whole.
+fs::path PartOf(const fs::path& png)
+{
+    fs::path part = png;
+    part += ".part";
+    return part;
+}
+
+// Writes a script (drawing into PartOf(png)), runs gnuplot on it and puts the
+// picture in place; "" or why not.
 std::string Draw(const Drawing& drawing, const std::string& script, const fs::path& png)
 {
     const fs::path scriptPath = drawing.outDir / (drawing.scratch + ".gp");
     if (!WriteFileWhole(scriptPath, script))
         return "cannot write " + scriptPath.string();
     std::string problem = RunGnuplot(scriptPath);
-    fs::path part = png;
-    part += ".part";
+    const fs::path part = PartOf(png);
     std::error_code error;
     if (problem.empty()) {
         fs::rename(part, png, error);
@@ -106,13 +113,6 @@ std::string Draw(const Drawing& drawing, const std::string& script, const fs::pa
     fs::remove(part, error);
     fs::remove(scriptPath, error);
     return problem;
-}
-
-fs::path PartOf(const fs::path& png)
-{
-    fs::path part = png;
-    part += ".part";
-    return part;
 }
 
 // The group's tables, each with the mean generation of the species.csv
