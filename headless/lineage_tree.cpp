@@ -76,6 +76,21 @@ public:
         return {};
     }
 
+    // A number of at least 0 in the cell, or NaN for an empty one; "" or
+    // why not.
+    std::string Decimal(size_t column, const char* name, double& value) const
+    {
+        const std::string_view cell = cells_[column];
+        if (cell.empty()) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return {};
+        }
+        const auto result = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+        if (result.ec != std::errc() || result.ptr != cell.data() + cell.size() || !(value >= 0))
+            return Where() + name + " '" + std::string(cell) + "' is not a number of at least 0";
+        return {};
+    }
+
     int LineNumber() const { return line_; }
     std::string Where() const { return At(line_); }
     std::string At(int line) const { return file_ + ":" + std::to_string(line) + ": "; }
@@ -230,12 +245,15 @@ std::vector<int32_t> AliveRows(const Lineage& lineage)
 }
 
 std::string ParseSpecies(const std::string& text, const std::string& fileName,
-                         std::vector<SpeciesSpan>& species)
+                         std::vector<SpeciesSpan>& species, std::vector<SpeciesCount>* counts)
 {
     species.clear();
+    if (counts != nullptr)
+        counts->clear();
     CsvCursor csv(text, fileName);
     std::vector<size_t> at;
-    std::string problem = csv.Header({"run_round", "species", "parent_species"}, at);
+    std::string problem =
+        csv.Header({"run_round", "species", "parent_species", "size", "mean_generation"}, at);
     if (!problem.empty())
         return problem;
     std::map<int64_t, SpeciesSpan> spans;
@@ -249,8 +267,16 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
             problem = csv.Number(at[1], "species", false, id);
         if (problem.empty())
             problem = csv.Number(at[2], "parent_species", true, parent);
+        int64_t size = 0;
+        if (problem.empty())
+            problem = csv.Number(at[3], "size", false, size);
+        double meanGeneration = std::numeric_limits<double>::quiet_NaN();
+        if (problem.empty())
+            problem = csv.Decimal(at[4], "mean_generation", meanGeneration);
         if (!problem.empty())
             return problem;
+        if (counts != nullptr)
+            counts->push_back({round, id, size, meanGeneration});
         const auto [entry, fresh] = spans.emplace(id, SpeciesSpan{id, parent, round, round});
         if (fresh) {
             firstLine[id] = csv.LineNumber();
@@ -297,11 +323,12 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
     return {};
 }
 
-std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species)
+std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species,
+                        std::vector<SpeciesCount>* counts)
 {
     std::string text;
     const std::string problem = ReadWhole(path, text);
-    return problem.empty() ? ParseSpecies(text, path.string(), species) : problem;
+    return problem.empty() ? ParseSpecies(text, path.string(), species, counts) : problem;
 }
 
 namespace {
@@ -310,6 +337,17 @@ int32_t AddNode(TimedTree& tree, std::string label, int64_t time)
 {
     tree.nodes.push_back(TimedTree::Node{std::move(label), time, {}});
     return static_cast<int32_t>(tree.nodes.size() - 1);
+}
+
+// 1 for the chosen and their ancestors, each climbed once.
+std::vector<uint8_t> OnTheLine(const Lineage& lineage, const std::vector<int32_t>& chosen)
+{
+    std::vector<uint8_t> onLine(lineage.Size(), 0);
+    for (const int32_t row : chosen)
+        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
+             at = lineage.parent[static_cast<size_t>(at)])
+            onLine[static_cast<size_t>(at)] = 1;
+    return onLine;
 }
 
 // One tree of several tops: an unlabelled root at run round 0 when there
@@ -329,14 +367,10 @@ void SetRoot(TimedTree& tree, const std::vector<int32_t>& tops)
 TimedTree AncestryTree(const Lineage& lineage, const std::vector<int32_t>& chosen)
 {
     const size_t n = lineage.Size();
-    std::vector<uint8_t> isChosen(n, 0), onLine(n, 0);
+    std::vector<uint8_t> isChosen(n, 0);
     for (const int32_t row : chosen)
         isChosen[static_cast<size_t>(row)] = 1;
-    // The chosen and their ancestors, each climbed once.
-    for (const int32_t row : chosen)
-        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
-             at = lineage.parent[static_cast<size_t>(at)])
-            onLine[static_cast<size_t>(at)] = 1;
+    const std::vector<uint8_t> onLine = OnTheLine(lineage, chosen);
     std::vector<int32_t> childrenOnLine(n, 0);
     for (size_t i = 0; i < n; ++i)
         if (onLine[i] && lineage.parent[i] != -1)
@@ -457,11 +491,7 @@ std::vector<std::pair<int64_t, int64_t>> LineagesThroughTime(const Lineage& line
 {
     const size_t n = lineage.Size();
     constexpr int64_t kForever = std::numeric_limits<int64_t>::max();
-    std::vector<uint8_t> onLine(n, 0);
-    for (const int32_t row : chosen)
-        for (int32_t at = row; at != -1 && !onLine[static_cast<size_t>(at)];
-             at = lineage.parent[static_cast<size_t>(at)])
-            onLine[static_cast<size_t>(at)] = 1;
+    const std::vector<uint8_t> onLine = OnTheLine(lineage, chosen);
     // Each ancestor lives on as a lineage until its last child on the line is
     // born; a chosen animal to the end.
     std::vector<int64_t> until(n, -1);

@@ -42,11 +42,21 @@ struct SpeciesSpan {
     int64_t first;
     int64_t last;
 };
+// One species at one census: a row of species.csv.
+struct SpeciesCount {
+    int64_t runRound;
+    int64_t species;
+    int64_t size;
+    double meanGeneration; // NaN when the cell is empty
+};
 // "" or "FILE:LINE: why"; the spans ordered by species id, every parent
-// among them and counted no later than its daughter.
+// among them and counted no later than its daughter. `counts`, when given,
+// receives the rows.
 std::string ParseSpecies(const std::string& text, const std::string& fileName,
-                         std::vector<SpeciesSpan>& species);
-std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species);
+                         std::vector<SpeciesSpan>& species,
+                         std::vector<SpeciesCount>* counts = nullptr);
+std::string ReadSpecies(const std::filesystem::path& path, std::vector<SpeciesSpan>& species,
+                        std::vector<SpeciesCount>* counts = nullptr);
 
 // A rooted tree with a time on every node; a branch's length is its lower
 // end's time minus its upper end's.
