@@ -457,6 +457,8 @@ int main(int argc, char** argv)
                              run.folder->StartStats(StatsCsvHeader());
         if (!written)
             return Fail("cannot write in the run folder '" + options.out + "'");
+        // The first row is the starting state, run round 0.
+        run.folder->AddStats(StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0));
         World_SetStatsObserver(OnStatistics);
     }
 

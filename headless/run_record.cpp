@@ -130,11 +130,14 @@ struct JsonReader {
 
 std::vector<std::string> SplitCsvLine(const std::string& line)
 {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ','))
-        cells.push_back(cell);
+    // Every comma ends a cell, so an empty last cell counts too.
+    std::vector<std::string> cells(1);
+    for (const char c : line) {
+        if (c == ',')
+            cells.emplace_back();
+        else
+            cells.back() += c;
+    }
     return cells;
 }
 
@@ -153,14 +156,19 @@ std::string StatsCsvHeader()
 
 std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound)
 {
-    // The values are the log line's own text, so the two cannot differ.
-    std::istringstream line(FormatStatsLine(sample));
-    std::string value;
-    line >> value;
+    // The log's own values and precision; an empty cell where it has none.
     std::string row =
         std::to_string(session) + "," + std::to_string(sample.timestep) + "," + std::to_string(runRound);
-    while (line >> value)
-        row += "," + value;
+    for (const StatsCell& cell : StatsCells(sample)) {
+        row += ",";
+        if (cell.whole) {
+            row += std::to_string(cell.count);
+        } else if (cell.known) {
+            char figure[64];
+            std::snprintf(figure, sizeof figure, "%.4f", static_cast<double>(cell.figure));
+            row += figure;
+        }
+    }
     return row + "\n";
 }
 

@@ -16,11 +16,13 @@
 // (rounds since the run began, counting on across restarts), then the
 // statistics log's columns after its first, under the log's own names.
 std::string StatsCsvHeader();
-// One row, LF ended, holding exactly the values the statistics log line of
-// `sample` shows.
+// One row, LF ended, holding the values the statistics log line of `sample`
+// shows, with the log's precision; a cell is empty where the log shows "no
+// value" or a figure made from one (StatsCells).
 std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound);
 
-// The cells of one CSV line (the tables here hold no quoted commas).
+// The cells of one CSV line (the tables here hold no quoted commas); "" is
+// one empty cell.
 std::vector<std::string> SplitCsvLine(const std::string& line);
 
 // Why a run ended.

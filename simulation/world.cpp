@@ -34,6 +34,9 @@ struct WorldState {
     CreatureInfo selection;
     std::string lastLoadProblem;
     StatsObserver statsObserver = nullptr;
+    // Rounds since the watched run began: with the log off the observer is
+    // called every 1000th of them, whatever restarts the world had.
+    int64_t roundsWatched = 0;
     // Off for a run told to use no pond: the world then neither imports nor
     // exports, whatever its parameters say.
     bool pondUsed = true;
@@ -103,12 +106,14 @@ void CreatePopulations()
     AnimalsInit(&animalParams);
 }
 
-StatsSample TakeStatistics()
+// The figures of a log line; `newPeriod` starts the next period of the
+// figures about the animals that died.
+StatsSample TakeStatistics(bool newPeriod)
 {
     StatsSample s{};
     s.timestep = Header().Timestep;
-    RoundStatistics(s.energySpent, s.energyGained, s.lifeSpan, s.births, s.deaths,
-                    s.speciesDiversity);
+    (newPeriod ? RoundStatistics : PeriodStatisticsSoFar)(s.energySpent, s.energyGained, s.lifeSpan,
+                                                          s.births, s.deaths, s.speciesDiversity);
     PopulationByDiet(s.herbivores, s.carnivores, s.omnivores);
     s.plants = PlantCount();
     s.plantBiomass = PlantBiomass();
@@ -118,7 +123,7 @@ StatsSample TakeStatistics()
 
 void WriteStatsLine()
 {
-    const StatsSample s = TakeStatistics();
+    const StatsSample s = TakeStatistics(true);
     if (gWorld.statsObserver != nullptr)
         gWorld.statsObserver(s, Header().SessionNumber);
     if (gWorld.statsLog == nullptr)
@@ -127,19 +132,19 @@ void WriteStatsLine()
     std::fflush(gWorld.statsLog);
 }
 
-// The figures of a log line for a watcher while the log is off. Counting the
-// plant biomass walks the plant list, whose walk position the plant step
-// resumes from; it is put back, so that watching changes nothing. (The
-// period figures it starts anew are read by nothing else.)
-void ObserveStatistics()
+// The figures of a log line for a watcher. Counting the plant biomass walks
+// the plant list, whose walk position the plant step resumes from; it is
+// put back, so that watching changes nothing. (A new period is started only
+// while the log is off, whose period figures nothing else reads.)
+StatsSample WatchedStatistics(bool newPeriod)
 {
     List& plants = PlantList();
     const uint32_t cursor = plants.iterCursor;
     const uint32_t returned = plants.iterReturned;
-    const StatsSample s = TakeStatistics();
+    const StatsSample s = TakeStatistics(newPeriod);
     plants.iterCursor = cursor;
     plants.iterReturned = returned;
-    gWorld.statsObserver(s, Header().SessionNumber);
+    return s;
 }
 
 int32_t LivingAnimals()
@@ -342,8 +347,8 @@ void World_Step()
             EndSession();
         if (h.Timestep % 1000 == 0)
             WriteStatsLine();
-    } else if (gWorld.statsObserver != nullptr && h.Timestep % 1000 == 0) {
-        ObserveStatistics();
+    } else if (gWorld.statsObserver != nullptr && ++gWorld.roundsWatched % 1000 == 0) {
+        gWorld.statsObserver(WatchedStatistics(true), h.SessionNumber);
     }
 
     if (h.PlantGrowCounter == p.PlantGrowPeriod) {
@@ -419,9 +424,15 @@ void World_ExchangeWithPond()
         ExchangeWithPond();
 }
 
-void World_SetStatsObserver(StatsObserver observer)
+void World_SetStatsObserver(StatsObserver observer, int64_t roundsDone)
 {
     gWorld.statsObserver = observer;
+    gWorld.roundsWatched = roundsDone;
+}
+
+StatsSample World_StatisticsNow()
+{
+    return WatchedStatistics(false);
 }
 
 WorldInfo World_Info()
