@@ -257,7 +257,7 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
     if (!problem.empty())
         return problem;
     std::map<int64_t, SpeciesSpan> spans;
-    std::map<int64_t, int> firstLine;
+    std::map<int64_t, int> firstLine, parentLine; // where a species is first seen, its parent first named
     while (csv.NextRow(problem)) {
         if (!problem.empty())
             return problem;
@@ -277,17 +277,21 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
             return problem;
         if (counts != nullptr)
             counts->push_back({round, id, size, meanGeneration});
+        if (parent >= 0 && parentLine.count(id) == 0)
+            parentLine[id] = csv.LineNumber();
         const auto [entry, fresh] = spans.emplace(id, SpeciesSpan{id, parent, round, round});
         if (fresh) {
             firstLine[id] = csv.LineNumber();
             continue;
         }
+        // The parent stands on the census the species split off at, later
+        // rows may leave it empty; two different ones are a fault.
         SpeciesSpan& span = entry->second;
-        if (span.parent != parent)
-            return csv.Where() + "species " + std::to_string(id) + " has parent_species '" +
-                   std::string(csv.Cell(at[2])) + "' here and '" +
-                   (span.parent < 0 ? std::string() : std::to_string(span.parent)) + "' on line " +
-                   std::to_string(firstLine[id]);
+        if (parent >= 0 && span.parent >= 0 && span.parent != parent)
+            return csv.Where() + "species " + std::to_string(id) + " has parent_species " +
+                   std::to_string(parent) + " here and " + std::to_string(span.parent) + " before";
+        if (parent >= 0)
+            span.parent = parent;
         span.first = std::min(span.first, round);
         span.last = std::max(span.last, round);
     }
@@ -297,10 +301,10 @@ std::string ParseSpecies(const std::string& text, const std::string& fileName,
             continue;
         const auto parent = spans.find(span.parent);
         if (parent == spans.end())
-            return csv.At(firstLine[id]) + "parent_species " + std::to_string(span.parent) +
+            return csv.At(parentLine[id]) + "parent_species " + std::to_string(span.parent) +
                    " is not a species of the file";
         if (parent->second.first > span.first)
-            return csv.At(firstLine[id]) + "species " + std::to_string(id) + " is counted from run round " +
+            return csv.At(parentLine[id]) + "species " + std::to_string(id) + " is counted from run round " +
                    std::to_string(span.first) + ", before its parent species " +
                    std::to_string(span.parent) + " (from run round " +
                    std::to_string(parent->second.first) + ")";

@@ -602,24 +602,25 @@ std::string FormatSpeciesData(const std::vector<SpeciesBand>& bands)
 std::string SpeciesAbundanceScript(const std::vector<SpeciesBand>& bands, const fs::path& dataPath,
                                    const fs::path& pngPath, int width, int height)
 {
+    const size_t named = static_cast<size_t>(
+        std::count_if(bands.begin(), bands.end(), [](const SpeciesBand& band) { return band.named; }));
+    std::string title = "Species abundance, each species inside the band of the one it split from";
+    if (named < bands.size())
+        title += " (the key names the " + std::to_string(named) + " largest of " +
+                 std::to_string(bands.size()) + ")";
     std::string s = ScriptHead(pngPath, width, height);
-    s += "set title 'Species abundance: each species inside the band of the species it split from'\n";
+    s += "set title " + GnuplotString(title) + "\n";
     s += "set ylabel 'living animals'\nset yrange [0:*]\n";
     s += "set key outside right top\nset style fill solid 1.0 noborder\n";
     const std::string data = GnuplotString(dataPath.string());
     std::string plot;
-    size_t unnamed = 0;
     for (size_t i = 0; i < bands.size(); ++i) {
-        unnamed += bands[i].named ? 0 : 1;
         plot += data + " index " + std::to_string(i) + " using 1:2:3 with filledcurves fc rgb '" +
                 bands[i].colour + "' " +
                 (bands[i].named ? "title 'species " + std::to_string(bands[i].species) + "'"
                                 : std::string("notitle")) +
                 ", ";
     }
-    if (unnamed > 0)
-        plot += "keyentry with filledcurves fc rgb '#ffffff' title '(" + std::to_string(unnamed) +
-                " smaller species unnamed)', ";
     plot.resize(plot.size() - 2);
     return s + "plot " + plot + "\n";
 }

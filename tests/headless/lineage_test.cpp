@@ -128,6 +128,7 @@ TEST(LineageTree, SpeciesSplitsFormATree)
     ASSERT_EQ(ParseSpecies(SpeciesCsv(SmallSpecies()), "species.csv", species), "");
     ASSERT_EQ(species.size(), 5u);
     EXPECT_EQ(species[2].parent, 0);
+    EXPECT_EQ(species[4].parent, 2);
     EXPECT_EQ(species[2].first, 1000);
     EXPECT_EQ(species[2].last, 3000);
     // 0 splits off 2 at 1000 and 3 at 2000 and is last seen at 2000; 2
@@ -229,8 +230,13 @@ TEST_F(LineageProgramTest, DamagedRecordsAreRefusedWithFileAndLine)
         {"a parent species that is not a species", good, speciesHeader + "0,0,0,0,7,5,5,0,0,1,3\n",
          "run/species.csv:2: parent_species 7 is not a species of the file"},
         {"a species whose parent changes", good,
-         speciesHeader + "0,0,0,0,,5,5,0,0,1,3\n0,0,0,1,0,5,5,0,0,1,3\n0,1000,1000,1,,5,5,0,0,1,3\n",
-         "run/species.csv:4: species 1 has parent_species '' here and '0' on line 3"},
+         speciesHeader + "0,0,0,0,,5,5,0,0,1,3\n0,0,0,1,,5,5,0,0,1,3\n0,0,0,2,0,5,5,0,0,1,3\n"
+                         "0,1000,1000,2,1,5,5,0,0,1,3\n",
+         "run/species.csv:5: species 2 has parent_species 1 here and 0 before"},
+        {"a daughter species before its parent", good,
+         speciesHeader + "0,0,0,1,0,5,5,0,0,1,3\n0,1000,1000,0,,5,5,0,0,1,3\n",
+         "run/species.csv:2: species 1 is counted from run round 0, before its parent species 0 "
+         "(from run round 1000)"},
         {"a bad round", good, speciesHeader + "0,0,-5,0,,5,5,0,0,1,3\n",
          "run/species.csv:2: run_round '-5' is not a whole number"},
     };

@@ -43,8 +43,10 @@ std::vector<FixtureAnimal> SmallLineage()
 
 std::vector<FixtureSpecies> SmallSpecies()
 {
+    // A daughter names its parent at the census it split off at (2 names
+    // it again later, 3 does not).
     return {{0, 0, -1, 40, 0.0},    {0, 1, -1, 20, 0.0},    {1000, 0, -1, 30, 2.0},
             {1000, 1, -1, 5, 1.0},  {1000, 2, 0, 15, 3.0},  {2000, 0, -1, 20, 4.0},
             {2000, 2, 0, 25, 5.0},  {2000, 3, 0, 10, 5.0},  {3000, 2, 0, 30, 7.0},
-            {3000, 3, 0, 20, 6.5},  {3000, 4, 2, 8, 8.0}};
+            {3000, 3, -1, 20, 6.5}, {3000, 4, 2, 8, 8.0}};
 }
