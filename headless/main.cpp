@@ -1,15 +1,18 @@
 // zoetropica-headless: runs a world without any window, at full speed, for
 // experiments, sweeps and benchmarks. See HeadlessUsage() for the interface.
+#include "build_info.h"
 #include "data_path.h"
 #include "evolution_files.h"
 #include "genome_file.h"
 #include "param_text.h"
 #include "pond_file.h"
+#include "provenance.h"
 #include "random.h"
 #include "run_folder.h"
 #include "run_record.h"
 #include "runner.h"
 #include "safe_file.h"
+#include "sha256.h"
 #include "world.h"
 
 #include <unistd.h>
@@ -57,6 +60,11 @@ struct RunState {
     std::unique_ptr<RunFolder> folder; // with --out
     std::unique_ptr<EvolutionFiles> evolution; // with --out
     Progress* progress = nullptr;
+    // For the record: how the program was started and what it read.
+    std::string command;
+    std::chrono::system_clock::time_point startedAt;
+    std::string paramsText;
+    std::optional<PondRecord> pond;
 } run;
 
 // Progress: a bar redrawn in place on a terminal, a plain line every few
@@ -79,6 +87,9 @@ public:
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - run.start).count();
         const double rate = seconds > 0 ? static_cast<double>(run.rounds) / seconds : 0.0;
+        std::string left;
+        if (total_ && rate > 0)
+            left = ClockText(static_cast<double>(*total_ - run.rounds) / rate);
         if (terminal_) {
             std::string bar;
             if (total_ && *total_ > 0) {
@@ -87,14 +98,15 @@ public:
                 bar = "[" + std::string(static_cast<size_t>(filled), '#') +
                       std::string(static_cast<size_t>(width - filled), '.') + "] ";
             }
-            std::printf("\r%sround %lld%s  animals %d  plants %d  %.0f rounds/s   ", bar.c_str(),
+            std::printf("\r%sround %lld%s  animals %d  plants %d  %.0f rounds/s%s   ", bar.c_str(),
                         static_cast<long long>(run.rounds), TotalText().c_str(), info.animals,
-                        info.plants, rate);
+                        info.plants, rate, left.empty() ? "" : ("  " + left + " left").c_str());
             drewBar_ = true;
         } else {
-            std::printf("round %lld%s animals=%d plants=%d timestep=%d rounds_per_s=%.1f\n",
+            std::printf("round %lld%s animals=%d plants=%d timestep=%d rounds_per_s=%.1f%s\n",
                         static_cast<long long>(run.rounds), TotalText().c_str(), info.animals,
-                        info.plants, info.timestep, rate);
+                        info.plants, info.timestep, rate,
+                        left.empty() ? "" : (" left=" + left).c_str());
         }
         std::fflush(stdout);
     }
@@ -238,6 +250,17 @@ int FinishRun(RunEnd end)
     summary.pondExports = traffic.exported;
     summary.pondImports = traffic.imported;
     summary.seed = run.seed;
+    summary.version = BuildVersion();
+    summary.commit = BuildCommit();
+    summary.command = run.command;
+    summary.host = HostName();
+    summary.started = UtcTimeText(run.startedAt);
+    summary.endedAt = UtcTimeText(std::chrono::system_clock::now());
+    summary.paramsDigest = Sha256Hex(run.paramsText);
+    if (run.pond) {
+        summary.pond = run.pond->path;
+        summary.pondDigest = run.pond->digest;
+    }
     if (run.folder && !run.folder->Write(kSummaryFile, FormatSummaryJson(summary))) {
         Fail("cannot write " + (run.folder->Dir() / kSummaryFile).string());
         status = 2;
@@ -364,12 +387,18 @@ std::string ImportAnimals(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    run.startedAt = std::chrono::system_clock::now();
+    run.command = CommandLineText(argc, argv);
     HeadlessOptions& options = run.options;
     std::string problem = ParseHeadlessArgs(argc, argv, options);
     if (!problem.empty())
         return Fail(problem);
     if (options.help) {
         std::fputs(HeadlessUsage(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(VersionText("zoetropica-headless").c_str(), stdout);
         return 0;
     }
     // Paths given on the command line are the caller's, not --dir's.
@@ -439,6 +468,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A world too large for the memory this process may use is refused here
+    // rather than dying in its allocation. (A loaded world was checked by
+    // its load.)
+    if (!loaded) {
+        problem = WorldMemoryProblem(params.WorldSizeX, params.WorldSizeY);
+        if (!problem.empty())
+            return Fail(problem);
+    }
     // Everything that could fail at the end is tried before the first round.
     if (!options.save.empty()) {
         problem = SaveProblem(params, options.save);
@@ -460,6 +497,8 @@ int main(int argc, char** argv)
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    World_UsePond(!options.noPond);
+    run.pond = PondAtStart(params, options.noPond);
     if (!loaded) {
         if (!initialised)
             World_Init(nullptr);
@@ -470,13 +509,17 @@ int main(int argc, char** argv)
         if (!problem.empty())
             return Fail(problem);
     }
+    run.paramsText = FormatParamsText(World_Params().params);
 
     if (run.folder) {
-        const bool written = run.folder->Write(kParamsFile, FormatParamsText(World_Params().params)) &&
+        const bool written = run.folder->Write(kParamsFile, run.paramsText) &&
                              run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
                              run.folder->StartStats(StatsCsvHeader());
         if (!written)
             return Fail("cannot write in the run folder '" + options.out + "'");
+        // The first row is the starting state, run round 0.
+        run.folder->AddStats(
+            StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0, run.evolution->Census()));
         World_SetStatsObserver(OnStatistics);
     }
 
@@ -499,6 +542,8 @@ int main(int argc, char** argv)
         if (info.timestep == 0)
             (session != run.session ? run.sessionsEnded : run.extinctionRestarts) += 1;
         run.session = session;
+        if (options.pondEvery && run.rounds % *options.pondEvery == 0)
+            World_ExchangeWithPond();
         shown.Update(info);
     }
     // The summary covers the rounds, not the final save.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -43,7 +45,8 @@ bool IsReplicateTail(std::string_view text)
 }
 
 // The group of a sweep's task folder: its name without the task number in
-// front ("0003-") and the replicate (and island) behind ("-rep1-isl0").
+// front ("0003-") and the replicate behind ("-rep1"). An island ("-isl0")
+// stays: the islands of a run are parts of one world, not replicates.
 std::string GroupOfTaskFolder(const std::string& folder)
 {
     std::string_view name = folder;
@@ -52,11 +55,52 @@ std::string GroupOfTaskFolder(const std::string& folder)
         name.remove_prefix(dash + 1);
     for (size_t at = name.find("rep"); at != std::string_view::npos; at = name.find("rep", at + 1)) {
         if ((at == 0 || name[at - 1] == '-') && IsReplicateTail(name.substr(at))) {
-            name = name.substr(0, at == 0 ? 0 : at - 1);
-            break;
+            const size_t island = name.find("-isl", at);
+            std::string group(name.substr(0, at == 0 ? 0 : at - 1));
+            if (island != std::string_view::npos)
+                group += (group.empty() ? "" : "-") + std::string(name.substr(island + 1));
+            return group;
         }
     }
     return std::string(name);
+}
+
+// Student's t for a two-sided 95 % interval with `n` - 1 degrees of freedom.
+double Student95(size_t n)
+{
+    static const double t[] = {12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306,
+                               2.262,  2.228, 2.201, 2.179, 2.160, 2.145, 2.131, 2.120,
+                               2.110,  2.101, 2.093, 2.086, 2.080, 2.074, 2.069, 2.064,
+                               2.060,  2.056, 2.052, 2.048, 2.045, 2.042};
+    const size_t df = n - 1;
+    return df <= std::size(t) ? t[df - 1] : 1.960;
+}
+
+// The terminal, output file and the settings every picture shares.
+std::string ScriptHead(const fs::path& pngPath, int width, int height)
+{
+    return "set terminal pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
+           " font 'DejaVu Sans,10' noenhanced\n" + "set output " + GnuplotString(pngPath.string()) +
+           "\nset datafile missing 'NaN'\nset xlabel 'rounds run'\nset grid\n";
+}
+
+// A colour of its own for each species: hues a golden angle apart, so
+// neighbouring ids (a parent and its next daughters) look unlike.
+std::string SpeciesColour(int64_t species)
+{
+    const double hue = std::fmod(0.08 + 0.618033988749895 * static_cast<double>(species), 1.0) * 6;
+    const double saturation = species % 2 == 0 ? 0.65 : 0.45;
+    const double value = species % 3 == 0 ? 0.80 : 0.92;
+    const int sector = static_cast<int>(hue);
+    const double f = hue - sector;
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f),
+                 t = value * (1 - saturation * (1 - f));
+    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
+                              {p, q, value}, {t, p, value}, {value, p, q}};
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[sector % 6][0] * 255),
+                  static_cast<int>(rgb[sector % 6][1] * 255), static_cast<int>(rgb[sector % 6][2] * 255));
+    return text;
 }
 
 } // namespace
@@ -83,6 +127,10 @@ std::string ReadStatsTable(const fs::path& path, StatsTable& table)
                    std::to_string(table.columns.size()) + " columns";
         std::vector<double> row;
         for (const std::string& cell : cells) {
+            if (cell.empty()) {
+                row.push_back(std::numeric_limits<double>::quiet_NaN());
+                continue;
+            }
             double value = 0;
             const auto result = std::from_chars(cell.data(), cell.data() + cell.size(), value);
             if (result.ec != std::errc() || result.ptr != cell.data() + cell.size())
@@ -95,11 +143,37 @@ std::string ReadStatsTable(const fs::path& path, StatsTable& table)
     return {};
 }
 
+void AddMeanGeneration(const std::vector<SpeciesCount>& counts, StatsTable& table)
+{
+    // Animals and generations summed over the species of each census.
+    std::map<int64_t, std::pair<double, double>> byRound;
+    for (const SpeciesCount& count : counts) {
+        if (std::isnan(count.meanGeneration))
+            continue;
+        auto& [animals, generations] = byRound[count.runRound];
+        animals += static_cast<double>(count.size);
+        generations += static_cast<double>(count.size) * count.meanGeneration;
+    }
+    const size_t roundAt = static_cast<size_t>(
+        std::find(table.columns.begin(), table.columns.end(), "run_round") - table.columns.begin());
+    table.columns.emplace_back("MeanGeneration");
+    for (std::vector<double>& row : table.rows) {
+        double mean = std::numeric_limits<double>::quiet_NaN();
+        if (roundAt < row.size()) {
+            const auto found = byRound.find(static_cast<int64_t>(row[roundAt]));
+            if (found != byRound.end() && found->second.first > 0)
+                mean = found->second.second / found->second.first;
+        }
+        row.push_back(mean);
+    }
+}
+
 std::string GatherGroups(const std::vector<fs::path>& inputs, std::vector<PlotGroup>& groups)
 {
     groups.clear();
     PlotGroup runs;
-    std::map<std::string, PlotGroup> sweep;
+    std::vector<PlotGroup> sweep;
+    std::map<std::string, size_t> sweepGroupAt;
     size_t sweeps = 0;
     for (const fs::path& input : inputs) {
         std::error_code error;
@@ -117,9 +191,11 @@ std::string GatherGroups(const std::vector<fs::path>& inputs, std::vector<PlotGr
             if (tasks.empty())
                 return input.string() + " holds no stats.csv, nor folders that do";
             for (const fs::path& task : tasks) {
-                PlotGroup& group = sweep[GroupOfTaskFolder(task.filename().string())];
-                group.name = GroupOfTaskFolder(task.filename().string());
-                group.tables.push_back(task / kStatsFile);
+                const std::string name = GroupOfTaskFolder(task.filename().string());
+                const auto [at, fresh] = sweepGroupAt.emplace(name, sweep.size());
+                if (fresh)
+                    sweep.push_back(PlotGroup{name, {}});
+                sweep[at->second].tables.push_back(task / kStatsFile);
             }
         } else {
             return "cannot read " + input.string();
@@ -129,8 +205,7 @@ std::string GatherGroups(const std::vector<fs::path>& inputs, std::vector<PlotGr
         return "give one sweep folder, or any number of stats.csv files and run folders";
     if (!runs.tables.empty())
         groups.push_back(runs);
-    for (auto& [name, group] : sweep)
-        groups.push_back(group);
+    groups.insert(groups.end(), sweep.begin(), sweep.end());
     if (groups.empty())
         return "nothing to draw: give stats.csv files, run folders or a sweep folder";
     return {};
@@ -143,34 +218,51 @@ const std::vector<Picture>& Pictures()
          {{"NumAnimals", "all animals", "#505050", false},
           {"NumHerb", "herbivores", "#2e8b3a", false},
           {"NumOmnivors", "omnivores", "#e08a00", false},
-          {"NumCarn", "carnivores", "#c0282d", false}}},
+          {"NumCarn", "carnivores", "#c0282d", false}}, false},
         {"plants.png", "Plants", "plants", "plant coverage (size squared / 100)",
          {{"NumPlants", "plants", "#2e8b3a", false},
-          {"PlantCoverage", "plant coverage (right axis)", "#8b5a2b", true}}},
+          {"PlantCoverage", "plant coverage (right axis)", "#8b5a2b", true}}, false},
         {"births_deaths.png", "Births and deaths per 1000 rounds", "animals per 1000 rounds", nullptr,
-         {{"NumBirths", "births", "#1f5fbf", false}, {"NumDeaths", "deaths", "#c0282d", false}}},
+         {{"NumBirths", "births", "#1f5fbf", false}, {"NumDeaths", "deaths", "#c0282d", false}}, false},
         {"nets.png", "Neural nets: mean size per animal", "net nodes", "net connections",
          {{"NumNodes", "net nodes", "#6a3d9a", false},
-          {"NumCons", "net connections (right axis)", "#1f9f9f", true}}},
+          {"NumCons", "net connections (right axis)", "#1f9f9f", true}}, false},
+        {"species.png", "Species and generations", "species (animals that can mate, linked)",
+         "mean generation of the living",
+         {{"NumSpecies", "species", "#b03a8a", false},
+          {"MeanGeneration", "mean generation (right axis)", "#3a6ab0", true}}, true},
     };
     return pictures;
 }
 
-std::string ReduceTables(const std::vector<StatsTable>& tables, Reduced& reduced)
+std::string ReduceTables(const std::vector<StatsTable>& tables, BandKind kind, Reduced& reduced)
 {
     reduced = Reduced{};
-    std::set<std::string> wanted;
-    for (const Picture& picture : Pictures())
-        for (const Series& series : picture.series)
-            wanted.insert(series.column);
-    reduced.columns.assign(wanted.begin(), wanted.end());
+    reduced.kind = kind;
     reduced.runs = tables.size();
+    const auto has = [](const StatsTable& table, const std::string& column) {
+        return std::find(table.columns.begin(), table.columns.end(), column) != table.columns.end();
+    };
+    std::set<std::string> wanted;
+    for (const Picture& picture : Pictures()) {
+        const bool everywhere = std::all_of(tables.begin(), tables.end(), [&](const StatsTable& t) {
+            return std::all_of(picture.series.begin(), picture.series.end(),
+                               [&](const Series& series) { return has(t, series.column); });
+        });
+        if (!picture.fromRecord || everywhere)
+            for (const Series& series : picture.series)
+                wanted.insert(series.column);
+    }
+    reduced.columns.assign(wanted.begin(), wanted.end());
 
-    // At each round: sum, minimum, maximum and how many runs had it.
-    std::map<int64_t, std::vector<Band>> sums;
-    std::map<int64_t, size_t> counts;
+    // At each round and column: how many runs had a value, their sum, sum
+    // of squares, minimum and maximum.
+    struct Sums {
+        size_t n = 0;
+        double sum = 0, squares = 0, min = 0, max = 0;
+    };
+    std::map<int64_t, std::vector<Sums>> sums;
     for (const StatsTable& table : tables) {
-        std::vector<size_t> at;
         const auto where = [&](const std::string& name) {
             return static_cast<size_t>(std::find(table.columns.begin(), table.columns.end(), name) -
                                        table.columns.begin());
@@ -178,6 +270,7 @@ std::string ReduceTables(const std::vector<StatsTable>& tables, Reduced& reduced
         const size_t roundAt = where("run_round");
         if (roundAt == table.columns.size())
             return "a table without the column run_round";
+        std::vector<size_t> at;
         for (const std::string& column : reduced.columns) {
             at.push_back(where(column));
             if (at.back() == table.columns.size())
@@ -188,41 +281,66 @@ std::string ReduceTables(const std::vector<StatsTable>& tables, Reduced& reduced
         // later of two in one thousand).
         std::map<int64_t, const std::vector<double>*> binned;
         for (const std::vector<double>& row : table.rows)
-            binned[static_cast<int64_t>(row[roundAt]) / 1000 * 1000] = &row;
+            if (!std::isnan(row[roundAt]))
+                binned[static_cast<int64_t>(row[roundAt]) / 1000 * 1000] = &row;
         for (const auto& [round, rowAt] : binned) {
-            const std::vector<double>& row = *rowAt;
-            std::vector<Band>& bands = sums[round];
-            const bool first = bands.empty();
-            if (first)
-                bands.resize(at.size());
+            std::vector<Sums>& columns = sums[round];
+            columns.resize(at.size());
             for (size_t i = 0; i < at.size(); ++i) {
-                const double value = row[at[i]];
-                bands[i].mean += value;
-                bands[i].min = first ? value : std::min(bands[i].min, value);
-                bands[i].max = first ? value : std::max(bands[i].max, value);
+                const double value = (*rowAt)[at[i]];
+                if (std::isnan(value))
+                    continue;
+                Sums& c = columns[i];
+                c.min = c.n == 0 ? value : std::min(c.min, value);
+                c.max = c.n == 0 ? value : std::max(c.max, value);
+                c.sum += value;
+                c.squares += value * value;
+                ++c.n;
             }
-            counts[round] += 1;
         }
     }
-    for (auto& [round, bands] : sums) {
-        for (Band& band : bands)
-            band.mean /= static_cast<double>(counts[round]);
-        reduced.byRound[round] = bands;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const auto& [round, columns] : sums) {
+        std::vector<Band>& bands = reduced.byRound[round];
+        for (const Sums& c : columns) {
+            if (c.n == 0) {
+                bands.push_back({nan, nan, nan});
+                continue;
+            }
+            const double n = static_cast<double>(c.n);
+            const double mean = c.sum / n;
+            if (kind == BandKind::Range || c.n == 1) {
+                bands.push_back({mean, kind == BandKind::Range ? c.min : mean,
+                                 kind == BandKind::Range ? c.max : mean});
+                continue;
+            }
+            const double variance = std::max(0.0, (c.squares - n * mean * mean) / (n - 1));
+            const double half = Student95(c.n) * std::sqrt(variance / n);
+            bands.push_back({mean, mean - half, mean + half});
+        }
     }
     return {};
+}
+
+bool Draws(const Picture& picture, const Reduced& reduced)
+{
+    return std::all_of(picture.series.begin(), picture.series.end(), [&](const Series& series) {
+        return std::find(reduced.columns.begin(), reduced.columns.end(), series.column) !=
+               reduced.columns.end();
+    });
 }
 
 std::string FormatPlotData(const Reduced& reduced)
 {
     std::string data = "# run_round";
     for (const std::string& column : reduced.columns)
-        data += " " + column + "_mean " + column + "_min " + column + "_max";
+        data += " " + column + "_mean " + column + "_low " + column + "_high";
     data += "\n";
     char number[64];
     for (const auto& [round, bands] : reduced.byRound) {
         data += std::to_string(round);
         for (const Band& band : bands) {
-            std::snprintf(number, sizeof number, " %.6g %.6g %.6g", band.mean, band.min, band.max);
+            std::snprintf(number, sizeof number, " %.6g %.6g %.6g", band.mean, band.low, band.high);
             data += number;
         }
         data += "\n";
@@ -230,34 +348,31 @@ std::string FormatPlotData(const Reduced& reduced)
     return data;
 }
 
-std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const std::string& group,
-                          const fs::path& dataPath, const fs::path& pngPath, int width, int height)
+namespace {
+
+const char* BandWords(const Reduced& reduced)
+{
+    return reduced.kind == BandKind::Range ? "band from minimum to maximum"
+                                           : "band: 95 % confidence interval of the mean";
+}
+
+// The axes' labels and the plot command of one picture of `reduced`; the
+// key only when `withKey`.
+std::string PanelScript(const Picture& picture, const Reduced& reduced, const fs::path& dataPath,
+                        bool withKey)
 {
     const auto columnOf = [&](const char* name) {
         return static_cast<size_t>(
             std::find(reduced.columns.begin(), reduced.columns.end(), name) - reduced.columns.begin());
     };
-    std::string title = picture.title;
-    if (!group.empty())
-        title = group + ": " + title;
-    title += reduced.runs > 1 ? " (mean of " + std::to_string(reduced.runs) +
-                                    " runs, band from minimum to maximum)"
-                              : " (one run)";
     // Lines need two points; a single row is drawn as points.
     const char* style = reduced.byRound.size() > 1 ? "lines lw 2" : "points pt 7 ps 1.5";
-
-    std::string s;
-    s += "set terminal pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
-         " font 'DejaVu Sans,10' noenhanced\n";
-    s += "set output " + GnuplotString(pngPath.string()) + "\n";
-    s += "set title " + GnuplotString(title) + "\n";
-    s += "set xlabel 'rounds run'\n";
-    s += std::string("set ylabel ") + GnuplotString(picture.leftLabel) + "\n";
-    s += "set yrange [0:*]\nset grid\nset key top left opaque\n";
+    std::string s = std::string("set ylabel ") + GnuplotString(picture.leftLabel) + "\n";
+    s += withKey ? "set key top left opaque\n" : "unset key\n";
     s += "set style fill transparent solid 0.2 noborder\n";
     if (picture.rightLabel != nullptr)
         s += std::string("set y2label ") + GnuplotString(picture.rightLabel) +
-             "\nset y2range [0:*]\nset y2tics\nset ytics nomirror\n";
+             "\nset y2tics\nset ytics nomirror\n";
     std::string bands, lines;
     const std::string data = GnuplotString(dataPath.string());
     for (const Series& series : picture.series) {
@@ -272,6 +387,264 @@ std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const 
     }
     std::string plot = bands + lines;
     plot.resize(plot.size() - 2);
-    s += "plot " + plot + "\n";
-    return s;
+    return s + "plot " + plot + "\n";
+}
+
+// The highest band edge of a picture's series on one axis over `reduced`.
+double Highest(const Picture& picture, const Reduced& reduced, bool rightAxis)
+{
+    double highest = 0;
+    for (const Series& series : picture.series) {
+        if (series.rightAxis != rightAxis)
+            continue;
+        const size_t c = static_cast<size_t>(
+            std::find(reduced.columns.begin(), reduced.columns.end(), series.column) -
+            reduced.columns.begin());
+        for (const auto& [round, bands] : reduced.byRound)
+            if (!std::isnan(bands[c].high))
+                highest = std::max(highest, bands[c].high);
+    }
+    return highest;
+}
+
+} // namespace
+
+std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const std::string& group,
+                          const fs::path& dataPath, const fs::path& pngPath, int width, int height)
+{
+    std::string title = picture.title;
+    if (!group.empty())
+        title = group + ": " + title;
+    title += reduced.runs > 1
+                 ? " (mean of " + std::to_string(reduced.runs) + " runs, " + BandWords(reduced) + ")"
+                 : " (one run)";
+    std::string s = ScriptHead(pngPath, width, height);
+    s += "set title " + GnuplotString(title) + "\n";
+    s += "set yrange [0:*]\n";
+    if (picture.rightLabel != nullptr)
+        s += "set y2range [0:*]\n";
+    return s + PanelScript(picture, reduced, dataPath, true);
+}
+
+std::string SideBySideScript(const Picture& picture, const std::vector<PlotGroup>& groups,
+                             const std::vector<Reduced>& reduced,
+                             const std::vector<fs::path>& dataPaths, const fs::path& pngPath,
+                             int width, int height)
+{
+    // A row for each grid point with a panel for each of its islands (whose
+    // groups follow one another, the first ending in "isl0"); without
+    // islands, rows and columns alike.
+    const int count = static_cast<int>(groups.size());
+    const auto firstIsland = [](const std::string& name) {
+        return name == "isl0" || (name.size() > 5 && name.compare(name.size() - 5, 5, "-isl0") == 0);
+    };
+    int columns = 1;
+    while (columns < count && !firstIsland(groups[static_cast<size_t>(columns)].name))
+        ++columns;
+    if (!firstIsland(groups[0].name) || columns == count)
+        columns = static_cast<int>(std::ceil(std::sqrt(count)));
+    const int rows = (count + columns - 1) / columns;
+    // Panels of at least 420 x 280 pixels, so their text stays readable.
+    const int totalWidth = std::min(8000, std::max(width, columns * 420));
+    const int totalHeight = std::min(8000, std::max(height, rows * 280 + 40));
+    double left = 0, right = 0;
+    size_t runs = 0;
+    for (const Reduced& r : reduced) {
+        left = std::max(left, Highest(picture, r, false));
+        right = std::max(right, Highest(picture, r, true));
+        runs = std::max(runs, r.runs);
+    }
+    char range[96];
+    std::string s = ScriptHead(pngPath, totalWidth, totalHeight);
+    const std::string title = std::string(picture.title) + " by grid point (mean over the replicates, " +
+                              (runs > 1 ? BandWords(reduced[0]) : std::string("one run each")) + ")";
+    s += "set multiplot layout " + std::to_string(rows) + "," + std::to_string(columns) +
+         " title " + GnuplotString(title) + " font ',12'\n";
+    // The same scales in every panel, so the panels compare at a glance;
+    // room at the top for the key.
+    std::snprintf(range, sizeof range, "set yrange [0:%.6g]\n", left > 0 ? left * 1.25 : 1.0);
+    s += range;
+    if (picture.rightLabel != nullptr) {
+        std::snprintf(range, sizeof range, "set y2range [0:%.6g]\n", right > 0 ? right * 1.25 : 1.0);
+        s += range;
+    }
+    for (size_t i = 0; i < groups.size(); ++i) {
+        s += "set title " + GnuplotString(groups[i].name + " (" + std::to_string(reduced[i].runs) +
+                                          (reduced[i].runs == 1 ? " run)" : " runs)")) + "\n";
+        s += PanelScript(picture, reduced[i], dataPaths[i], i == 0);
+    }
+    return s + "unset multiplot\n";
+}
+
+std::vector<SpeciesBand> SpeciesBands(const std::vector<SpeciesSpan>& species,
+                                      const std::vector<SpeciesCount>& counts)
+{
+    const size_t n = species.size();
+    std::map<int64_t, size_t> indexOf;
+    for (size_t i = 0; i < n; ++i)
+        indexOf[species[i].species] = i;
+    // The drawing order: each species before its daughters, which follow in
+    // the order they split off.
+    std::vector<std::vector<size_t>> daughters(n);
+    std::vector<size_t> roots;
+    for (size_t i = 0; i < n; ++i)
+        (species[i].parent < 0 ? roots : daughters[indexOf.at(species[i].parent)]).push_back(i);
+    const auto bySplit = [&](size_t a, size_t b) {
+        return species[a].first != species[b].first ? species[a].first < species[b].first : a < b;
+    };
+    for (std::vector<size_t>& list : daughters)
+        std::sort(list.begin(), list.end(), bySplit);
+    std::vector<size_t> order;
+    std::vector<size_t> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        const size_t at = stack.back();
+        stack.pop_back();
+        order.push_back(at);
+        stack.insert(stack.end(), daughters[at].rbegin(), daughters[at].rend());
+    }
+    std::vector<int64_t> parentAt(n, -1);
+    for (size_t i = 0; i < n; ++i)
+        if (species[i].parent >= 0)
+            parentAt[i] = static_cast<int64_t>(indexOf.at(species[i].parent));
+
+    // Sizes by census; a band runs from the census before its species is
+    // first counted to the one after the last of its clade.
+    std::map<int64_t, std::vector<std::pair<size_t, int64_t>>> censuses;
+    std::vector<int64_t> peak(n, 0);
+    for (const SpeciesCount& count : counts) {
+        const size_t at = indexOf.at(count.species);
+        censuses[count.runRound].emplace_back(at, count.size);
+        peak[at] = std::max(peak[at], count.size);
+    }
+    std::vector<int64_t> cladeLast(n);
+    for (size_t i = 0; i < n; ++i)
+        cladeLast[i] = species[i].last;
+    for (auto at = order.rbegin(); at != order.rend(); ++at)
+        if (parentAt[*at] >= 0)
+            cladeLast[static_cast<size_t>(parentAt[*at])] =
+                std::max(cladeLast[static_cast<size_t>(parentAt[*at])], cladeLast[*at]);
+    std::vector<int64_t> rounds;
+    for (const auto& [round, sizes] : censuses)
+        rounds.push_back(round);
+    const auto censusBefore = [&](int64_t round) {
+        const auto found = std::lower_bound(rounds.begin(), rounds.end(), round);
+        return found == rounds.begin() ? round : *(found - 1);
+    };
+    const auto censusAfter = [&](int64_t round) {
+        const auto found = std::upper_bound(rounds.begin(), rounds.end(), round);
+        return found == rounds.end() ? round : *found;
+    };
+
+    std::vector<SpeciesBand> bands(n);
+    std::vector<int64_t> largest(n);
+    for (size_t i = 0; i < n; ++i)
+        largest[i] = static_cast<int64_t>(i);
+    constexpr size_t kNamed = 10;
+    std::sort(largest.begin(), largest.end(), [&](int64_t a, int64_t b) {
+        return peak[static_cast<size_t>(a)] > peak[static_cast<size_t>(b)];
+    });
+    std::vector<bool> named(n, false);
+    for (size_t i = 0; i < std::min(n, kNamed); ++i)
+        named[static_cast<size_t>(largest[i])] = true;
+    for (size_t i = 0; i < n; ++i)
+        bands[i] = {species[i].species, SpeciesColour(species[i].species), named[i], {}};
+
+    std::vector<double> own(n), clade(n), low(n), next(n);
+    for (const auto& [round, sizes] : censuses) {
+        std::fill(own.begin(), own.end(), 0.0);
+        std::fill(clade.begin(), clade.end(), 0.0);
+        for (const auto& [at, size] : sizes)
+            own[at] = static_cast<double>(size);
+        for (auto at = order.rbegin(); at != order.rend(); ++at) {
+            clade[*at] += own[*at];
+            if (parentAt[*at] >= 0)
+                clade[static_cast<size_t>(parentAt[*at])] += clade[*at];
+        }
+        // Top-level species stacked; a daughter's clade in the next free
+        // place inside its parent's band, above the lower half of the
+        // parent's own animals.
+        double stacked = 0;
+        for (const size_t at : order) {
+            if (parentAt[at] < 0) {
+                low[at] = stacked;
+                stacked += clade[at];
+            } else {
+                double& slot = next[static_cast<size_t>(parentAt[at])];
+                low[at] = slot;
+                slot += clade[at];
+            }
+            next[at] = low[at] + own[at] / 2;
+            if (round >= censusBefore(species[at].first) && round <= censusAfter(cladeLast[at]))
+                bands[at].points.push_back({static_cast<double>(round), low[at], low[at] + clade[at]});
+        }
+    }
+    std::vector<SpeciesBand> drawn;
+    for (const size_t at : order)
+        drawn.push_back(std::move(bands[at]));
+    return drawn;
+}
+
+std::string FormatSpeciesData(const std::vector<SpeciesBand>& bands)
+{
+    std::string data;
+    char line[96];
+    for (const SpeciesBand& band : bands) {
+        data += "# species " + std::to_string(band.species) + ": run_round low high\n";
+        for (const auto& [round, low, high] : band.points) {
+            std::snprintf(line, sizeof line, "%.0f %.6g %.6g\n", round, low, high);
+            data += line;
+        }
+        data += "\n\n";
+    }
+    return data;
+}
+
+std::string SpeciesAbundanceScript(const std::vector<SpeciesBand>& bands, const fs::path& dataPath,
+                                   const fs::path& pngPath, int width, int height)
+{
+    const size_t named = static_cast<size_t>(
+        std::count_if(bands.begin(), bands.end(), [](const SpeciesBand& band) { return band.named; }));
+    std::string title = "Species abundance, each species inside the band of the one it split from";
+    if (named < bands.size())
+        title += " (the key names the " + std::to_string(named) + " largest of " +
+                 std::to_string(bands.size()) + ")";
+    std::string s = ScriptHead(pngPath, width, height);
+    s += "set title " + GnuplotString(title) + "\n";
+    s += "set ylabel 'living animals'\nset yrange [0:*]\n";
+    s += "set key outside right top\nset style fill solid 1.0 noborder\n";
+    const std::string data = GnuplotString(dataPath.string());
+    std::string plot;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        plot += data + " index " + std::to_string(i) + " using 1:2:3 with filledcurves fc rgb '" +
+                bands[i].colour + "' " +
+                (bands[i].named ? "title 'species " + std::to_string(bands[i].species) + "'"
+                                : std::string("notitle")) +
+                ", ";
+    }
+    plot.resize(plot.size() - 2);
+    return s + "plot " + plot + "\n";
+}
+
+std::string FormatLineagesData(const std::vector<std::pair<int64_t, int64_t>>& steps, int64_t endRound)
+{
+    std::string data = "# run_round lineages\n";
+    for (const auto& [round, count] : steps)
+        data += std::to_string(round) + " " + std::to_string(count) + "\n";
+    if (!steps.empty() && endRound > steps.back().first)
+        data += std::to_string(endRound) + " " + std::to_string(steps.back().second) + "\n";
+    return data;
+}
+
+std::string LineagesScript(int64_t living, const fs::path& dataPath, const fs::path& pngPath,
+                           int width, int height)
+{
+    std::string s = ScriptHead(pngPath, width, height);
+    s += "set title " +
+         GnuplotString("Lineages through time: the ancestors of the " + std::to_string(living) +
+                       " animals alive at the end, each counted once") +
+         "\n";
+    s += "set ylabel 'distinct ancestral lineages (log scale)'\nset logscale y\nset yrange [1:*]\n";
+    s += "set key top left opaque\n";
+    return s + "plot " + GnuplotString(dataPath.string()) +
+           " using 1:2 with steps lw 2 lc rgb '#1f5fbf' title 'lineages of the final population'\n";
 }

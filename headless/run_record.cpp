@@ -25,6 +25,11 @@ std::string JsonString(std::string_view text)
     return out + "\"";
 }
 
+std::string JsonOrNull(const std::optional<std::string>& text)
+{
+    return text ? JsonString(*text) : std::string("null");
+}
+
 std::string Fixed(double value, int decimals)
 {
     char text[64];
@@ -125,11 +130,14 @@ struct JsonReader {
 
 std::vector<std::string> SplitCsvLine(const std::string& line)
 {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    std::string cell;
-    while (std::getline(in, cell, ','))
-        cells.push_back(cell);
+    // Every comma ends a cell, so an empty last cell counts too.
+    std::vector<std::string> cells(1);
+    for (const char c : line) {
+        if (c == ',')
+            cells.emplace_back();
+        else
+            cells.back() += c;
+    }
     return cells;
 }
 
@@ -149,14 +157,19 @@ std::string StatsCsvHeader()
 std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
                         int32_t species)
 {
-    // The values are the log line's own text, so the two cannot differ.
-    std::istringstream line(FormatStatsLine(sample));
-    std::string value;
-    line >> value;
+    // The log's own values and precision; an empty cell where it has none.
     std::string row =
         std::to_string(session) + "," + std::to_string(sample.timestep) + "," + std::to_string(runRound);
-    while (line >> value)
-        row += "," + value;
+    for (const StatsCell& cell : StatsCells(sample)) {
+        row += ",";
+        if (cell.whole) {
+            row += std::to_string(cell.count);
+        } else if (cell.known) {
+            char figure[64];
+            std::snprintf(figure, sizeof figure, "%.4f", static_cast<double>(cell.figure));
+            row += figure;
+        }
+    }
     return row + "," + std::to_string(species) + "\n";
 }
 
@@ -211,6 +224,15 @@ std::string FormatSummaryJson(const RunSummary& s)
         {"pond_imports", std::to_string(s.pondImports)},
         {"seed", std::to_string(s.seed)},
         {"world", s.world.empty() ? std::string("null") : JsonString(s.world)},
+        {"version", JsonString(s.version)},
+        {"commit", JsonString(s.commit)},
+        {"command", JsonString(s.command)},
+        {"host", JsonString(s.host)},
+        {"started", JsonString(s.started)},
+        {"ended_at", JsonString(s.endedAt)},
+        {"params_digest", JsonString(s.paramsDigest)},
+        {"pond", JsonOrNull(s.pond)},
+        {"pond_digest", JsonOrNull(s.pondDigest)},
     };
     std::string text = "{\n";
     for (size_t i = 0; i < fields.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,14 @@
 // statistics log's columns after its first, under the log's own names, then
 // NumSpecies (the species census of the evolution record).
 std::string StatsCsvHeader();
-// One row, LF ended, holding exactly the values the statistics log line of
-// `sample` shows, then the number of species.
+// One row, LF ended, holding the values the statistics log line of `sample`
+// shows, with the log's precision, then the number of species; a cell is
+// empty where the log shows "no value" or a figure made from one (StatsCells).
 std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
                         int32_t species);
 
-// The cells of one CSV line (the tables here hold no quoted commas).
+// The cells of one CSV line (the tables here hold no quoted commas); "" is
+// one empty cell.
 std::vector<std::string> SplitCsvLine(const std::string& line);
 
 // Why a run ended.
@@ -45,6 +48,17 @@ struct RunSummary {
     int64_t pondImports = 0;
     uint32_t seed = 0;
     std::string world; // the final world's file in the run folder, "" if none
+    // Provenance: the program, the command, the machine and the times, and
+    // what the run read besides its seed.
+    std::string version;
+    std::string commit;
+    std::string command;
+    std::string host;
+    std::string started; // ISO 8601 UTC, when the program began
+    std::string endedAt; // ISO 8601 UTC, when the record was written
+    std::string paramsDigest; // SHA-256 of params.txt
+    std::optional<std::string> pond;       // its path, none when the run used no pond
+    std::optional<std::string> pondDigest; // SHA-256 of it at the start, none without a file
 };
 
 // The figures of the summary line, shared by the line and the JSON.

@@ -26,6 +26,7 @@ const char* HeadlessUsage()
            "                           [--seed S] [--save NAME] [--out DIR] [--quiet]\n"
            "                           [--set NAME=VALUE]... [--params FILE]...\n"
            "                           [--print-params] [--write-defaults]\n"
+           "                           [--no-pond | --pond-every N] [--version]\n"
            "                           [--genomes-every N] [--import-animals FILE]\n"
            "       zoetropica-headless [--dir DIR] (--world NAME | --pond FILE)\n"
            "                           --export-animals FILE\n"
@@ -74,7 +75,15 @@ const char* HeadlessUsage()
            "                 write the animals of the world (--world NAME) or of a\n"
            "                 pond file (--pond FILE) as a genome file, and stop\n"
            "  --pond FILE    the pond file --export-animals reads\n"
+           "  --no-pond      use no pond: no animal comes from it or goes to it, as\n"
+           "                 if ImportAnimals and ExportAnimals were 0 (the world's\n"
+           "                 parameters stay as they are), so a seeded run does not\n"
+           "                 depend on the pond file of the installation\n"
+           "  --pond-every N exchange animals with the pond every N rounds as well,\n"
+           "                 between rounds, as the world does by itself every\n"
+           "                 100000th round (for islands sharing a pond)\n"
            "  --quiet        no progress output\n"
+           "  --version      the program's version and source commit\n"
            "  --help         this text\n"
            "\n"
            "The last two lines say why the run ended and where its world went, then\n"
@@ -99,8 +108,17 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
         std::string_view v;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--quiet") {
             out.quiet = true;
+        } else if (arg == "--no-pond") {
+            out.noPond = true;
+        } else if (arg == "--pond-every") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return "--pond-every needs a whole number of rounds, 1 or more";
+            out.pondEvery = n;
         } else if (arg == "--new") {
             if (startGiven)
                 return "--new and --world exclude each other";
@@ -173,6 +191,8 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
             return "unknown option '" + std::string(arg) + "' (see --help)";
         }
     }
+    if (out.noPond && out.pondEvery)
+        return "--no-pond and --pond-every exclude each other";
     if (out.genomesEvery && out.out.empty())
         return "--genomes-every writes into the run folder: give --out DIR too";
     if (!out.pond.empty() && out.exportAnimals.empty())
@@ -193,6 +213,14 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
         out.start = HeadlessStart::New;
     }
     return {};
+}
+
+std::string ClockText(double seconds)
+{
+    const auto total = static_cast<long long>(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return text;
 }
 
 std::string FormatSummary(int64_t rounds, double seconds, int64_t animalRounds)

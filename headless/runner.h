@@ -10,6 +10,7 @@
 //                       [--seed S] [--save NAME] [--out DIR] [--quiet]
 //                       [--set NAME=VALUE]... [--params FILE]...
 //                       [--print-params] [--write-defaults]
+//                       [--no-pond | --pond-every N] [--version]
 //                       [--genomes-every N] [--import-animals FILE]
 //   zoetropica-headless [--dir DIR] (--world NAME | --pond FILE) --export-animals FILE
 
@@ -38,7 +39,10 @@ struct HeadlessOptions {
     bool printParams = false;
     bool writeDefaults = false;
     bool quiet = false;
+    bool noPond = false;
+    std::optional<int64_t> pondEvery; // an extra pond exchange every N rounds
     bool help = false;
+    bool version = false;
 };
 
 // Fills `out` from the arguments; returns an empty string, or the one line
@@ -48,6 +52,9 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
 
 // The --help text.
 const char* HeadlessUsage();
+
+// "1:02:03": hours, minutes and seconds, for progress lines.
+std::string ClockText(double seconds);
 
 // The last line of every run.
 std::string FormatSummary(int64_t rounds, double seconds, int64_t animalRounds);

@@ -205,24 +205,6 @@ std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask&
     return args;
 }
 
-std::string ShellQuote(std::string_view word)
-{
-    bool plain = !word.empty();
-    for (const char c : word)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("_./=,+-:@%").find(c) != std::string_view::npos))
-            plain = false;
-    if (plain)
-        return std::string(word);
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 WorldParams TaskParams(const SweepTask& task)
 {
     WorldParams params;

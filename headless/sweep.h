@@ -66,8 +66,6 @@ uint32_t TaskSeed(uint32_t baseSeed, int64_t number);
 std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask& task,
                                          const std::string& runner,
                                          const std::filesystem::path& taskDir);
-// One shell word that stands for `word`.
-std::string ShellQuote(std::string_view word);
 
 // The world parameters a task runs with (the built-in defaults with its
 // settings), to know its data directory and pond.

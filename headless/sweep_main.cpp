@@ -2,7 +2,10 @@
 // replicates, optionally as islands sharing a pond), each as one headless
 // runner process in its own folder, on every core; or, for a cluster, one
 // task at a time or as a list of commands.
+#include "build_info.h"
+#include "provenance.h"
 #include "run_folder.h"
+#include "runner.h"
 #include "sweep.h"
 #include "sweep_results.h"
 
@@ -52,6 +55,7 @@ const char* const kUsage =
     "  --list-commands  make the folders of the unfinished tasks and print one\n"
     "                   runner command per task (for GNU parallel)\n"
     "  --collect        only write DIR/sweep.csv from the folders as they are\n"
+    "  --version        the program's version and source commit\n"
     "\n"
     "Exit status: 0 every task complete, 1 a task failed or is unfinished,\n"
     "2 bad arguments, sweep file or folder.\n";
@@ -87,7 +91,7 @@ bool ParseCount(std::string_view text, int64_t min, int64_t& value)
     return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= min;
 }
 
-std::string ParseArgs(int argc, char** argv, SweepOptions& o, bool& help)
+std::string ParseArgs(int argc, char** argv, SweepOptions& o, bool& help, bool& version)
 {
     std::vector<std::string> positional;
     bool modeGiven = false;
@@ -103,6 +107,8 @@ std::string ParseArgs(int argc, char** argv, SweepOptions& o, bool& help)
         const bool hasValue = i + 1 < argc;
         if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if (arg == "--version") {
+            version = true;
         } else if (arg == "--jobs") {
             if (!hasValue || !ParseCount(argv[++i], 1, o.jobs))
                 return "--jobs needs a number of tasks at once, 1 or more";
@@ -127,7 +133,7 @@ std::string ParseArgs(int argc, char** argv, SweepOptions& o, bool& help)
             positional.emplace_back(arg);
         }
     }
-    if (help)
+    if (help || version)
         return {};
     const size_t wanted = o.mode == Mode::Count ? 1 : 2;
     if (positional.size() < wanted || positional.size() > 2)
@@ -152,14 +158,6 @@ int64_t CoreCount()
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return CPU_COUNT(&set);
     return std::max(1u, std::thread::hardware_concurrency());
-}
-
-std::string Clock(double seconds)
-{
-    const auto total = static_cast<long long>(seconds + 0.5);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
-    return text;
 }
 
 // The sweep's folder and what it needs to run its tasks.
@@ -269,11 +267,11 @@ public:
         if (left == 0)
             eta = "nothing left";
         else if (finishedNow > 0)
-            eta = "about " + Clock(elapsed / static_cast<double>(finishedNow) * static_cast<double>(left)) + " left";
+            eta = "about " + ClockText(elapsed / static_cast<double>(finishedNow) * static_cast<double>(left)) + " left";
         std::printf("%ssweep: %lld/%lld done, %lld running, %lld failed, %s elapsed, %s%s",
                     terminal_ ? "\r" : "", static_cast<long long>(done),
                     static_cast<long long>(total_), static_cast<long long>(running),
-                    static_cast<long long>(failed), Clock(elapsed).c_str(), eta.c_str(),
+                    static_cast<long long>(failed), ClockText(elapsed).c_str(), eta.c_str(),
                     terminal_ ? "   " : "\n");
         std::fflush(stdout);
     }
@@ -392,7 +390,7 @@ int RunAll(const Sweep& sweep, int64_t jobs)
     else
         std::printf("sweep: %lld of %lld tasks complete, %lld failed, in %s; table %s\n",
                     static_cast<long long>(done), static_cast<long long>(total),
-                    static_cast<long long>(failed), Clock(progress.Elapsed()).c_str(),
+                    static_cast<long long>(failed), ClockText(progress.Elapsed()).c_str(),
                     (sweep.dir / "sweep.csv").c_str());
     return written && left == 0 ? 0 : (written ? 1 : 2);
 }
@@ -498,10 +496,14 @@ std::string RunnerPath(const SweepOptions& options)
 int main(int argc, char** argv)
 {
     SweepOptions options;
-    bool help = false;
-    const std::string problem = ParseArgs(argc, argv, options, help);
+    bool help = false, version = false;
+    const std::string problem = ParseArgs(argc, argv, options, help, version);
     if (help) {
         std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (version) {
+        std::fputs(VersionText("zoetropica-sweep").c_str(), stdout);
         return 0;
     }
     if (!problem.empty())

@@ -3,7 +3,7 @@
 // operations carried out by a GL3DLifeEngine. Zoetropica installs its
 // factory at start-up.
 
-#include "gl3d_life_engine.h"
+#include "life_engine.h"
 #include "world_view.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 
 #include "gl2d_object.h"
 #include "gl3d_camera.h"
-#include "gl3d_life_info.h"
 #include "gl3d_scene.h"
+#include "life_info.h"
 #include "model_catalogue.h"
 #include "texture_mgr.h"
 

@@ -1,7 +1,7 @@
 #include "overlay_text.h"
 
 #include "general_notation.h"
-#include "gl3d_life_engine.h"
+#include "life_engine.h"
 
 std::string CountText(int32_t value)
 {

@@ -14,6 +14,7 @@ packages=(
   parallel      # GNU parallel runs the sweep's listed commands in its test
   clang libclang-rt-14-dev strace
   python3-numpy python3-pandas python3-pytest   # the Python reader and its tests
+  python3-venv python3-pip python3-setuptools python3-wheel   # installing the reader with pip
   slurm-wlm munge   # a one-node Slurm cluster for the job-array test
 )
 

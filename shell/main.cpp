@@ -1,11 +1,19 @@
 // Zoetropica: the artificial-life laboratory's main program.
 #include "application.h"
+#include "build_info.h"
 #include "life_world_view.h"
 #include "world_module.h"
 #include "world_view.h"
 
-int main()
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(VersionText("Zoetropica").c_str(), stdout);
+        return 0;
+    }
     UseWorldModule();
     // Every world the program builds is shown by the life view.
     SetWorldViewFactory(MakeLifeWorldView);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 // What the shell asks of the World module, as a table. The main program
 // fills it with the module's operations (UseWorldModule, in the program
@@ -13,7 +14,10 @@ struct WorldActions {
     std::function<void(void* view)> init;
     std::function<void()> start;
     std::function<void(const WorldParams* params)> newWorld; // nullptr: from the defaults
+    // Refuses a file it cannot load whole (the running world stays); then
+    // loadProblem says why.
     std::function<bool(const char* name)> load;
+    std::function<std::string()> loadProblem;
     std::function<bool(const char* name)> save;
     std::function<void(int32_t n)> setGraphicsUpdate;
     std::function<void()> step;

@@ -74,8 +74,11 @@ int LoadDialogOk(const std::vector<std::string>& names, int selected, const Long
         FileNameMemory() = {name, true};
         return kDialogOk;
     }
-    PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't load file.");
-    runLong([] { ShellWorld().newWorld(nullptr); });
+    // The refused file took nothing from the running world, which goes on;
+    // the reason (such as a world too large for this machine) follows.
+    const std::string problem = ShellWorld().loadProblem();
+    PlatformMessageBox("FILE ACCESS PROBLEM",
+                       problem.empty() ? "Couldn't load file." : "Couldn't load file.\n" + problem);
     return kDialogOk;
 }
 

@@ -33,6 +33,7 @@ void UseWorldModule()
     world.start = InViewWindow(World_Start);
     world.newWorld = InViewWindow(World_New);
     world.load = InViewWindow(World_Load);
+    world.loadProblem = [] { return World_LastLoadProblem(); };
     world.save = World_Save;
     world.setGraphicsUpdate = InViewWindow(World_SetGraphicsUpdate);
     world.step = World_Step;

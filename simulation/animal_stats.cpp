@@ -16,8 +16,8 @@ void PopulationByDiet(int32_t& herbivores, int32_t& carnivores, int32_t& omnivor
     omnivores = gAnimals.omnivoreCount;
 }
 
-void RoundStatistics(float& spentPerRound, float& gainedPerRound, float& meanLifespan,
-                     int32_t& births, int32_t& deaths, float& speciesDiversity)
+void PeriodStatisticsSoFar(float& spentPerRound, float& gainedPerRound, float& meanLifespan,
+                           int32_t& births, int32_t& deaths, float& speciesDiversity)
 {
     if (gAnimals.deadAgeSum == 0.0f || gAnimals.deaths == 0) {
         spentPerRound = -1.0f;
@@ -31,6 +31,12 @@ void RoundStatistics(float& spentPerRound, float& gainedPerRound, float& meanLif
     births = gAnimals.births;
     deaths = gAnimals.deaths;
     speciesDiversity = SpeciesDiversity();
+}
+
+void RoundStatistics(float& spentPerRound, float& gainedPerRound, float& meanLifespan,
+                     int32_t& births, int32_t& deaths, float& speciesDiversity)
+{
+    PeriodStatisticsSoFar(spentPerRound, gainedPerRound, meanLifespan, births, deaths, speciesDiversity);
     gAnimals.deadSpentSum = 0.0f;
     gAnimals.deadGainedSum = 0.0f;
     gAnimals.deadAgeSum = 0.0f;

@@ -12,6 +12,9 @@ void PopulationByDiet(int32_t& herbivores, int32_t& carnivores, int32_t& omnivor
 // and deaths, and the species diversity of the living. Starts a new period.
 void RoundStatistics(float& spentPerRound, float& gainedPerRound, float& meanLifespan,
                      int32_t& births, int32_t& deaths, float& speciesDiversity);
+// The same figures of the period so far, which goes on.
+void PeriodStatisticsSoFar(float& spentPerRound, float& gainedPerRound, float& meanLifespan,
+                           int32_t& births, int32_t& deaths, float& speciesDiversity);
 
 // Mean net nodes and connections per living animal (0 and 0 without animals).
 void NetStats(float& meanNodes, float& meanConnections);

@@ -15,7 +15,7 @@ float Quotient(float dividend, float divisor)
 
 } // namespace
 
-std::string FormatStatsLine(const StatsSample& s)
+std::array<StatsCell, kStatsCellCount> StatsCells(const StatsSample& s)
 {
     const int32_t animals = s.herbivores + s.carnivores + s.omnivores;
     const int32_t coverage = s.plantBiomass / 100;
@@ -27,16 +27,47 @@ std::string FormatStatsLine(const StatsSample& s)
     const float normLifeSpan = perAnimal ? Quotient(s.lifeSpan, plantsPerAnimal) : -1.0f;
     const float normEfficiency = perAnimal ? Quotient(efficiency, plantsPerAnimal) : -1.0f;
 
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "%8d %8d %8d %8d %8d %8d %8d %5.4f %5.4f %5.4f %8d %8d %5.4f %5.4f %5.4f %5.4f "
-                  "%5.4f %5.4f %5.4f",
-                  s.timestep / 1000, animals, s.herbivores, s.carnivores, s.omnivores, s.plants,
-                  coverage, static_cast<double>(s.speciesDiversity),
-                  static_cast<double>(plantsPerAnimal), static_cast<double>(s.lifeSpan), s.births,
-                  s.deaths, static_cast<double>(normLifeSpan), static_cast<double>(s.energySpent),
-                  static_cast<double>(s.energyGained), static_cast<double>(efficiency),
-                  static_cast<double>(normEfficiency), static_cast<double>(s.meanNodes),
-                  static_cast<double>(s.meanConnections));
+    // The period figures are -1 when no animal died in the period.
+    const bool lifeSpanKnown = s.lifeSpan != -1.0f;
+    const bool spentKnown = s.energySpent != -1.0f;
+    const bool gainedKnown = s.energyGained != -1.0f;
+    const bool perAnimalKnown = perAnimal && plantsPerAnimal != 0.0f;
+    const bool efficiencyKnown = spentKnown && gainedKnown && s.energySpent != 0.0f;
+    const auto whole = [](int32_t n) { return StatsCell{true, n, 0.0f, true}; };
+    const auto figure = [](float f, bool known) { return StatsCell{false, 0, f, known}; };
+    return {
+        whole(animals),
+        whole(s.herbivores),
+        whole(s.carnivores),
+        whole(s.omnivores),
+        whole(s.plants),
+        whole(coverage),
+        figure(s.speciesDiversity, perAnimal),
+        figure(plantsPerAnimal, perAnimal),
+        figure(s.lifeSpan, lifeSpanKnown),
+        whole(s.births),
+        whole(s.deaths),
+        figure(normLifeSpan, lifeSpanKnown && perAnimalKnown),
+        figure(s.energySpent, spentKnown),
+        figure(s.energyGained, gainedKnown),
+        figure(efficiency, efficiencyKnown),
+        figure(normEfficiency, efficiencyKnown && perAnimalKnown),
+        figure(s.meanNodes, perAnimal),
+        figure(s.meanConnections, perAnimal),
+    };
+}
+
+std::string FormatStatsLine(const StatsSample& s)
+{
+    char cell[64];
+    std::snprintf(cell, sizeof cell, "%8d", s.timestep / 1000);
+    std::string line = cell;
+    for (const StatsCell& c : StatsCells(s)) {
+        if (c.whole)
+            std::snprintf(cell, sizeof cell, " %8d", c.count);
+        else
+            std::snprintf(cell, sizeof cell, " %5.4f", static_cast<double>(c.figure));
+        line += cell;
+    }
     return line;
 }

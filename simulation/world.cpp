@@ -35,6 +35,12 @@ struct WorldState {
     CreatureInfo selection;
     std::string lastLoadProblem;
     StatsObserver statsObserver = nullptr;
+    // Rounds since the watched run began: with the log off the observer is
+    // called every 1000th of them, whatever restarts the world had.
+    int64_t roundsWatched = 0;
+    // Off for a run told to use no pond: the world then neither imports nor
+    // exports, whatever its parameters say.
+    bool pondUsed = true;
 };
 
 WorldState gWorld;
@@ -55,6 +61,25 @@ WorldParams& Params()
 std::filesystem::path PondPath()
 {
     return DataFilePath(Params().DataDirName, Params().PondName, ".pnd");
+}
+
+bool ImportsAnimals()
+{
+    return gWorld.pondUsed && Params().ImportAnimals == 1;
+}
+
+// One animal in (from the pond, or a new one at random, one chance in two
+// each) and one out to the pond, as the parameters ask.
+void ExchangeWithPond()
+{
+    if (ImportsAnimals()) {
+        if (RandomUpTo(1) == 0)
+            ImportAnimal(PondPath());
+        else
+            NewRandomAnimal();
+    }
+    if (gWorld.pondUsed && Params().ExportAnimals == 1)
+        ExportAnimal(PondPath());
 }
 
 // Reports are thinned out so that a callback that paints a window is not
@@ -82,12 +107,14 @@ void CreatePopulations()
     AnimalsInit(&animalParams);
 }
 
-StatsSample TakeStatistics()
+// The figures of a log line; `newPeriod` starts the next period of the
+// figures about the animals that died.
+StatsSample TakeStatistics(bool newPeriod)
 {
     StatsSample s{};
     s.timestep = Header().Timestep;
-    RoundStatistics(s.energySpent, s.energyGained, s.lifeSpan, s.births, s.deaths,
-                    s.speciesDiversity);
+    (newPeriod ? RoundStatistics : PeriodStatisticsSoFar)(s.energySpent, s.energyGained, s.lifeSpan,
+                                                          s.births, s.deaths, s.speciesDiversity);
     PopulationByDiet(s.herbivores, s.carnivores, s.omnivores);
     s.plants = PlantCount();
     s.plantBiomass = PlantBiomass();
@@ -97,7 +124,7 @@ StatsSample TakeStatistics()
 
 void WriteStatsLine()
 {
-    const StatsSample s = TakeStatistics();
+    const StatsSample s = TakeStatistics(true);
     if (gWorld.statsObserver != nullptr)
         gWorld.statsObserver(s, Header().SessionNumber);
     if (gWorld.statsLog == nullptr)
@@ -106,19 +133,19 @@ void WriteStatsLine()
     std::fflush(gWorld.statsLog);
 }
 
-// The figures of a log line for a watcher while the log is off. Counting the
-// plant biomass walks the plant list, whose walk position the plant step
-// resumes from; it is put back, so that watching changes nothing. (The
-// period figures it starts anew are read by nothing else.)
-void ObserveStatistics()
+// The figures of a log line for a watcher. Counting the plant biomass walks
+// the plant list, whose walk position the plant step resumes from; it is
+// put back, so that watching changes nothing. (A new period is started only
+// while the log is off, whose period figures nothing else reads.)
+StatsSample WatchedStatistics(bool newPeriod)
 {
     List& plants = PlantList();
     const uint32_t cursor = plants.iterCursor;
     const uint32_t returned = plants.iterReturned;
-    const StatsSample s = TakeStatistics();
+    const StatsSample s = TakeStatistics(newPeriod);
     plants.iterCursor = cursor;
     plants.iterReturned = returned;
-    gWorld.statsObserver(s, Header().SessionNumber);
+    return s;
 }
 
 int32_t LivingAnimals()
@@ -200,7 +227,7 @@ void World_Create()
     }
     for (int32_t i = 0; i < p.StartNumAnimals && !World_Interrupted(); ++i) {
         ReportEvery("Placing animals", i, p.StartNumAnimals);
-        if (p.ImportAnimals == 1 && RandomUpTo(9) == 0)
+        if (ImportsAnimals() && RandomUpTo(9) == 0)
             ImportAnimal(PondPath());
         else
             NewRandomAnimal();
@@ -325,8 +352,8 @@ void World_Step()
             EndSession();
         if (h.Timestep % 1000 == 0)
             WriteStatsLine();
-    } else if (gWorld.statsObserver != nullptr && h.Timestep % 1000 == 0) {
-        ObserveStatistics();
+    } else if (gWorld.statsObserver != nullptr && ++gWorld.roundsWatched % 1000 == 0) {
+        gWorld.statsObserver(WatchedStatistics(true), h.SessionNumber);
     }
 
     if (h.PlantGrowCounter == p.PlantGrowPeriod) {
@@ -345,16 +372,8 @@ void World_Step()
             World_Free();
             World_Create();
         }
-        if (h.Timestep % 100000 == 0) {
-            if (p.ImportAnimals == 1) {
-                if (RandomUpTo(1) == 0)
-                    ImportAnimal(PondPath());
-                else
-                    NewRandomAnimal();
-            }
-            if (p.ExportAnimals == 1)
-                ExportAnimal(PondPath());
-        }
+        if (h.Timestep % 100000 == 0)
+            ExchangeWithPond();
     }
 
     AnimalStep();
@@ -399,9 +418,26 @@ void World_UpdateInfo()
     GraphicsSetSelection(&gWorld.selection);
 }
 
-void World_SetStatsObserver(StatsObserver observer)
+void World_UsePond(bool used)
+{
+    gWorld.pondUsed = used;
+}
+
+void World_ExchangeWithPond()
+{
+    if (gWorld.exists && Params().StartNumAnimals != 0)
+        ExchangeWithPond();
+}
+
+void World_SetStatsObserver(StatsObserver observer, int64_t roundsDone)
 {
     gWorld.statsObserver = observer;
+    gWorld.roundsWatched = roundsDone;
+}
+
+StatsSample World_StatisticsNow()
+{
+    return WatchedStatistics(false);
 }
 
 WorldInfo World_Info()

@@ -148,13 +148,13 @@ std::string WorldParamsProblem(const WorldParams& params)
 
 std::string WorldMemoryProblem(int32_t width, int32_t height)
 {
-    const uint64_t available = MachineMemoryBytes();
+    const MemoryRoom room = AvailableMemory();
     const uint64_t needed = GraphicsGridBytes(kWorldCellSize, width, height);
-    if (available == 0 || needed <= available)
+    if (room.bytes == 0 || needed <= room.bytes)
         return {};
     return "a world of " + std::to_string(width) + " x " + std::to_string(height) + " units needs " +
-           FormatMemorySize(needed) + " of memory, more than the " + FormatMemorySize(available) +
-           " this machine has";
+           FormatMemorySize(needed) + " of memory, more than the " + FormatMemorySize(room.bytes) +
+           " " + room.limitBy;
 }
 
 void SetCompiledInDefaults(WorldParams& p)

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -20,6 +21,21 @@ struct StatsSample {
     float energyGained;       // per round lived, -1 when none
     float meanNodes, meanConnections;
 };
+
+// One column of a line after RoundCnt: an integer (%8d in the log) or a
+// figure (%5.4f). `known` is false where the log shows its mark for "no
+// value" (-1.0000) and where it shows a figure computed from such a mark or
+// from nothing: Eff is -1 / -1 = 1.0000 in a period without deaths, and the
+// means over the living (TSQ, NumNodes, NumCons) are 0.0000 without
+// animals. Tables that can say "no value" leave those cells empty.
+struct StatsCell {
+    bool whole;
+    int32_t count;
+    float figure; // the log's value
+    bool known;
+};
+constexpr size_t kStatsCellCount = 18;
+std::array<StatsCell, kStatsCellCount> StatsCells(const StatsSample& sample);
 
 // One line, without its line break, exactly as the log shows it. A column
 // that would divide by zero (no animals, no plant coverage, no energy spent)

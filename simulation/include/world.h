@@ -54,13 +54,28 @@ struct WorldInfo {
 };
 WorldInfo World_Info();
 
+// false: the world neither imports animals from its pond nor exports to it,
+// as if ImportAnimals and ExportAnimals were 0 (its parameters stay as they
+// are), so its results depend on nothing outside the run. true by default.
+void World_UsePond(bool used);
+// The pond exchange of every 100000th round, between two rounds: for runs
+// whose worlds exchange more often than the round does by itself. Nothing
+// happens in a world made without animals.
+void World_ExchangeWithPond();
+
 // Receives every statistics line as the log writes it, with the session it
 // belongs to. While the log is off the same figures are taken at the same
-// point of every 1000th round, in a way that leaves the run exactly as it
-// would be unwatched. nullptr stops it. Tools that keep their own copy of the
-// statistics (the headless runner's table) watch through this.
+// point of every 1000th round counted from the start of the watched run,
+// `roundsDone` rounds before (0 for a run that starts now), so the samples
+// stay 1000 rounds apart across extinction restarts; and in a way that
+// leaves the run exactly as it would be unwatched. nullptr stops it. Tools
+// that keep their own copy of the statistics (the headless runner's table)
+// watch through this.
 using StatsObserver = void (*)(const StatsSample& sample, int32_t session);
-void World_SetStatsObserver(StatsObserver observer);
+void World_SetStatsObserver(StatsObserver observer, int64_t roundsDone = 0);
+// The figures of a statistics line as they stand, between rounds: the period
+// figures so far, without starting a new period, and nothing else changed.
+StatsSample World_StatisticsNow();
 
 enum class StatsLogMode { New, Append };
 void OpenStatsLog(StatsLogMode mode);

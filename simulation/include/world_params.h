@@ -98,8 +98,9 @@ extern const RateParam kRateParams[4];
 // the machine's memory), or "" when it can.
 std::string WorldParamsProblem(const WorldParams& params);
 
-// "" when a world of width x height units fits in the memory of the machine
-// (MachineMemoryBytes), else the reason with the memory it needs.
+// "" when a world of width x height units fits in the memory this process
+// may use (AvailableMemory), else the reason with the memory it needs and
+// the limit it meets.
 std::string WorldMemoryProblem(int32_t width, int32_t height);
 
 // The current world's header, which the dialogs read and edit.

@@ -1,9 +1,9 @@
 // Engine classes whose behaviour needs no picture: the text parser, file
 // lookup, extension loader, managers, objects, list, camera and light.
 #include "ascii_parser.h"
+#include "damaged_copies.h"
 #include "data_files.h"
 #include "extensions.h"
-#include "fuzz_support.h"
 #include "gl3d_camera.h"
 #include "gl3d_light.h"
 #include "gl3d_llist.h"

@@ -1,7 +1,7 @@
 // Models, composites, billboards, particles and the ground drawn with a real
 // context and checked pixel by pixel.
 #include "bmp_writer.h"
-#include "fuzz_support.h"
+#include "damaged_copies.h"
 #include "gl3d_camera.h"
 #include "gl3d_complex_object.h"
 #include "gl3d_heightmap.h"

@@ -2,9 +2,9 @@
 // were written, opacity pictures make pixels transparent, bad files and
 // missing extensions get their answers.
 #include "bmp_writer.h"
+#include "damaged_copies.h"
 #include "dds_writer.h"
 #include "extensions.h"
-#include "fuzz_support.h"
 #include "gl_extensions.h"
 #include "gl_test_env.h"
 #include "texture_mgr.h"

@@ -1,3 +1,4 @@
+#include "run_record.h"
 #include "runner.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,12 @@ TEST(HeadlessArgs, EveryOptionIsTaken)
     EXPECT_EQ(o.rounds, 0);
     ASSERT_EQ(Parse({"--help"}, o), "");
     EXPECT_TRUE(o.help);
+    ASSERT_EQ(Parse({"--version", "--no-pond"}, o), "");
+    EXPECT_TRUE(o.version);
+    EXPECT_TRUE(o.noPond);
+    EXPECT_FALSE(o.pondEvery.has_value());
+    ASSERT_EQ(Parse({"--pond-every", "500"}, o), "");
+    EXPECT_EQ(o.pondEvery, 500);
 }
 
 TEST(HeadlessArgs, BadArgumentsGiveOneClearLine)
@@ -54,6 +61,9 @@ TEST(HeadlessArgs, BadArgumentsGiveOneClearLine)
         {{"--save", "..\\up"}, "refused save name"},
         {{"--save", "C:name"}, "refused save name"},
         {{"--dir"}, "--dir needs"},
+        {{"--pond-every", "0"}, "--pond-every needs"},
+        {{"--pond-every"}, "--pond-every needs"},
+        {{"--no-pond", "--pond-every", "5"}, "exclude each other"},
     };
     for (const Case& c : cases) {
         HeadlessOptions o;
@@ -71,6 +81,64 @@ TEST(HeadlessArgs, SummaryLineHasItsExactForm)
     EXPECT_EQ(FormatSummary(0, 0.0, 0),
               "summary: rounds=0 seconds=0.000 rounds_per_s=0.0 mean_animals=0.0 "
               "ns_per_animal_round=0.0");
+}
+
+// A row of stats.csv leaves empty what the log shows as "no value" and
+// what it computes from one; everything else is the log's value.
+TEST(StatsCsv, EmptyCellsWhereTheLogHasNoValueOrAFigureMadeFromOne)
+{
+    StatsSample full{};
+    full.timestep = 5000;
+    full.herbivores = 150;
+    full.carnivores = 30;
+    full.omnivores = 20;
+    full.plants = 5000;
+    full.plantBiomass = 40000; // coverage 400, 2 per animal
+    full.speciesDiversity = 3.5f;
+    full.lifeSpan = 3000.0f;
+    full.births = 12;
+    full.deaths = 10;
+    full.energySpent = 50.0f;
+    full.energyGained = 60.0f;
+    full.meanNodes = 4.25f;
+    full.meanConnections = 12.5f;
+
+    StatsSample noDeaths = full; // the log: LSpan ESpent EGained -1, Eff 1, NrmLSpan -0.5, NrmEff 0.5
+    noDeaths.lifeSpan = noDeaths.energySpent = noDeaths.energyGained = -1.0f;
+    noDeaths.deaths = 0;
+    StatsSample noAnimals{}; // the log: TSQ 0, PlntPerA -1, NumNodes 0, NumCons 0
+    noAnimals.timestep = 7000;
+    noAnimals.plants = 10;
+    noAnimals.plantBiomass = 1000;
+    noAnimals.lifeSpan = 2000.0f;
+    noAnimals.energySpent = 40.0f;
+    noAnimals.energyGained = 20.0f;
+    noAnimals.deaths = 1;
+    StatsSample noCoverage = full; // plants per animal 0: nothing to normalise by
+    noCoverage.plantBiomass = 50;
+    StatsSample nothingSpent = full; // Eff would divide by 0
+    nothingSpent.energySpent = 0.0f;
+
+    struct Case { const char* what; StatsSample sample; const char* row; };
+    const Case cases[] = {
+        {"every value", full,
+         "2,5000,61000,200,150,30,20,5000,400,3.5000,2.0000,3000.0000,12,10,1500.0000,50.0000,60.0000,"
+         "1.2000,0.6000,4.2500,12.5000\n"},
+        {"no deaths", noDeaths, "2,5000,61000,200,150,30,20,5000,400,3.5000,2.0000,,12,0,,,,,,4.2500,12.5000\n"},
+        {"no animals", noAnimals, "2,7000,61000,0,0,0,0,10,10,,,2000.0000,0,1,,40.0000,20.0000,0.5000,,,\n"},
+        {"no coverage", noCoverage,
+         "2,5000,61000,200,150,30,20,5000,0,3.5000,0.0000,3000.0000,12,10,,50.0000,60.0000,1.2000,,4.2500,"
+         "12.5000\n"},
+        {"nothing spent", nothingSpent,
+         "2,5000,61000,200,150,30,20,5000,400,3.5000,2.0000,3000.0000,12,10,1500.0000,0.0000,60.0000,,,"
+         "4.2500,12.5000\n"},
+    };
+    for (const Case& c : cases) {
+        // The census's species count closes the row.
+        const std::string row = StatsCsvRow(c.sample, 2, 61000, 7);
+        EXPECT_EQ(row, std::string(c.row).insert(std::string(c.row).size() - 1, ",7")) << c.what;
+        EXPECT_EQ(SplitCsvLine(row.substr(0, row.size() - 1)).size(), 22u) << c.what << ": the last cell counts";
+    }
 }
 
 } // namespace

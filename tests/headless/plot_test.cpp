@@ -2,13 +2,16 @@
 // of a sweep folder, and every picture drawn by gnuplot from a small fixture.
 #include "headless_process.h"
 #include "plot.h"
+#include "record_fixture.h"
 #include "run_record.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace fs = std::filesystem;
 
@@ -67,48 +70,93 @@ TEST_F(PlotTest, ReplicatesReduceToMeanMinimumAndMaximumAtEachRound)
         Table(columns, {row(1000, 99), row(1700, 70)}),
     };
     Reduced reduced;
-    ASSERT_EQ(ReduceTables(tables, reduced), "");
+    ASSERT_EQ(ReduceTables(tables, BandKind::Range, reduced), "");
     EXPECT_EQ(reduced.runs, 3u);
     ASSERT_EQ(reduced.byRound.size(), 2u);
     for (const Band& band : reduced.byRound.at(1000)) {
         EXPECT_DOUBLE_EQ(band.mean, 40);
-        EXPECT_DOUBLE_EQ(band.min, 10);
-        EXPECT_DOUBLE_EQ(band.max, 70);
+        EXPECT_DOUBLE_EQ(band.low, 10);
+        EXPECT_DOUBLE_EQ(band.high, 70);
     }
     for (const Band& band : reduced.byRound.at(2000)) {
         EXPECT_DOUBLE_EQ(band.mean, 35);
-        EXPECT_DOUBLE_EQ(band.min, 20);
-        EXPECT_DOUBLE_EQ(band.max, 50);
+        EXPECT_DOUBLE_EQ(band.low, 20);
+        EXPECT_DOUBLE_EQ(band.high, 50);
     }
     const std::string data = FormatPlotData(reduced);
     EXPECT_NE(data.find("\n1000 40 10 70 40 10 70"), std::string::npos) << data;
 
+    // The 95 % confidence interval of the mean: at 1000 the values 10, 40,
+    // 70 (sd 30) give 40 -+ 4.303 * 30 / sqrt(3); at 2000 two runs.
+    ASSERT_EQ(ReduceTables(tables, BandKind::Confidence95, reduced), "");
+    EXPECT_NEAR(reduced.byRound.at(1000)[0].low, 40 - 4.303 * 30 / std::sqrt(3.0), 1e-9);
+    EXPECT_NEAR(reduced.byRound.at(1000)[0].high, 40 + 4.303 * 30 / std::sqrt(3.0), 1e-9);
+    EXPECT_NEAR(reduced.byRound.at(2000)[0].high, 35 + 12.706 * std::sqrt(450.0 / 2), 1e-9);
+
+    // An empty cell (no value) counts in no mean; a round where no run has
+    // a value stays empty.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> gap = row(3000, none);
+    gap[1] = 5; // NumAnimals
+    ASSERT_EQ(ReduceTables({Table(columns, {row(1000, 10), gap}), Table(columns, {row(1000, none)})},
+                           BandKind::Range, reduced), "");
+    const auto at = [&](const char* column) {
+        return static_cast<size_t>(std::find(reduced.columns.begin(), reduced.columns.end(), column) -
+                                   reduced.columns.begin());
+    };
+    EXPECT_DOUBLE_EQ(reduced.byRound.at(1000)[at("NumAnimals")].mean, 10);
+    EXPECT_DOUBLE_EQ(reduced.byRound.at(3000)[at("NumAnimals")].mean, 5);
+    EXPECT_TRUE(std::isnan(reduced.byRound.at(3000)[at("NumHerb")].mean));
+
+    // The species picture needs the record's columns, the others do not.
+    EXPECT_TRUE(Draws(Pictures().back(), reduced));
+    ASSERT_EQ(columns.back(), "MeanGeneration");
+    columns.pop_back();
+    ASSERT_EQ(ReduceTables({Table(columns, {})}, BandKind::Range, reduced), "");
+    EXPECT_FALSE(Draws(Pictures().back(), reduced));
+    EXPECT_TRUE(Draws(Pictures().front(), reduced));
     columns.erase(columns.begin() + 1);
-    EXPECT_NE(ReduceTables({Table(columns, {})}, reduced).find("a table without the column"),
+    EXPECT_NE(ReduceTables({Table(columns, {})}, BandKind::Range, reduced).find("a table without the column"),
               std::string::npos);
 }
 
 TEST_F(PlotTest, ASweepFolderIsDrawnByGridPoint)
 {
-    for (const char* task : {"0000-A=1-rep0", "0001-A=1-rep1", "0002-A=2-rep0", "0003-A=2-rep1-isl0"}) {
+    // Grid points in task order (2 before 10), their replicates together.
+    for (const char* task : {"0000-A=2-rep0", "0001-A=2-rep1", "0002-A=10-rep0", "0003-A=10-rep1"}) {
         fs::create_directories(fs::path("sweep") / task);
         WriteFileBytes(fs::path("sweep") / task / "stats.csv", Fixture(3, 1));
     }
-    fs::create_directories("sweep/0004-A=3-rep0"); // not run yet: no stats.csv
+    fs::create_directories("sweep/0004-A=30-rep0"); // not run yet: no stats.csv
     std::vector<PlotGroup> groups;
     ASSERT_EQ(GatherGroups({"sweep"}, groups), "");
     ASSERT_EQ(groups.size(), 2u);
-    EXPECT_EQ(groups[0].name, "A=1");
+    EXPECT_EQ(groups[0].name, "A=2");
     EXPECT_EQ(groups[0].tables.size(), 2u);
-    EXPECT_EQ(groups[1].name, "A=2");
+    EXPECT_EQ(groups[1].name, "A=10");
     EXPECT_EQ(groups[1].tables.size(), 2u);
+
+    // Islands are parts of one world: each island apart, its replicates
+    // together.
+    for (const char* task : {"0000-A=1-rep0-isl0", "0000-A=1-rep0-isl1", "0001-A=1-rep1-isl0",
+                             "0001-A=1-rep1-isl1", "0002-rep0-isl0"}) {
+        fs::create_directories(fs::path("islands") / task);
+        WriteFileBytes(fs::path("islands") / task / "stats.csv", Fixture(3, 1));
+    }
+    ASSERT_EQ(GatherGroups({"islands"}, groups), "");
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].name, "A=1-isl0");
+    EXPECT_EQ(groups[0].tables, (std::vector<fs::path>{"islands/0000-A=1-rep0-isl0/stats.csv",
+                                                       "islands/0001-A=1-rep1-isl0/stats.csv"}));
+    EXPECT_EQ(groups[1].name, "A=1-isl1");
+    EXPECT_EQ(groups[2].name, "isl0");
 
     fs::create_directories("run");
     WriteFileBytes("run/stats.csv", Fixture(3, 1));
-    ASSERT_EQ(GatherGroups({"run", "sweep/0000-A=1-rep0/stats.csv"}, groups), "");
+    ASSERT_EQ(GatherGroups({"run", "sweep/0000-A=2-rep0/stats.csv"}, groups), "");
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].name, "");
-    EXPECT_EQ(groups[0].tables, (std::vector<fs::path>{"run/stats.csv", "sweep/0000-A=1-rep0/stats.csv"}));
+    EXPECT_EQ(groups[0].tables, (std::vector<fs::path>{"run/stats.csv", "sweep/0000-A=2-rep0/stats.csv"}));
 
     fs::create_directories("empty");
     EXPECT_NE(GatherGroups({"sweep", "run"}, groups).find("give one sweep folder"), std::string::npos);
@@ -153,6 +201,8 @@ TEST_F(PlotTest, EveryPictureIsDrawnFromAFixture)
     const ProcessResult run = RunPlot("--size 640x360 -o pictures a.csv b");
     ASSERT_EQ(run.status, 0) << run.output;
     for (const Picture& picture : Pictures()) {
+        if (picture.fromRecord)
+            continue;
         std::vector<const char*> colours;
         for (const Series& series : picture.series)
             colours.push_back(series.colour);
@@ -167,10 +217,117 @@ TEST_F(PlotTest, EveryPictureIsDrawnFromAFixture)
     WriteFileBytes("sweep/0000-PlantFoodMult=300-rep0/stats.csv", Fixture(4, 1));
     ASSERT_EQ(RunPlot("-o sweep sweep").status, 0);
     ExpectDrawn("sweep/PlantFoodMult=300-nets.png", 960, 540, {"#6a3d9a"});
+    EXPECT_FALSE(fs::exists("sweep/sweep-nets.png")); // one grid point: nothing to set beside it
+}
+
+TEST_F(PlotTest, ASweepsGridPointsAndIslandsAreDrawnSideBySide)
+{
+    int task = 0;
+    for (const char* point : {"A=1", "A=2", "A=3"})
+        for (int replicate = 0; replicate < 2; ++replicate)
+            for (int island = 0; island < 2; ++island) {
+                const fs::path folder = fs::path("sweep") / ("000" + std::to_string(task / 2) + "-" + point +
+                                                            "-rep" + std::to_string(replicate) + "-isl" +
+                                                            std::to_string(island));
+                fs::create_directories(folder);
+                WriteFileBytes(folder / "stats.csv", Fixture(6, 1 + 0.2 * task++));
+            }
+    const ProcessResult run = RunPlot("--band ci95 -o pictures sweep");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const Picture& picture : Pictures()) {
+        if (picture.fromRecord)
+            continue;
+        const fs::path png = fs::path("pictures") / (std::string("sweep-") + picture.file);
+        // A row of two island panels for each of the three grid points.
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(stbi_info(png.c_str(), &w, &h, &n)) << png;
+        EXPECT_EQ(w, 960) << png;
+        EXPECT_EQ(h, 3 * 280 + 40) << png;
+        std::vector<const char*> colours;
+        for (const Series& series : picture.series)
+            colours.push_back(series.colour);
+        ExpectDrawn(png, w, h, colours);
+        EXPECT_TRUE(fs::exists(fs::path("pictures") / (std::string("A=2-isl1-") + picture.file)));
+    }
+    EXPECT_NE(run.output.find("wrote pictures/sweep-populations.png"), std::string::npos);
+}
+
+// A stats.csv with the record's NumSpecies column, whether or not the
+// statistics rows write it themselves.
+std::string WithSpeciesColumn(std::string csv)
+{
+    if (csv.substr(0, csv.find('\n')).find("NumSpecies") != std::string::npos)
+        return csv;
+    std::string with;
+    size_t start = 0;
+    for (size_t end = csv.find('\n'); end != std::string::npos; end = csv.find('\n', start)) {
+        with += csv.substr(start, end - start) + (start == 0 ? ",NumSpecies\n" : ",3\n");
+        start = end + 1;
+    }
+    return with;
+}
+
+TEST_F(PlotTest, SpeciesBandsNestInsideTheirParents)
+{
+    std::vector<SpeciesSpan> species;
+    std::vector<SpeciesCount> counts;
+    ASSERT_EQ(ParseSpecies(SpeciesCsv(SmallSpecies()), "species.csv", species, &counts), "");
+    const std::vector<SpeciesBand> bands = SpeciesBands(species, counts);
+    // Parents before daughters, daughters in the order they split off.
+    std::vector<int64_t> order;
+    for (const SpeciesBand& band : bands)
+        order.push_back(band.species);
+    EXPECT_EQ(order, (std::vector<int64_t>{0, 2, 4, 3, 1}));
+    using Points = std::vector<std::array<double, 3>>;
+    // 0 holds its daughters; 2 sits above the lower half of 0's own 30 at
+    // 1000; 3 starts as a thin line at 1000 before it is first counted; at
+    // 3000, 0 has no animals of its own and 4 sits inside 2.
+    EXPECT_EQ(bands[0].points, (Points{{0, 0, 40}, {1000, 0, 45}, {2000, 0, 55}, {3000, 0, 58}}));
+    EXPECT_EQ(bands[1].points, (Points{{0, 20, 20}, {1000, 15, 30}, {2000, 10, 35}, {3000, 0, 38}}));
+    EXPECT_EQ(bands[2].points, (Points{{2000, 22.5, 22.5}, {3000, 15, 23}}));
+    EXPECT_EQ(bands[3].points, (Points{{1000, 30, 30}, {2000, 35, 45}, {3000, 38, 58}}));
+    EXPECT_EQ(bands[4].points, (Points{{0, 40, 60}, {1000, 45, 50}, {2000, 55, 55}}));
+    // Species of their own colours, their neighbours unlike.
+    for (size_t i = 1; i < bands.size(); ++i)
+        EXPECT_NE(bands[i].colour, bands[i - 1].colour);
+}
+
+TEST_F(PlotTest, ARecordedRunGetsItsSpeciesAndLineagePictures)
+{
+    fs::create_directories("run");
+    WriteFileBytes("run/stats.csv", WithSpeciesColumn(Fixture(3, 1)));
+    WriteFileBytes("run/species.csv", SpeciesCsv(SmallSpecies()));
+    WriteFileBytes("run/lineage.csv", LineageCsv(SmallLineage()));
+    const ProcessResult run = RunPlot("--size 640x360 -o pictures run");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::distance(fs::directory_iterator("pictures"), fs::directory_iterator()), 7);
+    ExpectDrawn("pictures/species.png", 640, 360, {"#b03a8a", "#3a6ab0"});
+    std::vector<SpeciesSpan> species;
+    std::vector<SpeciesCount> counts;
+    ASSERT_EQ(ParseSpecies(SpeciesCsv(SmallSpecies()), "species.csv", species, &counts), "");
+    std::vector<std::string> colours;
+    for (const SpeciesBand& band : SpeciesBands(species, counts))
+        colours.push_back(band.colour);
+    ExpectDrawn("pictures/species-abundance.png", 640, 360,
+                {colours[0].c_str(), colours[1].c_str(), colours[3].c_str(), colours[4].c_str()});
+    ExpectDrawn("pictures/lineages.png", 640, 360, {"#1f5fbf"});
+
+    // The mean generation is the species' means weighted by their sizes.
+    StatsTable table;
+    ASSERT_EQ(ReadStatsTable("run/stats.csv", table), "");
+    AddMeanGeneration(counts, table);
+    ASSERT_EQ(table.columns.back(), "MeanGeneration");
+    EXPECT_DOUBLE_EQ(table.rows[0].back(), (30 * 2.0 + 5 * 1.0 + 15 * 3.0) / 50); // round 1000
+    EXPECT_DOUBLE_EQ(table.rows[2].back(), (30 * 7.0 + 20 * 6.5 + 8 * 8.0) / 58); // round 3000
+    AddMeanGeneration({}, table); // no census: no value
+    EXPECT_TRUE(std::isnan(table.rows[0].back()));
 }
 
 TEST_F(PlotTest, InputsThatCannotBeDrawnAreRefused)
 {
+    fs::create_directories("run");
+    WriteFileBytes("run/stats.csv", Fixture(3, 1));
+    WriteFileBytes("run/species.csv", SpeciesCsv({{0, 0, 4, 5, 0}}));
     WriteFileBytes("header-only.csv", StatsCsvHeader());
     WriteFileBytes("broken.csv", StatsCsvHeader() + "0,1000,1000,x\n");
     struct Case { const char* arguments; const char* says; };
@@ -180,6 +337,8 @@ TEST_F(PlotTest, InputsThatCannotBeDrawnAreRefused)
         {"broken.csv", "broken.csv:2: 4 values under 22 columns"},
         {"--size 10x10 header-only.csv", "--size needs"},
         {"", "nothing to draw"},
+        {"--band wide broken.csv", "--band needs range or ci95"},
+        {"run", "run/species.csv:2: parent_species 4 is not a species of the file"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = RunPlot(c.arguments);

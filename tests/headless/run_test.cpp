@@ -1,8 +1,10 @@
 // The headless runner as scripts use it: a real process in a folder of its own.
+#include "build_info.h"
 #include "byte_codec.h"
 #include "headless_process.h"
 #include "param_text.h"
 #include "run_record.h"
+#include "sha256.h"
 #include "temp_dir.h"
 #include "world_params.h"
 
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -143,7 +146,7 @@ TEST_F(HeadlessRunTest, StatsCsvHoldsTheStatisticsLogRowByRowValueByValue)
     const std::string csv = ReadFileBytes("run/stats.csv");
     EXPECT_EQ(csv.find('\r'), std::string::npos) << "LF line ends";
     const std::vector<std::string> rows = Lines(csv);
-    ASSERT_EQ(rows.size(), 5u) << csv;
+    ASSERT_EQ(rows.size(), 6u) << csv;
     EXPECT_EQ(rows[0], "session,round,run_round,NumAnimals,NumHerb,NumCarn,NumOmnivors,NumPlants,"
                        "PlantCoverage,TSQ,PlntPerA,LSpan,NumBirths,NumDeaths,NrmLSpan,ESpent,"
                        "EGained,Eff,NrmEff,NumNodes,NumCons,NumSpecies");
@@ -156,19 +159,88 @@ TEST_F(HeadlessRunTest, StatsCsvHoldsTheStatisticsLogRowByRowValueByValue)
         for (size_t i = 1; i < lines.size(); ++i)
             logLines.emplace_back(session, lines[i]);
     }
-    ASSERT_EQ(logLines.size(), rows.size() - 1);
+    // The starting state comes first, then a row for every line.
+    EXPECT_EQ(rows[1].rfind("0,0,0,", 0), 0u) << rows[1];
+    ASSERT_EQ(logLines.size(), rows.size() - 2);
     const int64_t runRounds[] = {1000, 2000, 2500, 3500};
+    // Where the log shows no value or a figure made from one, the cell is
+    // empty (the rule itself is StatsCells').
+    const std::set<std::string> mayBeEmpty = {"TSQ",    "PlntPerA", "LSpan", "NrmLSpan", "ESpent", "EGained",
+                                              "Eff",    "NrmEff",   "NumNodes", "NumCons"};
+    const std::vector<std::string> columns = Split(rows[0], ',');
     for (size_t i = 0; i < logLines.size(); ++i) {
         const std::vector<std::string> logged = Split(logLines[i].second, ' ');
-        const std::vector<std::string> cells = Split(rows[i + 1], ',');
+        const std::vector<std::string> cells = SplitCsvLine(rows[i + 2]);
         ASSERT_EQ(logged.size(), 19u);
-        ASSERT_EQ(cells.size(), 22u) << rows[i + 1];
+        ASSERT_EQ(cells.size(), 22u) << rows[i + 2];
         EXPECT_EQ(cells[0], std::to_string(logLines[i].first));
         EXPECT_EQ(cells[1], std::to_string(std::stoi(logged[0]) * 1000)) << "the real round";
         EXPECT_EQ(cells[2], std::to_string(runRounds[i]));
-        for (size_t c = 1; c < logged.size(); ++c)
-            EXPECT_EQ(cells[c + 2], logged[c]) << "row " << i + 1 << " column " << c;
+        for (size_t c = 1; c < logged.size(); ++c) {
+            if (cells[c + 2].empty())
+                EXPECT_EQ(mayBeEmpty.count(columns[c + 2]), 1u) << "row " << i + 2 << " " << columns[c + 2];
+            else
+                EXPECT_EQ(cells[c + 2], logged[c]) << "row " << i + 2 << " column " << c;
+        }
     }
+}
+
+TEST_F(HeadlessRunTest, APeriodWithoutDeathsLeavesItsFiguresAndWhatIsMadeOfThemEmpty)
+{
+    std::filesystem::create_directories("DataDir");
+    const ProcessResult run = RunHeadless("--set WorldSizeX=500 --set WorldSizeY=500 --set StartNumAnimals=3 "
+                                          "--set ImportAnimals=0 --set ExportAnimals=0 --rounds 6000 "
+                                          "--seed 2 --out run --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::vector<std::string> rows = Lines(ReadFileBytes("run/stats.csv"));
+    ASSERT_EQ(rows.size(), 8u) << "rounds 0 to 6000";
+    const std::vector<std::string> columns = SplitCsvLine(rows[0]);
+    const auto at = [&](const char* name) {
+        return static_cast<size_t>(std::find(columns.begin(), columns.end(), name) - columns.begin());
+    };
+    int quiet = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> cells = SplitCsvLine(rows[i]);
+        ASSERT_EQ(cells.size(), columns.size()) << rows[i];
+        if (cells[at("NumDeaths")] != "0")
+            continue;
+        ++quiet;
+        for (const char* name : {"LSpan", "NrmLSpan", "ESpent", "EGained", "Eff", "NrmEff"})
+            EXPECT_EQ(cells[at(name)], "") << rows[i] << " " << name;
+        for (const char* name : {"PlntPerA", "NumNodes", "NumCons"})
+            EXPECT_NE(cells[at(name)], "") << rows[i] << " " << name;
+    }
+    EXPECT_GT(quiet, 0) << "the small world has periods without deaths";
+}
+
+TEST_F(HeadlessRunTest, RowsStartAtRoundZeroAndKeepTheirGridAcrossExtinctionRestarts)
+{
+    // Without food the animals die out again and again; the log is off.
+    const std::string dying = " --set StartNumPlants=0 --set NumEnergySources=0 --set PlantHeadStart=0 "
+                              "--set LeaveCorpses=0 --set StartNumCorpses=0 --set StartNumAnimals=10 "
+                              "--set WorldSizeY=500 --set WorldSizeX=500 --rounds 30000 --seed 1 "
+                              "--no-pond --save End --quiet";
+    std::filesystem::create_directories("plain/DataDir");
+    std::filesystem::create_directories("watched/DataDir");
+    ASSERT_EQ(RunHeadless("--dir plain" + dying).status, 0);
+    const ProcessResult run = RunHeadless("--dir watched" + dying + " --out watched/run");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(Summary("watched/run")["extinction_restarts"], "0");
+    const std::string world = ReadFileBytes("plain/DataDir/End.lif");
+    ASSERT_FALSE(world.empty());
+    EXPECT_TRUE(world == ReadFileBytes("watched/DataDir/End.lif")) << "watching changes nothing";
+
+    const std::vector<std::string> rows = Lines(ReadFileBytes("watched/run/stats.csv"));
+    ASSERT_EQ(rows.size(), 32u) << "run rounds 0, 1000, ..., 30000";
+    bool offTheWorldsGrid = false;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::string> cells = SplitCsvLine(rows[i]);
+        EXPECT_EQ(cells[2], std::to_string(1000 * (i - 1))) << rows[i];
+        offTheWorldsGrid = offTheWorldsGrid || std::stoi(cells[1]) % 1000 != 0;
+    }
+    EXPECT_TRUE(offTheWorldsGrid) << "a restarted world counts its own rounds from 0";
+    // The first row is the new world as it was made, before its first round.
+    EXPECT_EQ(rows[1].rfind("0,0,0,", 0), 0u) << rows[1];
 }
 
 TEST_F(HeadlessRunTest, WatchingARunWithTheLogOffChangesNothingInIt)
@@ -184,14 +256,15 @@ TEST_F(HeadlessRunTest, WatchingARunWithTheLogOffChangesNothingInIt)
     EXPECT_TRUE(world == ReadFileBytes("b/DataDir/End.lif"));
     EXPECT_TRUE(world == ReadFileBytes("b/run/world.lif"));
 
-    // The rows of a log that is not written, every 1000 rounds, plain numbers.
+    // The rows of a log that is not written, from round 0 every 1000 rounds,
+    // plain numbers or empty cells.
     const std::vector<std::string> rows = Lines(ReadFileBytes("b/run/stats.csv"));
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), 5u);
     for (size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::string> cells = Split(rows[i], ',');
-        EXPECT_EQ(cells[1], std::to_string(1000 * i));
+        EXPECT_EQ(cells[1], std::to_string(1000 * (i - 1)));
         for (const std::string& cell : cells)
-            EXPECT_TRUE(std::regex_match(cell, std::regex(R"(-?\d+(\.\d+)?)"))) << cell;
+            EXPECT_TRUE(std::regex_match(cell, std::regex(R"((-?\d+(\.\d+)?)?)"))) << cell;
     }
     EXPECT_FALSE(std::filesystem::exists("b/DataDir/Run0.txt"));
     EXPECT_EQ(ReadFileBytes("b/run/seed.txt"), "9\n");
@@ -305,8 +378,9 @@ TEST_F(HeadlessRunTest, SummaryTellsHowTheRunEnded)
     EXPECT_TRUE(last == ReadFileBytes("exp/run/world.lif"));
     EXPECT_TRUE(last == ReadFileBytes("exp/DataDir/Final.lif"));
     // A session's end comes before its round's line: session 0 writes none,
-    // session 1 the lines of its rounds 0 and 1000.
-    EXPECT_EQ(Lines(ReadFileBytes("exp/run/stats.csv")).size(), 3u);
+    // session 1 the lines of its rounds 0 and 1000; before them the starting
+    // state's row.
+    EXPECT_EQ(Lines(ReadFileBytes("exp/run/stats.csv")).size(), 4u);
     EXPECT_NE(run.output.find("ended: experiment concluded after 2999 rounds, session 1 the last"),
               std::string::npos)
         << run.output;
@@ -334,6 +408,81 @@ TEST_F(HeadlessRunTest, SummaryTellsHowTheRunEnded)
     EXPECT_NE(run.output.find(std::to_string(extinctions) + " extinction restarts"), std::string::npos);
 }
 
+TEST_F(HeadlessRunTest, TheRecordSaysWhatRanWhereWhenAndWhichPondItFound)
+{
+    MakeFolder(".", false, 0, 0);
+    WriteFileBytes("DataDir/DefaultPond.pnd", std::string(4, '\0')); // an empty pond
+    const std::string arguments = "--new --rounds 200 --seed 4 --out 'run one' --quiet";
+    const ProcessResult run = RunHeadless(arguments);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::map<std::string, std::string> s = Summary("run one");
+    EXPECT_EQ(s["version"], BuildVersion());
+    EXPECT_EQ(s["commit"], BuildCommit());
+    EXPECT_EQ(s["command"], std::string(ZOE_HEADLESS) + " " + arguments);
+    EXPECT_FALSE(s["host"].empty());
+    const std::regex utc(R"(20\d\d-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
+    EXPECT_TRUE(std::regex_match(s["started"], utc)) << s["started"];
+    EXPECT_TRUE(std::regex_match(s["ended_at"], utc)) << s["ended_at"];
+    EXPECT_LE(s["started"], s["ended_at"]);
+    EXPECT_EQ(s["params_digest"], Sha256Hex(ReadFileBytes("run one/params.txt")));
+    EXPECT_EQ(s["pond"], (Dir() / "DataDir/DefaultPond.pnd").string());
+    EXPECT_EQ(s["pond_digest"], Sha256Hex(std::string(4, '\0'))) << "the pond as the run found it";
+
+    // No pond file yet: its path, no digest.
+    std::filesystem::remove("DataDir/DefaultPond.pnd");
+    ASSERT_EQ(RunHeadless("--new --rounds 10 --seed 4 --out fresh --quiet").status, 0);
+    s = Summary("fresh");
+    EXPECT_EQ(s["pond"], (Dir() / "DataDir/DefaultPond.pnd").string());
+    EXPECT_EQ(s["pond_digest"], "null");
+}
+
+TEST_F(HeadlessRunTest, WithoutAPondASeededRunIsTheSameWhateverPondIsInstalled)
+{
+    // Worlds that die out again and again import and export at every restart.
+    const std::string dying = " --set StartNumPlants=0 --set NumEnergySources=0 --set PlantHeadStart=0 "
+                              "--set LeaveCorpses=0 --set StartNumCorpses=0 --set StartNumAnimals=10 "
+                              "--set WorldSizeY=500 --set WorldSizeX=500 --rounds 30000 --seed 8 --quiet";
+    std::filesystem::create_directories("full/DataDir");
+    std::filesystem::create_directories("none/DataDir");
+    ASSERT_EQ(RunHeadless("--dir full" + dying).status, 0); // fills full's pond
+    ASSERT_GT(ReadFileBytes("full/DataDir/DefaultPond.pnd").size(), 4u);
+    const std::string pond = ReadFileBytes("full/DataDir/DefaultPond.pnd");
+    for (const char* folder : {"full", "none"}) {
+        const ProcessResult run = RunHeadless(std::string("--dir ") + folder + dying + " --no-pond --out " +
+                                              folder + "/run");
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::map<std::string, std::string> s = Summary(std::string(folder) + "/run");
+        EXPECT_EQ(s["pond"], "null");
+        EXPECT_EQ(s["pond_digest"], "null");
+        EXPECT_EQ(s["pond_imports"], "0");
+        EXPECT_EQ(s["pond_exports"], "0");
+        EXPECT_NE(s["extinction_restarts"], "0");
+    }
+    EXPECT_TRUE(ReadFileBytes("full/run/world.lif") == ReadFileBytes("none/run/world.lif"));
+    EXPECT_TRUE(ReadFileBytes("full/run/stats.csv") == ReadFileBytes("none/run/stats.csv"));
+    EXPECT_TRUE(ReadFileBytes("full/DataDir/DefaultPond.pnd") == pond) << "the pond is not touched";
+    EXPECT_FALSE(std::filesystem::exists("none/DataDir/DefaultPond.pnd"));
+    EXPECT_EQ(RunHeadless("--no-pond --pond-every 10").output,
+              "zoetropica-headless: --no-pond and --pond-every exclude each other\n");
+}
+
+TEST_F(HeadlessRunTest, AWorldBeyondTheAddressSpaceLimitIsRefusedWithTheFigures)
+{
+    MakeFolder(".", false, 0, 0);
+    // A child under a limit of 600 MB of address space (ulimit -v counts kB).
+    const std::string limited = "ulimit -v 600000 && exec " + std::string(ZOE_HEADLESS);
+    ProcessResult run = RunCommand(limited + " --set WorldSizeX=30000 --set WorldSizeY=30000 --rounds 1 --quiet");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(
+                    "zoetropica-headless: a world of 30000 x 30000 units needs 885 MB of memory, more "
+                    "than the \\d+ MB the address-space limit \\(ulimit -v\\) leaves\n")))
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists("ErrorLog.txt")) << "refused before any world was built";
+    // A world that fits runs as before under the same limit.
+    run = RunCommand(limited + " --rounds 10 --quiet");
+    EXPECT_EQ(run.status, 0) << run.output;
+}
+
 TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
 {
     MakeFolder(".", false, 0, 0);
@@ -346,9 +495,9 @@ TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, runner.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
-    // Stop it once it has written two rows.
+    // Stop it once it has written two rows after the starting state's.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Lines(ReadFileBytes("run/stats.csv.part")).size() < 3 &&
+    while (Lines(ReadFileBytes("run/stats.csv.part")).size() < 4 &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(std::filesystem::exists("run/summary.json")) << "unfinished while it runs";
@@ -362,7 +511,7 @@ TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
     EXPECT_EQ(s["world"], "world.lif");
     EXPECT_GE(std::stoi(s["rounds"]), 2000);
     EXPECT_FALSE(std::filesystem::exists("run/stats.csv.part"));
-    EXPECT_GE(Lines(ReadFileBytes("run/stats.csv")).size(), 3u);
+    EXPECT_GE(Lines(ReadFileBytes("run/stats.csv")).size(), 4u);
     EXPECT_FALSE(ReadFileBytes("run/world.lif").empty());
     const std::string output = ReadFileBytes("output.txt");
     EXPECT_NE(output.find("ended: interrupted after " + s["rounds"] + " rounds"), std::string::npos)

@@ -2,6 +2,7 @@
 // of small worlds, and the same results however the tasks are run.
 #include "byte_codec.h"
 #include "headless_process.h"
+#include "provenance.h"
 #include "run_record.h"
 #include "sweep.h"
 #include "temp_dir.h"

@@ -1,9 +1,9 @@
 // The life view's plain rules without a window: the model catalogue, the
 // overlay's numbers, the map's geometry and dots, and the walking legs.
 #include "general_notation.h"
-#include "gl3d_life_animal.h"
-#include "gl3d_life_engine.h"
-#include "gl3d_life_info.h"
+#include "life_animal.h"
+#include "life_engine.h"
+#include "life_info.h"
 #include "map_view.h"
 #include "model_catalogue.h"
 #include "overlay_text.h"

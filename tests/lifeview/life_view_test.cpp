@@ -1,13 +1,13 @@
 // The life view with a real context on the installed models, pictures and
 // fonts: its set-up, the objects it makes for each kind, resizing, the
 // camera's commands, the map and picking.
-#include "gl3d_camera.h"
-#include "gl3d_life_animal.h"
-#include "gl3d_life_engine.h"
-#include "gl3d_life_fountain.h"
-#include "gl3d_life_plant.h"
 #include "frame_png.h"
+#include "gl3d_camera.h"
 #include "gl_test_env.h"
+#include "life_animal.h"
+#include "life_engine.h"
+#include "life_fountain.h"
+#include "life_plant.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

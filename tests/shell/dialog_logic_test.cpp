@@ -270,7 +270,7 @@ TEST_F(ShellTest, LoadListsWorldFilesByNameInListBoxOrder)
     EXPECT_TRUE(ListWorldFiles("Missing").empty());
 }
 
-TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadLeavesANewWorld)
+TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadKeepsTheRunningWorld)
 {
     EXPECT_EQ(LoadDialogOk({}, -1, RunDirectly), kDialogOk);
     EXPECT_EQ(LoadDialogOk({"a"}, -1, RunDirectly), kDialogOk);
@@ -278,10 +278,13 @@ TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadLeavesANewWorld)
 
     loadSucceeds = false;
     EXPECT_EQ(LoadDialogOk({"Gone"}, 0, RunDirectly), kDialogOk);
-    EXPECT_EQ(boxes, std::vector<std::string>{"FILE ACCESS PROBLEM|Couldn't load file."});
-    // The failed load discarded the world; one is made from the defaults.
-    EXPECT_EQ(newWorldCalls, 1);
-    EXPECT_FALSE(newWorldParams.has_value());
+    // A refused file takes nothing from the running world: no new one.
+    loadProblem = "a world of 100000 x 100000 units needs 9.6 GB of memory, more than the 1.0 GB "
+                  "the address-space limit (ulimit -v) leaves";
+    EXPECT_EQ(LoadDialogOk({"Huge"}, 0, RunDirectly), kDialogOk);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"FILE ACCESS PROBLEM|Couldn't load file.",
+                                               "FILE ACCESS PROBLEM|Couldn't load file.\n" + loadProblem}));
+    EXPECT_EQ(newWorldCalls, 0);
     EXPECT_FALSE(FileNameMemory().fileNameKnown);
 }
 

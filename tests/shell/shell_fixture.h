@@ -34,6 +34,7 @@ protected:
             loaded.push_back(name);
             return loadSucceeds;
         };
+        world.loadProblem = [this] { return loadProblem; };
         world.save = [this](const char* name) {
             saved.push_back(name);
             return saveSucceeds;
@@ -57,6 +58,7 @@ protected:
     std::vector<int32_t> graphicsUpdates;
     int draws = 0; // frames the view was asked to draw
     bool loadSucceeds = true;
+    std::string loadProblem; // why a failing load refused its file
     bool saveSucceeds = true;
 };
 

@@ -1,4 +1,4 @@
-#include "gl3d_life_plant.h"
+#include "life_plant.h"
 
 #include "gl3d_batch.h"
 

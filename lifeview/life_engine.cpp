@@ -1,15 +1,15 @@
-#include "gl3d_life_engine.h"
+#include "life_engine.h"
 
 #include "font_mgr.h"
-#include "overlay_text.h"
 #include "gl3d_camera.h"
 #include "gl3d_complex_object.h"
-#include "gl3d_life_animal.h"
-#include "gl3d_life_fountain.h"
-#include "gl3d_life_plant.h"
 #include "gl3d_light.h"
 #include "gl3d_va_object.h"
+#include "life_animal.h"
+#include "life_fountain.h"
+#include "life_plant.h"
 #include "message_box.h"
+#include "overlay_text.h"
 #include "window.h"
 
 #include <GL/gl.h>

@@ -1,4 +1,4 @@
-#include "gl3d_life_info.h"
+#include "life_info.h"
 
 #include "model_catalogue.h"
 

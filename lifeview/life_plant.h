@@ -6,9 +6,9 @@
 // two such plants.
 
 #include "gl3d_complex_object.h"
-#include "gl3d_life_info.h"
 #include "gl3d_va_object.h"
 #include "grass_shader.h"
+#include "life_info.h"
 
 class GL3DLifePlant : public GL3DVAObject, public GL3DLifeInfo {
 public:

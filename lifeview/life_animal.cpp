@@ -1,4 +1,4 @@
-#include "gl3d_life_animal.h"
+#include "life_animal.h"
 
 #include <cmath>
 

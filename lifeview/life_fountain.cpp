@@ -1,4 +1,4 @@
-#include "gl3d_life_fountain.h"
+#include "life_fountain.h"
 
 GL3DLifeFountain::GL3DLifeFountain() : GL3DParticleSystem(kParticles)
 {

@@ -2,8 +2,8 @@
 // The view object of an energy source: a fountain of glowing sprites that
 // the map shows as a pale yellow dot.
 
-#include "gl3d_life_info.h"
 #include "gl3d_particle_system.h"
+#include "life_info.h"
 
 class GL3DLifeFountain : public GL3DParticleSystem, public GL3DLifeInfo {
 public:

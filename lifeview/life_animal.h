@@ -6,7 +6,7 @@
 // the heading when it is drawn.
 
 #include "gl3d_complex_object.h"
-#include "gl3d_life_info.h"
+#include "life_info.h"
 
 #include <vector>
 
