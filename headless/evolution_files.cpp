@@ -48,7 +48,8 @@ EvolutionFiles::~EvolutionFiles()
             std::fclose(file);
 }
 
-std::string EvolutionFiles::Start(const std::filesystem::path& dir, int64_t genomesEvery)
+std::string EvolutionFiles::Open(const std::filesystem::path& dir, int64_t genomesEvery,
+                                 const char* mode)
 {
     dir_ = dir;
     genomesEvery_ = genomesEvery;
@@ -58,12 +59,59 @@ std::string EvolutionFiles::Start(const std::filesystem::path& dir, int64_t geno
         if (error)
             return "cannot make " + (dir / kGenomesFolder).string() + ": " + error.message();
     }
-    lineage_.file = std::fopen(PartOf(dir / kLineageFile).c_str(), "wb");
-    species_.file = std::fopen(PartOf(dir / kSpeciesFile).c_str(), "wb");
+    lineage_.file = std::fopen(PartOf(dir / kLineageFile).c_str(), mode);
+    species_.file = std::fopen(PartOf(dir / kSpeciesFile).c_str(), mode);
     if (lineage_.file == nullptr || species_.file == nullptr)
         return "cannot write the evolution record in '" + dir.string() + "'";
+    return {};
+}
+
+std::string EvolutionFiles::Start(const std::filesystem::path& dir, int64_t genomesEvery)
+{
+    const std::string problem = Open(dir, genomesEvery, "wb");
+    if (!problem.empty())
+        return problem;
     lineage_.Add(EvolutionRecord::kLineageHeader);
     species_.Add(EvolutionRecord::kSpeciesHeader);
+    record_->Start();
+    return {};
+}
+
+std::vector<uint8_t> EvolutionFiles::SaveState()
+{
+    std::vector<uint8_t> state = record_->SaveState();
+    for (Growing* growing : {&lineage_, &species_})
+        if (std::fflush(growing->file) != 0)
+            growing->failed = true;
+    return state;
+}
+
+std::string EvolutionFiles::Continue(const std::filesystem::path& dir, int64_t genomesEvery,
+                                     const std::vector<uint8_t>& state)
+{
+    std::string problem = record_->RestoreState(state);
+    if (!problem.empty())
+        return problem;
+    // Rows written after the checkpoint (those of the living, when the run
+    // stopped and finished its files) are written again.
+    const std::pair<const char*, uint64_t> files[] = {
+        {kLineageFile, std::string_view(EvolutionRecord::kLineageHeader).size() + record_->LineageBytes()},
+        {kSpeciesFile, std::string_view(EvolutionRecord::kSpeciesHeader).size() + record_->SpeciesBytes()}};
+    for (const auto& [name, length] : files) {
+        const std::filesystem::path part = PartOf(dir / name);
+        std::error_code error;
+        if (!std::filesystem::exists(part, error))
+            std::filesystem::rename(dir / name, part, error);
+        const uintmax_t size = std::filesystem::file_size(part, error);
+        if (error || size < length)
+            return part.string() + " is shorter than the checkpoint's record of it";
+        std::filesystem::resize_file(part, length, error);
+        if (error)
+            return "cannot cut " + part.string() + " back: " + error.message();
+    }
+    problem = Open(dir, genomesEvery, "ab");
+    if (!problem.empty())
+        return problem;
     record_->Start();
     return {};
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The evolution record's files in a run folder: "lineage.csv" and
 // "species.csv" grow under temporary names while the run goes on and are
@@ -26,6 +27,13 @@ public:
     // Opens the growing files in `dir` (and the genome folder when
     // `genomesEvery` > 0) and starts the record: "" or why not.
     std::string Start(const std::filesystem::path& dir, int64_t genomesEvery);
+    // For a checkpoint: the record's state, its rows on the disk first.
+    std::vector<uint8_t> SaveState();
+    // Goes on with the record of a checkpoint (the world restored already):
+    // the growing files are cut back to the lengths the state names and
+    // written on. "" or why not.
+    std::string Continue(const std::filesystem::path& dir, int64_t genomesEvery,
+                         const std::vector<uint8_t>& state);
     // A species census of now, for a statistics row: the number of species.
     int32_t Census();
     // After each round of the run: the genome file when one is due.
@@ -45,6 +53,7 @@ private:
     };
 
     bool WriteGenomes(const std::filesystem::path& path);
+    std::string Open(const std::filesystem::path& dir, int64_t genomesEvery, const char* mode);
 
     std::filesystem::path dir_;
     int64_t genomesEvery_ = 0;

@@ -4,6 +4,7 @@
 #include "errorlog.h"
 #include "evolution_hooks.h"
 #include "net.h"
+#include "state_codec.h"
 #include "world_params.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
 
 // Rows are handed on once a buffer holds this much; a row is far shorter
 // than the room kept beyond it.
-constexpr size_t kBlockBytes = 64 * 1024;
+constexpr size_t kRowBlockBytes = 64 * 1024;
 constexpr size_t kRowRoom = 1024;
 
 const char* OriginName(int32_t origin)
@@ -72,32 +73,7 @@ Now WorldNow()
     return Now{h.SessionNumber, h.Timestep};
 }
 
-// The state's bytes: 64-bit little-endian numbers.
-void Put(std::vector<uint8_t>& out, int64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
-}
-
-struct StateReader {
-    std::span<const uint8_t> bytes;
-    size_t at = 0;
-    bool failed = false;
-    int64_t Get()
-    {
-        if (bytes.size() - at < 8) {
-            failed = true;
-            return 0;
-        }
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= uint64_t{bytes[at + i]} << (8 * i);
-        at += 8;
-        return static_cast<int64_t>(v);
-    }
-};
-
-constexpr int64_t kStateMark = 0x3130524556454f5a; // "ZOEVER01"
+constexpr uint32_t kStateMark = 0x31524556; // "VER1"
 
 } // namespace
 
@@ -105,8 +81,8 @@ EvolutionRecord::EvolutionRecord(Sink lineage, Sink species)
     : lineageSink_(std::move(lineage)), speciesSink_(std::move(species)), living_(kMaxAnimals),
       conceptions_(kMaxBirthsPerRound), census_(kMaxAnimals)
 {
-    lineage_.reserve(kBlockBytes + kRowRoom);
-    species_.reserve(kBlockBytes + kRowRoom);
+    lineage_.reserve(kRowBlockBytes + kRowRoom);
+    species_.reserve(kRowBlockBytes + kRowRoom);
     members_.reserve(kMaxAnimals);
     memberSlots_.reserve(kMaxAnimals);
     memberSpecies_.reserve(kMaxAnimals);
@@ -161,7 +137,7 @@ void EvolutionRecord::Flush()
 
 void EvolutionRecord::FlushWhenFull()
 {
-    if (lineage_.size() >= kBlockBytes || species_.size() >= kBlockBytes)
+    if (lineage_.size() >= kRowBlockBytes || species_.size() >= kRowBlockBytes)
         Flush();
 }
 
@@ -304,66 +280,58 @@ int32_t EvolutionRecord::Census()
 std::vector<uint8_t> EvolutionRecord::SaveState()
 {
     Flush();
-    std::vector<uint8_t> out;
-    Put(out, kStateMark);
-    Put(out, nextId_);
-    Put(out, runRound_);
-    Put(out, nextSpecies_);
-    Put(out, static_cast<int64_t>(lineageBytes_));
-    Put(out, static_cast<int64_t>(speciesBytes_));
+    StateWriter out;
+    out.U32(kStateMark);
+    for (const int64_t v : {nextId_, runRound_, int64_t{nextSpecies_}})
+        out.U64(static_cast<uint64_t>(v));
+    out.U64(lineageBytes_);
+    out.U64(speciesBytes_);
     const List& list = AnimalList();
     std::vector<int32_t> slots;
     for (int32_t slot = 0; slot < list.capacity; ++slot)
         if (ListHas(list, slot))
             slots.push_back(slot);
-    Put(out, static_cast<int64_t>(slots.size()));
+    out.U32(static_cast<uint32_t>(slots.size()));
     for (const int32_t slot : slots) {
         const Living& l = living_[slot];
-        for (const int64_t v : {l.id, l.parent, l.mate, l.birthRunRound, int64_t{l.storedId},
-                                int64_t{l.origin}, int64_t{l.birthSession}, int64_t{l.birthRound},
-                                int64_t{l.species}, int64_t{l.zeroedAge}, int64_t{l.zeroed}})
-            Put(out, v);
+        for (const int64_t v : {l.id, l.parent, l.mate, l.birthRunRound})
+            out.U64(static_cast<uint64_t>(v));
+        for (const int32_t v : {l.storedId, l.origin, l.birthSession, l.birthRound, l.species,
+                                l.zeroedAge, l.zeroed})
+            out.I32(v);
     }
-    return out;
+    return std::move(out.Data());
 }
 
 std::string EvolutionRecord::RestoreState(std::span<const uint8_t> state)
 {
-    StateReader in{state};
-    if (in.Get() != kStateMark)
+    StateReader in(state.data(), state.size());
+    if (in.U32() != kStateMark || !in.Ok())
         return "not an evolution record state";
-    const int64_t nextId = in.Get(), runRound = in.Get(), nextSpecies = in.Get();
-    const int64_t lineageBytes = in.Get(), speciesBytes = in.Get(), count = in.Get();
+    const auto nextId = static_cast<int64_t>(in.U64());
+    const auto runRound = static_cast<int64_t>(in.U64());
+    const auto nextSpecies = static_cast<int64_t>(in.U64());
+    const uint64_t lineageBytes = in.U64(), speciesBytes = in.U64();
+    const uint32_t count = in.U32();
     const List& list = AnimalList();
     std::vector<int32_t> slots;
     for (int32_t slot = 0; slot < list.capacity; ++slot)
         if (ListHas(list, slot))
             slots.push_back(slot);
-    if (in.failed || nextId < 0 || runRound < 0 || nextSpecies < 0 || nextSpecies > INT32_MAX ||
-        lineageBytes < 0 || speciesBytes < 0)
+    if (!in.Ok() || nextId < 0 || runRound < 0 || nextSpecies < 0 || nextSpecies > INT32_MAX)
         return "the evolution record state is damaged";
-    if (count != static_cast<int64_t>(slots.size()))
+    if (count != slots.size())
         return "the evolution record state holds " + std::to_string(count) +
                " living animals, the world " + std::to_string(slots.size());
     std::vector<Living> restored(slots.size());
     for (size_t i = 0; i < slots.size(); ++i) {
         Living& l = restored[i];
-        l.id = in.Get();
-        l.parent = in.Get();
-        l.mate = in.Get();
-        l.birthRunRound = in.Get();
-        const int64_t small[] = {in.Get(), in.Get(), in.Get(), in.Get(), in.Get(), in.Get(), in.Get()};
-        for (const int64_t v : small)
-            if (v < INT32_MIN || v > INT32_MAX)
-                return "the evolution record state is damaged";
-        l.storedId = static_cast<int32_t>(small[0]);
-        l.origin = static_cast<int32_t>(small[1]);
-        l.birthSession = static_cast<int32_t>(small[2]);
-        l.birthRound = static_cast<int32_t>(small[3]);
-        l.species = static_cast<int32_t>(small[4]);
-        l.zeroedAge = static_cast<int32_t>(small[5]);
-        l.zeroed = static_cast<int32_t>(small[6]);
-        if (in.failed || l.id < 0 || l.id >= nextId || l.parent >= nextId || l.mate >= nextId ||
+        for (int64_t* v : {&l.id, &l.parent, &l.mate, &l.birthRunRound})
+            *v = static_cast<int64_t>(in.U64());
+        for (int32_t* v : {&l.storedId, &l.origin, &l.birthSession, &l.birthRound, &l.species,
+                           &l.zeroedAge, &l.zeroed})
+            *v = in.I32();
+        if (!in.Ok() || l.id < 0 || l.id >= nextId || l.parent >= nextId || l.mate >= nextId ||
             l.origin < 0 || l.origin > static_cast<int32_t>(AnimalOrigin::Born) ||
             l.species >= nextSpecies)
             return "the evolution record state is damaged";
@@ -371,7 +339,7 @@ std::string EvolutionRecord::RestoreState(std::span<const uint8_t> state)
             return "the evolution record state belongs to another world (animal " +
                    std::to_string(i) + " differs)";
     }
-    if (in.at != state.size())
+    if (!in.AtEnd())
         return "the evolution record state is longer than its contents";
     std::fill(living_.begin(), living_.end(), Living{});
     for (size_t i = 0; i < slots.size(); ++i)
@@ -379,8 +347,8 @@ std::string EvolutionRecord::RestoreState(std::span<const uint8_t> state)
     nextId_ = nextId;
     runRound_ = runRound;
     nextSpecies_ = static_cast<int32_t>(nextSpecies);
-    lineageBytes_ = static_cast<uint64_t>(lineageBytes);
-    speciesBytes_ = static_cast<uint64_t>(speciesBytes);
+    lineageBytes_ = lineageBytes;
+    speciesBytes_ = speciesBytes;
     lineage_.clear();
     species_.clear();
     return {};

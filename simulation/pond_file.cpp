@@ -130,3 +130,8 @@ PondTraffic PondTrafficSoFar()
 {
     return traffic;
 }
+
+void SetPondTraffic(const PondTraffic& counts)
+{
+    traffic = counts;
+}

@@ -185,7 +185,7 @@ TEST_F(EvolutionRecordTest, StateCarriesTheRecordToAnotherAndRefusesDamage)
     std::vector<uint8_t> longer = state;
     longer.push_back(0);
     std::vector<uint8_t> badCount = state;
-    badCount[6 * 8] += 1;
+    badCount[4 + 5 * 8] += 1; // the count of the living
     for (const std::vector<uint8_t>& damaged : {truncated, longer, badCount,
                                                 std::vector<uint8_t>{1, 2, 3}})
         EXPECT_NE(EvolutionRecord(nullptr, nullptr).RestoreState(damaged), "");
