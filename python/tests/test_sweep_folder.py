@@ -60,6 +60,7 @@ def test_islands_and_unfinished_tasks(dist_dir, work_dir, tmp_path):
     shutil.copytree(islands, copy, symlinks=True)
     tasks = pd.read_csv(copy / "sweep.csv")
     (copy / tasks.folder[1] / "stats.csv").unlink()  # as if it had not run yet
+    (copy / "sweep-long.csv").unlink()  # the sweep's own table: read the folders instead
     table = zoetropica.read_sweep(copy)
     assert sorted(table.task.unique()) == [0, 2, 3]
     assert dict(zip(table.task, table.island)) == {0: 0, 2: 0, 3: 1}
