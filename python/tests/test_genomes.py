@@ -71,6 +71,17 @@ def test_genomes_give_back_the_world_records(small_world, write):
     assert genomes.net_records().tobytes() == small_world.nets.tobytes()
 
 
+def test_floats_json_has_no_number_for_come_as_their_bits(small_world, write):
+    document = genomes_json(small_world, [None])
+    neurons = document["animals"][0]["net"]["outputNeurons"]
+    neurons[0]["bias"] = "0x7fc00001"
+    neurons[1]["bias"] = "0xFF800000"
+    document["animals"][0]["net"]["hiddenNeurons"][0]["bias"] = -0.0
+    nets = zoetropica.read_genomes(write(document)).net_records()
+    assert nets["outputNeurons"]["bias"][0].view("<u4").tolist() == [0x7fc00001, 0xff800000]
+    assert nets["hiddenNeurons"]["bias"][0, 0].view("<u4") == 0x80000000
+
+
 def test_an_empty_genome_file(write):
     genomes = zoetropica.read_genomes(write({"format": "zoetropica-genomes", "animals": []}))
     assert len(genomes.animals) == 0 and genomes.nets == [] and genomes.source is None
@@ -123,6 +134,8 @@ def test_malformed_genome_files(small_world, write):
      "connections must lie in 0..4294967295"),
     (lambda net: net["outputNeurons"][1].update(output=200), "output must lie in -128..127"),
     (lambda net: net["hiddenNeurons"][0].update(scale=1.5), "scale must be whole numbers"),
+    (lambda net: net["hiddenNeurons"][0].update(bias="0x7fc0"), "bias is neither a number nor"),
+    (lambda net: net["hiddenNeurons"][0].update(bias=None), "bias is neither a number nor"),
     (lambda net: net.update(hiddenCount=26), "hiddenCount 26, more than 25"),
     (lambda net: net["outputNeurons"][0].update(connectionCount=31), "connectionCount 31, more than 30"),
 ])

@@ -16,8 +16,7 @@ def test_real_run(run_dir):
     assert run.summary["rounds"] == 3000 and run.seed == run.summary["seed"] == 1
     stats = run.stats
     assert list(stats.columns[:4]) == ["session", "round", "run_round", "NumAnimals"]
-    assert stats.run_round.iloc[-1] == 3000
-    assert (stats.run_round % 1000 == 0).all() and stats.run_round.is_monotonic_increasing
+    assert stats.run_round.tolist() == [0, 1000, 2000, 3000]
     assert stats.NumAnimals.dtype == np.int64 and stats.TSQ.dtype == np.float64
     assert (stats.NumAnimals == stats.NumHerb + stats.NumCarn + stats.NumOmnivors).all()
     world = run.world
@@ -25,6 +24,17 @@ def test_real_run(run_dir):
     assert len(world.plants) == run.summary["plants"]
     assert world.header["Timestep"] == run.summary["timestep"]
     assert {name: world.header[name] for name in run.params} == run.params
+
+
+def test_statistics_without_a_value_are_nan(headless, work_dir):
+    # A world whose one animal lives through the run: no life span, no efficiency.
+    out = work_dir / "lonely"
+    headless("--new", "--set", "StartNumAnimals=3", "--set", "WorldSizeX=500", "--set",
+             "WorldSizeY=500", "--rounds", 2000, "--seed", 1, "--out", out)
+    stats = zoetropica.read_run(out).stats
+    assert (stats.NumAnimals == 1).all() and (stats.NumDeaths == 0).all()
+    assert stats.LSpan.dtype == np.float64 and stats.LSpan.isna().all()
+    assert stats.Eff.isna().all() and stats.PlntPerA.notna().all()
 
 
 def test_missing_and_unfinished(run_dir, tmp_path):

@@ -3,6 +3,7 @@ animals' complete heritable state, body genes and nets, as JSON."""
 
 import json
 import os
+import re
 
 import numpy as np
 import pandas as pd
@@ -11,6 +12,7 @@ from .errors import FormatError
 from .records import ANIMAL_FIELDS, MAX_CONNECTIONS, MAX_HIDDEN_NEURONS, NET, NET_INPUTS, NET_OUTPUTS
 
 GENOMES_FORMAT = "zoetropica-genomes"
+_FLOAT_BITS = re.compile(r"0x[0-9A-Fa-f]{8}")
 
 
 class Genomes:
@@ -67,6 +69,16 @@ def _whole(values, dtype, what, capacity=None):
     return array
 
 
+def _float32(value, what):
+    """A float as the file writes it: a number, or the string of its bits
+    ("0x7fc00000") for a value JSON has no number for."""
+    if isinstance(value, str) and _FLOAT_BITS.fullmatch(value):
+        return np.uint32(int(value, 16)).view(np.float32)
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        raise ValueError(f"{what} is neither a number nor a float's bits \"0x...\"")
+    return np.float32(value)
+
+
 def _fill_list(field, values, capacity, what):
     if len(values) > capacity:
         raise ValueError(f"{len(values)} {what}, more than {capacity}")
@@ -76,7 +88,7 @@ def _fill_list(field, values, capacity, what):
 def _fill_neuron(record, neuron):
     record["connectionCount"] = _whole(neuron["connectionCount"], np.uint32, "connectionCount",
                                        MAX_CONNECTIONS)
-    record["bias"] = float(neuron["bias"])
+    record["bias"] = _float32(neuron["bias"], "bias")
     for name in ("output", "initialOutput", "scale", "period", "counter", "phase"):
         record[name] = _whole(neuron[name], record[name].dtype, name)
     connections = neuron["connections"]
