@@ -1,6 +1,7 @@
 // zoetropica-headless: runs a world without any window, at full speed, for
 // experiments, sweeps and benchmarks. See HeadlessUsage() for the interface.
 #include "build_info.h"
+#include "checkpoint.h"
 #include "data_path.h"
 #include "param_text.h"
 #include "pond_file.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +55,11 @@ struct RunState {
     int64_t extinctionRestarts = 0;
     int64_t sessionsEnded = 0;
     int32_t session = 0;
+    // A continued run counts on from its checkpoint.
+    int64_t roundsBefore = 0;
+    double secondsBefore = 0;
+    std::vector<std::string> arguments; // as the run was started, for its checkpoints
+    std::string workDir;
     bool started = false;
     bool finished = false;
     std::unique_ptr<RunFolder> folder; // with --out
@@ -83,7 +90,8 @@ public:
             return;
         last_ = now;
         const double seconds = std::chrono::duration<double>(now - run.start).count();
-        const double rate = seconds > 0 ? static_cast<double>(run.rounds) / seconds : 0.0;
+        const double rate =
+            seconds > 0 ? static_cast<double>(run.rounds - run.roundsBefore) / seconds : 0.0;
         std::string left;
         if (total_ && rate > 0)
             left = ClockText(static_cast<double>(*total_ - run.rounds) / rate);
@@ -134,6 +142,44 @@ int Fail(const std::string& line)
     return 2;
 }
 
+double SecondsSoFar()
+{
+    return run.secondsBefore +
+           std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+}
+
+// A failed checkpoint is reported, and the run goes on: its results are
+// still sound, only a stop would lose more of it.
+void SaveCheckpoint()
+{
+    WorldCheckpoint world = World_Checkpoint();
+    RunProgress progress;
+    progress.arguments = run.arguments;
+    progress.workDir = run.workDir;
+    progress.seed = run.seed;
+    progress.rounds = run.rounds;
+    progress.animalRounds = run.animalRounds;
+    progress.extinctionRestarts = run.extinctionRestarts;
+    progress.sessionsEnded = run.sessionsEnded;
+    progress.session = run.session;
+    progress.seconds = SecondsSoFar();
+    progress.stats = run.folder->StatsSoFar();
+    progress.command = run.command;
+    progress.startedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                             run.startedAt.time_since_epoch())
+                             .count();
+    progress.paramsText = run.paramsText;
+    if (run.pond) {
+        progress.pondPath = run.pond->path;
+        progress.pondDigest = run.pond->digest;
+    }
+    const Checkpoint checkpoint = {{"world", std::move(world.state)},
+                                   {"run", EncodeRunProgress(progress)}};
+    const std::string problem = WriteCheckpoint(run.folder->Dir(), world.world, checkpoint);
+    if (!problem.empty())
+        Fail("checkpoint not kept: " + problem);
+}
+
 uint32_t ClockSeed()
 {
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -167,12 +213,11 @@ int FinishRun(RunEnd end)
         return 0;
     run.finished = true;
     if (!run.seconds)
-        run.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
+        run.seconds = SecondsSoFar();
     if (run.progress != nullptr)
         run.progress->Finish();
 
-    int status = 0;
+    int status = end == RunEnd::Interrupted ? kExitInterrupted : 0;
     const WorldHeader& header = World_Params();
     const WorldParams& params = header.params;
     std::vector<std::string> worlds; // where the final world went
@@ -257,6 +302,11 @@ int FinishRun(RunEnd end)
         Fail("cannot write " + (run.folder->Dir() / kSummaryFile).string());
         status = 2;
     }
+    // A finished run needs its checkpoint no more.
+    if (run.folder && end != RunEnd::Interrupted) {
+        std::error_code error;
+        fs::remove_all(run.folder->Dir() / kCheckpointDir, error);
+    }
 
     std::string line = std::string("ended: ") + RunEndSentence(end) + " after " +
                        std::to_string(run.rounds) + " rounds";
@@ -340,6 +390,141 @@ std::string WriteDefaults(const WorldParams& params)
     return {};
 }
 
+void CatchStopSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(signal, OnInterrupt);
+}
+
+// The rounds, from wherever the world stands, and the end of the run.
+int RunRounds()
+{
+    const HeadlessOptions& options = run.options;
+    if (run.folder)
+        World_SetStatsObserver(OnStatistics, run.rounds);
+    Progress shown(options.quiet, options.rounds);
+    run.progress = &shown;
+    std::atexit(AtExit);
+
+    // A world whose building a signal cut short is not the run's world: it
+    // gets no checkpoint.
+    const bool builtWhole = interrupted == 0;
+    const int64_t every =
+        run.folder && builtWhole ? options.checkpointEvery.value_or(kDefaultCheckpointRounds) : 0;
+    int64_t checkpointRound = -1;
+    // For the tests of continued runs: after exactly this many rounds, a
+    // stop as by a signal, or an end as by kill -9.
+    const char* stopAfter = std::getenv("ZOETROPICA_STOP_AFTER");
+    const int64_t stopRound = stopAfter != nullptr ? std::atoll(stopAfter) : -1;
+    const char* killAfter = std::getenv("ZOETROPICA_KILL_AFTER");
+    const int64_t killRound = killAfter != nullptr ? std::atoll(killAfter) : -1;
+    auto roundsDone = [&] { return options.rounds && run.rounds >= *options.rounds; };
+    run.session = World_Params().SessionNumber;
+    run.start = std::chrono::steady_clock::now();
+    run.started = true;
+    while (interrupted == 0 && !roundsDone()) {
+        World_Step();
+        const WorldInfo info = World_Info();
+        run.rounds += 1;
+        run.animalRounds += info.animals;
+        // A new world in the round: a session ended, or every animal died.
+        const int32_t session = World_Params().SessionNumber;
+        if (info.timestep == 0)
+            (session != run.session ? run.sessionsEnded : run.extinctionRestarts) += 1;
+        run.session = session;
+        const bool pondNow = options.pondEvery && run.rounds % *options.pondEvery == 0;
+        if (pondNow)
+            World_ExchangeWithPond();
+        shown.Update(info);
+        if (run.rounds == stopRound)
+            interrupted = 1;
+        // After a pond exchange too, so that a continued run meets the pond
+        // as this one left it.
+        if (every > 0 && !roundsDone() && (run.rounds % every == 0 || pondNow || World_PondTouchedLastRound())) {
+            SaveCheckpoint();
+            checkpointRound = run.rounds;
+        }
+        if (run.rounds == killRound)
+            std::_Exit(137);
+    }
+    // The summary covers the rounds, not the final save.
+    run.seconds = SecondsSoFar();
+
+    const bool allDone = roundsDone();
+    if (!allDone && run.folder && builtWhole && checkpointRound != run.rounds)
+        SaveCheckpoint();
+    const int status = FinishRun(allDone ? RunEnd::RoundsDone : RunEnd::Interrupted);
+    World_Shutdown();
+    return status;
+}
+
+// --resume DIR: the run goes on from its checkpoint as if it had never
+// stopped.
+int ContinueRun()
+{
+    std::error_code error;
+    const fs::path dir = fs::absolute(run.options.resume, error);
+    std::string text;
+    std::map<std::string, std::string> summary;
+    if (ReadFileWhole(dir / kSummaryFile, text) && ReadFlatJson(text, summary) &&
+        summary["ended"] != RunEndName(RunEnd::Interrupted)) {
+        std::printf("the run in %s is finished (ended: %s); nothing to continue\n",
+                    dir.string().c_str(), summary["ended"].c_str());
+        return 0;
+    }
+    Checkpoint checkpoint;
+    std::string problem = ReadCheckpoint(dir, checkpoint);
+    if (!problem.empty())
+        return Fail("cannot continue the run: " + problem);
+    const std::vector<uint8_t>* world = FindSection(checkpoint, "world");
+    const std::vector<uint8_t>* started = FindSection(checkpoint, "run");
+    RunProgress progress;
+    if (world == nullptr || started == nullptr || !DecodeRunProgress(*started, progress))
+        return Fail("cannot continue the run: the checkpoint in " + dir.string() +
+                    " lacks the world or the run's progress");
+
+    const bool quiet = run.options.quiet;
+    std::vector<const char*> arguments{"zoetropica-headless"};
+    for (const std::string& argument : progress.arguments)
+        arguments.push_back(argument.c_str());
+    problem = ParseHeadlessArgs(static_cast<int>(arguments.size()), arguments.data(), run.options);
+    if (!problem.empty())
+        return Fail("cannot continue the run: its command line is refused: " + problem);
+    run.options.out = dir.string();
+    run.options.quiet = run.options.quiet || quiet;
+    fs::current_path(progress.workDir, error);
+    if (error)
+        return Fail("cannot work in '" + progress.workDir + "', where the run began: " +
+                    error.message());
+
+    CatchStopSignals();
+    World_Init(nullptr);
+    World_UsePond(!run.options.noPond);
+    problem = World_RestoreState(*world);
+    if (!problem.empty())
+        return Fail("cannot continue the run: the checkpoint in " + dir.string() + ": " + problem);
+    run.arguments = progress.arguments;
+    run.workDir = progress.workDir;
+    run.seed = progress.seed;
+    run.rounds = run.roundsBefore = progress.rounds;
+    run.animalRounds = progress.animalRounds;
+    run.extinctionRestarts = progress.extinctionRestarts;
+    run.sessionsEnded = progress.sessionsEnded;
+    run.secondsBefore = progress.seconds;
+    run.command = progress.command;
+    run.startedAt = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(progress.startedAt)));
+    run.paramsText = progress.paramsText;
+    if (progress.pondPath)
+        run.pond = PondRecord{*progress.pondPath, progress.pondDigest};
+    run.folder = std::make_unique<RunFolder>();
+    problem = run.folder->PrepareToContinue(dir, progress.stats);
+    if (!problem.empty())
+        return Fail(problem);
+    return RunRounds();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -358,6 +543,9 @@ int main(int argc, char** argv)
         std::fputs(VersionText("zoetropica-headless").c_str(), stdout);
         return 0;
     }
+    if (!options.resume.empty())
+        return ContinueRun();
+    run.arguments.assign(argv + 1, argv + argc);
     // Paths given on the command line are the caller's, not --dir's.
     std::error_code error;
     if (!options.out.empty())
@@ -440,8 +628,7 @@ int main(int argc, char** argv)
             return Fail(problem);
     }
 
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    CatchStopSignals();
     World_UsePond(!options.noPond);
     run.pond = PondAtStart(params, options.noPond);
     if (!loaded) {
@@ -459,35 +646,8 @@ int main(int argc, char** argv)
             return Fail("cannot write in the run folder '" + options.out + "'");
         // The first row is the starting state, run round 0.
         run.folder->AddStats(StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0));
-        World_SetStatsObserver(OnStatistics);
     }
-
-    Progress shown(options.quiet, options.rounds);
-    run.progress = &shown;
-    std::atexit(AtExit);
-
-    run.session = World_Params().SessionNumber;
-    run.start = std::chrono::steady_clock::now();
-    run.started = true;
-    while (interrupted == 0 && (!options.rounds || run.rounds < *options.rounds)) {
-        World_Step();
-        const WorldInfo info = World_Info();
-        run.rounds += 1;
-        run.animalRounds += info.animals;
-        // A new world in the round: a session ended, or every animal died.
-        const int32_t session = World_Params().SessionNumber;
-        if (info.timestep == 0)
-            (session != run.session ? run.sessionsEnded : run.extinctionRestarts) += 1;
-        run.session = session;
-        if (options.pondEvery && run.rounds % *options.pondEvery == 0)
-            World_ExchangeWithPond();
-        shown.Update(info);
-    }
-    // The summary covers the rounds, not the final save.
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
-
-    const bool allDone = options.rounds && run.rounds >= *options.rounds;
-    const int status = FinishRun(allDone ? RunEnd::RoundsDone : RunEnd::Interrupted);
-    World_Shutdown();
-    return status;
+    run.workDir = fs::current_path(error).string();
+    return RunRounds();
 }
+

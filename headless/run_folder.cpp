@@ -66,6 +66,24 @@ std::string RunFolder::Prepare(const std::filesystem::path& dir)
     return WritableFolderProblem(dir);
 }
 
+std::string RunFolder::PrepareToContinue(const std::filesystem::path& dir, const std::string& stats)
+{
+    dir_ = dir;
+    std::error_code error;
+    std::filesystem::remove(dir / kSummaryFile, error);
+    if (error)
+        return "cannot take up the run folder '" + dir.string() + "': " + error.message();
+    const std::string problem = WritableFolderProblem(dir);
+    if (!problem.empty())
+        return problem;
+    std::filesystem::remove(dir / kStatsFile, error);
+    stats_ = std::fopen(Growing(dir_ / kStatsFile).c_str(), "wb");
+    if (stats_ == nullptr)
+        return "cannot write " + Growing(dir_ / kStatsFile).string();
+    AddStats(stats);
+    return statsFailed_ ? "cannot write " + Growing(dir_ / kStatsFile).string() : std::string();
+}
+
 bool RunFolder::Write(const char* name, const std::string& bytes)
 {
     return WriteFileWhole(dir_ / name, bytes);
@@ -84,6 +102,7 @@ void RunFolder::AddStats(const std::string& row)
 {
     if (stats_ == nullptr)
         return;
+    statsText_ += row;
     // Each row reaches the file at once, so an unfinished run shows how far
     // it came.
     if (std::fwrite(row.data(), 1, row.size(), stats_) != row.size() || std::fflush(stats_) != 0)

@@ -34,14 +34,23 @@ public:
 
     bool Write(const char* name, const std::string& bytes);
 
+    // Takes up the folder of a stopped run that goes on from a checkpoint:
+    // its summary goes (the folder is unfinished again) and stats.csv starts
+    // again from `stats`, the table as it stood at the checkpoint. "" or why
+    // not.
+    std::string PrepareToContinue(const std::filesystem::path& dir, const std::string& stats);
+
     // stats.csv grows under a temporary name while the run goes on.
     bool StartStats(const std::string& header);
     void AddStats(const std::string& row);
+    // Everything written to stats.csv so far.
+    const std::string& StatsSoFar() const { return statsText_; }
     // Renames it into place; false if any row failed to reach the disk.
     bool FinishStats();
 
 private:
     std::filesystem::path dir_;
     std::FILE* stats_ = nullptr;
+    std::string statsText_;
     bool statsFailed_ = false;
 };

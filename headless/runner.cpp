@@ -27,6 +27,8 @@ const char* HeadlessUsage()
            "                           [--set NAME=VALUE]... [--params FILE]...\n"
            "                           [--print-params] [--write-defaults]\n"
            "                           [--no-pond | --pond-every N] [--version]\n"
+           "                           [--checkpoint-every N]\n"
+           "       zoetropica-headless --resume DIR [--quiet]\n"
            "\n"
            "Runs a Zoetropica world without any window, at full speed.\n"
            "\n"
@@ -64,6 +66,14 @@ const char* HeadlessUsage()
            "  --pond-every N exchange animals with the pond every N rounds as well,\n"
            "                 between rounds, as the world does by itself every\n"
            "                 100000th round (for islands sharing a pond)\n"
+           "  --checkpoint-every N\n"
+           "                 with --out, keep a checkpoint of the run in DIR/checkpoint\n"
+           "                 every N rounds (default 100000; 0 for none), and after\n"
+           "                 every exchange with the pond; SIGTERM, SIGINT and SIGHUP\n"
+           "                 end the run after the current round with a checkpoint\n"
+           "  --resume DIR   continue the run of the run folder DIR from its checkpoint,\n"
+           "                 with the options it was started with, to its --rounds;\n"
+           "                 the result is the one the run would have had unstopped\n"
            "  --quiet        no progress output\n"
            "  --version      the program's version and source commit\n"
            "  --help         this text\n"
@@ -72,13 +82,16 @@ const char* HeadlessUsage()
            "  summary: rounds=N seconds=S rounds_per_s=R mean_animals=A ns_per_animal_round=X\n"
            "Exit status: 0 done, 1 fatal simulation error (see ErrorLog.txt),\n"
            "2 bad arguments or parameters, unreadable world or file, refused name,\n"
-           "missing data directory or unwritable target.\n";
+           "missing data directory or unwritable target, no usable checkpoint;\n"
+           "75 stopped by a signal before its rounds were done (continue it with\n"
+           "--resume DIR).\n";
 }
 
 std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions& out)
 {
     out = HeadlessOptions{};
     bool startGiven = false;
+    bool onlyResumeOptions = true;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         auto value = [&](std::string_view& v) {
@@ -159,12 +172,26 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
                 return "refused save name '" + std::string(v) +
                        "': a name, not a path, of a world in the data directory";
             out.save = v;
+        } else if (arg == "--checkpoint-every") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 0)
+                return "--checkpoint-every needs a whole number of rounds, 0 or more";
+            out.checkpointEvery = n;
+        } else if (arg == "--resume") {
+            if (!value(v) || v.empty())
+                return "--resume needs a run folder";
+            out.resume = v;
         } else {
             return "unknown option '" + std::string(arg) + "' (see --help)";
         }
+        if (arg != "--quiet" && arg != "--resume")
+            onlyResumeOptions = false;
     }
     if (out.noPond && out.pondEvery)
         return "--no-pond and --pond-every exclude each other";
+    if (!out.resume.empty() && !onlyResumeOptions)
+        return "--resume continues a run with the options it was started with; only --quiet "
+               "may go with it";
     if (!out.paramSources.empty()) {
         if (out.start == HeadlessStart::Load)
             return "--set and --params make a new world; they cannot change the loaded world "

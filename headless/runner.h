@@ -11,6 +11,12 @@
 //                       [--set NAME=VALUE]... [--params FILE]...
 //                       [--print-params] [--write-defaults]
 //                       [--no-pond | --pond-every N] [--version]
+//                       [--checkpoint-every N]
+//   zoetropica-headless --resume DIR [--quiet]
+
+// The exit status of a run that was stopped (a signal) before its rounds
+// were done: with a run folder it can be continued with --resume.
+inline constexpr int kExitInterrupted = 75;
 
 enum class HeadlessStart { AsProgram, New, Load };
 
@@ -37,6 +43,8 @@ struct HeadlessOptions {
     std::optional<int64_t> pondEvery; // an extra pond exchange every N rounds
     bool help = false;
     bool version = false;
+    std::optional<int64_t> checkpointEvery; // none: the default, with --out
+    std::string resume;                     // the run folder to continue, "" for none
 };
 
 // Fills `out` from the arguments; returns an empty string, or the one line

@@ -6,7 +6,11 @@
 #include "geometry.h"
 #include "net.h"
 #include "random.h"
+#include "state_records.h"
+#include "world_file.h"
 #include "world_params.h"
+
+#include <vector>
 
 AnimalsModule gAnimals;
 
@@ -319,4 +323,53 @@ DietCounts GetDietCounts()
 bool IsSoundStoredAnimal(const Animal& stored)
 {
     return IsSoundAnimal(stored);
+}
+
+void SaveAnimalsState(StateWriter& out)
+{
+    PutFields(out, gAnimals.params);
+    SaveList(gAnimals.animalList, out);
+    for (int32_t id = 0; id < kMaxAnimals; ++id)
+        if (ListHas(gAnimals.animalList, id))
+            PutFields(out, gAnimals.animals[id]);
+    SaveList(gAnimals.corpseList, out);
+    for (int32_t id = 0; id < kMaxCorpses; ++id)
+        if (ListHas(gAnimals.corpseList, id))
+            PutFields(out, gAnimals.corpses[id]);
+    out.F32(gAnimals.deadSpentSum);
+    out.F32(gAnimals.deadGainedSum);
+    out.F32(gAnimals.deadAgeSum);
+    for (const int32_t v : {gAnimals.deaths, gAnimals.births, gAnimals.herbivoreCount,
+                            gAnimals.carnivoreCount, gAnimals.omnivoreCount, animalSerial})
+        out.I32(v);
+    out.U32(gAnimals.corpseScatterGaveUp ? 1 : 0);
+}
+
+bool RestoreAnimalsState(StateReader& in)
+{
+    std::vector<int32_t> taken;
+    if (!GetFields(in, gAnimals.params) || !RestoreList(gAnimals.animalList, in, taken))
+        return false;
+    for (const int32_t id : taken) {
+        const Animal& a = gAnimals.animals[id];
+        if (!GetFields(in, gAnimals.animals[id]) || !IsSoundStoredAnimal(a) ||
+            GraphicsElementOf(a.GEid) == nullptr || !NET_IsInUse(a.netId))
+            return false;
+    }
+    if (!RestoreList(gAnimals.corpseList, in, taken))
+        return false;
+    for (const int32_t id : taken)
+        if (!GetFields(in, gAnimals.corpses[id]) || GraphicsElementOf(gAnimals.corpses[id].GEid) == nullptr)
+            return false;
+    gAnimals.deadSpentSum = in.F32();
+    gAnimals.deadGainedSum = in.F32();
+    gAnimals.deadAgeSum = in.F32();
+    for (int32_t* v : {&gAnimals.deaths, &gAnimals.births, &gAnimals.herbivoreCount,
+                       &gAnimals.carnivoreCount, &gAnimals.omnivoreCount, &animalSerial})
+        *v = in.I32();
+    gAnimals.corpseScatterGaveUp = in.U32() != 0;
+    const DietCounts diets = GetDietCounts();
+    return in.Ok() && diets.herbivores >= 0 && diets.carnivores >= 0 && diets.omnivores >= 0 &&
+           diets.herbivores + diets.carnivores + diets.omnivores ==
+               static_cast<int32_t>(ListCount(gAnimals.animalList));
 }

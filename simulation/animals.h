@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+class StateReader;
+class StateWriter;
+
 struct WorldParams;
 
 // The evolving creatures. Each animal is a small rectangle of the world
@@ -135,3 +138,10 @@ DietCounts GetDietCounts();
 // hold (diet and kind agree, body values in range): what a world or pond file
 // must pass before it is loaded.
 bool IsSoundStoredAnimal(const Animal& stored);
+
+// The lists, the records, the statistics sums since the last statistics line,
+// the diet counts and the serial counter for a checkpoint; restoring fills a
+// module just made by AnimalsInit, after the geometry and the nets: false
+// when the bytes describe no animals of it.
+void SaveAnimalsState(StateWriter& out);
+bool RestoreAnimalsState(StateReader& in);

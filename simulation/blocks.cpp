@@ -3,6 +3,10 @@
 #include "errorlog.h"
 #include "geometry.h"
 #include "random.h"
+#include "state_records.h"
+#include "world_file.h"
+
+#include <vector>
 
 namespace {
 
@@ -179,4 +183,29 @@ int32_t AddStoredBlock(const Block& stored)
 RockWalker GetRockWalker()
 {
     return RockWalker{gBlocks.walkX, gBlocks.walkY, gBlocks.walkDx, gBlocks.walkDy};
+}
+
+void SaveBlocksState(StateWriter& out)
+{
+    SaveList(gBlocks.blockList, out);
+    for (int32_t id = 0; id < kMaxBlocks; ++id)
+        if (ListHas(gBlocks.blockList, id))
+            PutFields(out, gBlocks.records[id]);
+    for (const int32_t v : {gBlocks.treeCount, gBlocks.treeCentreX, gBlocks.treeCentreY,
+                            gBlocks.walkX, gBlocks.walkY, gBlocks.walkDx, gBlocks.walkDy})
+        out.I32(v);
+}
+
+bool RestoreBlocksState(StateReader& in)
+{
+    std::vector<int32_t> taken;
+    if (!RestoreList(gBlocks.blockList, in, taken))
+        return false;
+    for (const int32_t id : taken)
+        if (!GetFields(in, gBlocks.records[id]) || GraphicsElementOf(gBlocks.records[id].GEid) == nullptr)
+            return false;
+    for (int32_t* v : {&gBlocks.treeCount, &gBlocks.treeCentreX, &gBlocks.treeCentreY,
+                       &gBlocks.walkX, &gBlocks.walkY, &gBlocks.walkDx, &gBlocks.walkDy})
+        *v = in.I32();
+    return in.Ok();
 }

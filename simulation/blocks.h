@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+class StateReader;
+class StateWriter;
+
 // The world's fixed obstacles, shown as trees and rocks. Trees are laid in
 // clusters, rocks along drifting random walks so that they form ridges.
 // Placed once when a world is made; afterwards they only obstruct.
@@ -41,3 +44,9 @@ struct RockWalker {
     int32_t dx, dy;
 };
 RockWalker GetRockWalker();
+
+// The list, the records and the placement state for a checkpoint; restoring
+// fills a module just made by BlocksInit, after the geometry: false when the
+// bytes describe no blocks of it.
+void SaveBlocksState(StateWriter& out);
+bool RestoreBlocksState(StateReader& in);

@@ -3,6 +3,8 @@
 #include "errorlog.h"
 #include "large_table.h"
 #include "list.h"
+#include "record_fields.h"
+#include "state_records.h"
 #include "taken_cells.h"
 #include "world_view.h"
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -739,4 +742,40 @@ std::string GraphicsConsistencyProblem()
     if (occupied != covered)
         return std::to_string(occupied - covered) + " grid cells name no element covering them";
     return {};
+}
+
+template <>
+struct StoredFields<GraphicsElement> {
+    static constexpr void Walk(auto& walk, auto& e)
+    {
+        walk(e.viewObjectId, e.x0, e.y0, e.x1, e.y1, e.kind, e.sizeClass, e.ownerCategory,
+             e.ownerId);
+    }
+};
+
+void SaveGraphicsState(StateWriter& out)
+{
+    SaveList(gGeometry.elements, out);
+    for (int32_t geid = 0; geid < gGeometry.elements.capacity; ++geid)
+        if (ListHas(gGeometry.elements, geid))
+            PutFields(out, gGeometry.records[geid]);
+}
+
+bool RestoreGraphicsState(StateReader& in)
+{
+    std::vector<int32_t> taken;
+    if (!RestoreList(gGeometry.elements, in, taken))
+        return false;
+    for (const int32_t geid : taken) {
+        GraphicsElement e{};
+        if (!GetFields(in, e) || e.kind == kFreeRecord || e.x0 < 0 || e.y0 < 0 || e.x0 > e.x1 ||
+            e.y0 > e.y1 || e.x1 >= gGeometry.worldWidth || e.y1 >= gGeometry.worldHeight)
+            return false;
+        int32_t hit = kNoElement;
+        if (locTestBlockArray(geid, e.x0, e.y0, e.x1, e.y1, hit) == 0)
+            return false;
+        gGeometry.records[geid] = e;
+        locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
+    }
+    return true;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+class StateReader;
+class StateWriter;
+
 // The world geometry ("Graphics Module"): every object of the ecosystem owns
 // one graphics element, an axis-aligned rectangle registered in an occupancy
 // grid (the block array). Collisions, sight and placement are answered from
@@ -84,3 +87,10 @@ int32_t GraphicsElementCount();
 // (or -1) and every element's rectangle lies in the world; returns the first
 // problem found, or an empty string. Costs nothing unless called.
 std::string GraphicsConsistencyProblem();
+
+// The element list and records for a checkpoint; the grid and the taken
+// cells follow from the records. Restoring fills a geometry just made by
+// InitGraphics for the same world: false when the bytes describe elements it
+// cannot hold.
+void SaveGraphicsState(StateWriter& out);
+bool RestoreGraphicsState(StateReader& in);

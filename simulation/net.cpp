@@ -4,7 +4,9 @@
 #include "large_table.h"
 #include "net_internal.h"
 #include "net_working_copy.h"
+#include "net_file.h"
 #include "random.h"
+#include "state_records.h"
 
 #include <algorithm>
 #include <array>
@@ -618,4 +620,32 @@ int32_t NET_Insert(const NetRecord& record)
     nets[id].inUse = 1;
     RebuildWorkingCopy(id);
     return id;
+}
+
+void SaveNetsState(StateWriter& out)
+{
+    out.I32(touchedIds);
+    for (int32_t id = 0; id < touchedIds; ++id) {
+        const NetRecord* used = Allocated(id);
+        PutFields(out, used != nullptr ? *used : nets[id]);
+    }
+}
+
+bool RestoreNetsState(StateReader& in)
+{
+    const int32_t touched = in.I32();
+    if (!in.Ok() || touched < 0 || touched > kMaxNets)
+        return false;
+    for (int32_t id = 0; id < touched; ++id) {
+        NetRecord& net = nets[id];
+        if (!GetFields(in, net) || net.inUse > 1 || !NET_IsSoundRecord(net))
+            return false;
+        touchedIds = id + 1;
+        workingCopies[id].neurons = 0;
+        if (net.inUse == 1) {
+            usedIds[static_cast<uint32_t>(id) / 64] |= uint64_t{1} << (id % 64);
+            RebuildWorkingCopy(id);
+        }
+    }
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 
+class StateReader;
+class StateWriter;
+
 // The animals' brains: small recurrent nets of integer-weighted neurons with
 // signed 8-bit outputs, kept in one module-wide table. The animal module owns
 // the net ids; this module owns the storage.
@@ -86,3 +89,10 @@ bool NET_IsSoundRecord(const NetRecord& record);
 // Takes the first free id, copies `record` over it as it stands (no reset) and
 // returns the id, or -1 when no id is free. An unsound record is fatal.
 int32_t NET_Insert(const NetRecord& record);
+
+// Every record ever allocated since the table was blanked, free ones too (new
+// nets keep what their record held before), for a checkpoint; restoring
+// fills a table just blanked by NET_Init: false when the bytes describe no
+// such table.
+void SaveNetsState(StateWriter& out);
+bool RestoreNetsState(StateReader& in);

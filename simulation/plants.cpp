@@ -5,10 +5,13 @@
 #include "large_table.h"
 #include "numeric.h"
 #include "random.h"
+#include "state_records.h"
+#include "world_file.h"
 #include "world_params.h"
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -355,4 +358,32 @@ bool IsSoundStoredPlant(const Plant& stored)
            stored.farSeedPercent == info->farSeedPercent && stored.size >= 1 &&
            stored.size <= stored.maxSize && stored.age >= 0 &&
            stored.age < kLifespanUnitsLived * info->lifespanUnit;
+}
+
+void SavePlantsState(StateWriter& out)
+{
+    SaveList(gPlants.plantList, out);
+    for (int32_t id = 0; id < kMaxPlants; ++id)
+        if (ListHas(gPlants.plantList, id))
+            PutFields(out, gPlants.records[id]);
+    out.I32(gPlants.energySourceCount);
+    for (const EnergySource& source : gPlants.energySources)
+        PutFields(out, source);
+}
+
+bool RestorePlantsState(StateReader& in)
+{
+    std::vector<int32_t> taken;
+    if (!RestoreList(gPlants.plantList, in, taken))
+        return false;
+    for (const int32_t id : taken) {
+        Plant& plant = gPlants.records[id];
+        if (!GetFields(in, plant) || !IsSoundStoredPlant(plant) || GraphicsElementOf(plant.GEid) == nullptr)
+            return false;
+    }
+    gPlants.energySourceCount = in.I32();
+    for (EnergySource& source : gPlants.energySources)
+        GetFields(in, source);
+    return in.Ok() && gPlants.energySourceCount >= 0 &&
+           gPlants.energySourceCount <= kMaxEnergySources;
 }

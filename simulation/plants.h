@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+class StateReader;
+class StateWriter;
+
 // The plants and the energy sources that make them grow. Energy reaching a
 // point falls off with the square of the distance to each source; each plant
 // type grows best at its own favoured energy level, so it thrives in a ring
@@ -94,3 +97,10 @@ int32_t AddStoredPlant(const Plant& stored);
 // its range and younger than any plant of its type lives: what a world file
 // must pass before it is loaded.
 bool IsSoundStoredPlant(const Plant& stored);
+
+// The list (with the plant step's walk position), the records and the
+// sources for a checkpoint; restoring fills a module just made by
+// PlantsInit, after the geometry: false when the bytes describe no plants of
+// it.
+void SavePlantsState(StateWriter& out);
+bool RestorePlantsState(StateReader& in);

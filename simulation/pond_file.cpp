@@ -127,3 +127,8 @@ PondTraffic PondTrafficSoFar()
 {
     return traffic;
 }
+
+void SetPondTraffic(const PondTraffic& counts)
+{
+    traffic = counts;
+}

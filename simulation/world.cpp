@@ -15,11 +15,13 @@
 #include "text_file.h"
 #include "world_file.h"
 #include "world_progress.h"
+#include "world_state.h"
 #include "world_view.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -132,20 +134,63 @@ void WriteStatsLine()
     std::fflush(gWorld.statsLog);
 }
 
-// The figures of a log line for a watcher. Counting the plant biomass walks
-// the plant list, whose walk position the plant step resumes from; it is
-// put back, so that watching changes nothing. (A new period is started only
-// while the log is off, whose period figures nothing else reads.)
+// Walks of the lists start from the lowest id, and the plant step resumes
+// its walk where it stopped: an onlooker that walks them (the statistics of
+// a watcher, the file of a checkpoint) puts every walk position back.
+class WalkPositionsKept {
+public:
+    WalkPositionsKept()
+    {
+        for (size_t i = 0; i < kLists; ++i)
+            kept_[i] = {lists_[i]->iterCursor, lists_[i]->iterReturned};
+    }
+    ~WalkPositionsKept()
+    {
+        for (size_t i = 0; i < kLists; ++i) {
+            lists_[i]->iterCursor = kept_[i].cursor;
+            lists_[i]->iterReturned = kept_[i].returned;
+        }
+    }
+    WalkPositionsKept(const WalkPositionsKept&) = delete;
+    WalkPositionsKept& operator=(const WalkPositionsKept&) = delete;
+
+private:
+    static constexpr size_t kLists = 4;
+    struct Position {
+        uint32_t cursor, returned;
+    };
+    List* lists_[kLists] = {&BlockList(), &PlantList(), &AnimalList(), &CorpseList()};
+    Position kept_[kLists];
+};
+
+// The figures of a log line for a watcher, taken so that watching changes
+// nothing. (A new period is started only while the log is off, whose period
+// figures nothing else reads.)
 StatsSample WatchedStatistics(bool newPeriod)
 {
-    List& plants = PlantList();
-    const uint32_t cursor = plants.iterCursor;
-    const uint32_t returned = plants.iterReturned;
-    const StatsSample s = TakeStatistics(newPeriod);
-    plants.iterCursor = cursor;
-    plants.iterReturned = returned;
-    return s;
+    const WalkPositionsKept kept;
+    return TakeStatistics(newPeriod);
 }
+
+std::filesystem::path StatsLogPath()
+{
+    const std::string name =
+        std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
+    return DataFilePath(Params().DataDirName, name, ".txt");
+}
+
+// Where the statistics log ends, or -1 without one.
+int64_t StatsLogLength()
+{
+    std::error_code error;
+    if (gWorld.statsLog == nullptr || std::fflush(gWorld.statsLog) != 0)
+        return -1;
+    const uintmax_t bytes = std::filesystem::file_size(StatsLogPath(), error);
+    return error ? -1 : static_cast<int64_t>(bytes);
+}
+
+// Rounds between the world's exchanges with the pond.
+constexpr int32_t kPondExchangeRounds = 100000;
 
 int32_t LivingAnimals()
 {
@@ -327,6 +372,58 @@ std::vector<uint8_t> World_Encode()
     return EncodeWorld(Header());
 }
 
+WorldCheckpoint World_Checkpoint()
+{
+    WorldCheckpoint checkpoint;
+    StateWriter out;
+    uint8_t header[kWorldHeaderBytes];
+    EncodeWorldHeader(Header(), header);
+    out.Bytes(header, sizeof header);
+    out.U64(static_cast<uint64_t>(StatsLogLength()));
+    SaveModuleStates(out);
+    checkpoint.state = std::move(out.Data());
+    const WalkPositionsKept kept;
+    checkpoint.world = World_Encode();
+    return checkpoint;
+}
+
+std::string World_RestoreState(const std::vector<uint8_t>& state)
+{
+    StateReader in(state.data(), state.size());
+    uint8_t headerBytes[kWorldHeaderBytes];
+    WorldHeader header{};
+    if (!in.Bytes(headerBytes, sizeof headerBytes))
+        return "the world state is too short for a world header";
+    DecodeWorldHeader(headerBytes, header);
+    const std::string problem = WorldParamsProblem(header.params);
+    if (!problem.empty())
+        return "the world state holds " + problem;
+    const int64_t logLength = static_cast<int64_t>(in.U64());
+
+    World_Free();
+    Header() = header;
+    CreatePopulations();
+    gWorld.exists = true;
+    if (!RestoreModuleStates(in) || !in.AtEnd())
+        return "the world state is damaged (its records do not fit together)";
+    if (Params().CreateLogFile == 1) {
+        // Lines the run wrote after the checkpoint are written again.
+        const std::filesystem::path log = StatsLogPath();
+        std::error_code error;
+        if (logLength >= 0 && std::filesystem::file_size(log, error) > static_cast<uintmax_t>(logLength))
+            std::filesystem::resize_file(log, static_cast<uintmax_t>(logLength), error);
+        OpenStatsLog(StatsLogMode::Append);
+    }
+    return {};
+}
+
+bool World_PondTouchedLastRound()
+{
+    const WorldParams& p = Params();
+    return gWorld.pondUsed && p.StartNumAnimals != 0 && (p.ImportAnimals == 1 || p.ExportAnimals == 1) &&
+           Header().Timestep % kPondExchangeRounds == 0;
+}
+
 void World_SetGraphicsUpdate(int32_t n)
 {
     if (n < 1)
@@ -367,7 +464,7 @@ void World_Step()
             World_Free();
             World_Create();
         }
-        if (h.Timestep % 100000 == 0)
+        if (h.Timestep % kPondExchangeRounds == 0)
             ExchangeWithPond();
     }
 
@@ -443,9 +540,7 @@ WorldInfo World_Info()
 void OpenStatsLog(StatsLogMode mode)
 {
     CloseStatsLog();
-    const std::string name =
-        std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
-    const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".txt");
+    const std::filesystem::path path = StatsLogPath();
     gWorld.statsLog = std::fopen(path.string().c_str(), mode == StatsLogMode::New ? "wb" : "ab");
     if (gWorld.statsLog == nullptr)
         ErrorFatal("World: couldn't open Log file");

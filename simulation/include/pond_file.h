@@ -23,3 +23,5 @@ struct PondTraffic {
     int64_t imported = 0;
 };
 PondTraffic PondTrafficSoFar();
+// Sets the counts, for a run continued from a checkpoint.
+void SetPondTraffic(const PondTraffic& counts);

@@ -35,6 +35,26 @@ bool World_Save(const char* name);
 std::vector<uint8_t> World_Encode();
 void World_SetGraphicsUpdate(int32_t n);
 
+// A checkpoint of the running world. `world` is what World_Save writes, for
+// other readers; `state` is what that file leaves out and a world needs to go
+// on exactly as it would have: the header, which slot each record holds and
+// where the walks stand, what free net records still hold, the statistics
+// sums since the last line, the statistics log's length, the pond traffic
+// and the random generator. Taking one changes nothing in the run.
+struct WorldCheckpoint {
+    std::vector<uint8_t> world;
+    std::vector<uint8_t> state;
+};
+WorldCheckpoint World_Checkpoint();
+// Replaces any world by the one of a checkpoint's `state` (the statistics log
+// cut back to where it stood): "" or why it cannot. After a refusal no
+// usable world is left; the caller ends.
+std::string World_RestoreState(const std::vector<uint8_t>& state);
+// True when the last round exchanged animals with the pond, or built a world
+// that may have taken one from it: a checkpoint taken right after agrees with
+// the pond as others see it.
+bool World_PondTouchedLastRound();
+
 // Asks the world being built to stop building; safe in a signal handler.
 // Creation then ends its loops early (fewer blocks, plants or animals) and
 // returns, so a program told to end does not first build a large world.

@@ -4,6 +4,7 @@
 #include "headless_process.h"
 #include "param_text.h"
 #include "run_record.h"
+#include "runner.h"
 #include "sha256.h"
 #include "temp_dir.h"
 #include "world_params.h"
@@ -504,7 +505,7 @@ TEST_F(HeadlessRunTest, AnInterruptedRunLeavesACompleteRecordThatSaysSo)
     kill(pid, SIGINT);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitInterrupted);
 
     std::map<std::string, std::string> s = Summary("run");
     EXPECT_EQ(s["ended"], "interrupted");
@@ -558,7 +559,7 @@ TEST_F(HeadlessRunTest, TerminatedWhileBuildingALargeWorldItEndsAtOnce)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), kExitInterrupted);
     const std::string output = ReadFileBytes("output.txt");
     EXPECT_TRUE(std::regex_match(LastLine(output), kSummary)) << output;
     EXPECT_NE(output.find("rounds=0 "), std::string::npos) << output;
