@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 namespace {
 
 bool counting = false;
@@ -86,13 +88,29 @@ void GLAPIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const vo
     EndDraw(mode);
 }
 
+using MultiDrawArraysFn = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
+MultiDrawArraysFn nextMultiDrawArrays = nullptr;
+
 void GLAPIENTRY glMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawcount)
 {
-    static const auto next =
-        Next<void (*)(GLenum, const GLint*, const GLsizei*, GLsizei)>("glMultiDrawArrays");
+    if (nextMultiDrawArrays == nullptr)
+        nextMultiDrawArrays = Next<MultiDrawArraysFn>("glMultiDrawArrays");
     BeginDraw();
-    next(mode, first, count, drawcount);
+    nextMultiDrawArrays(mode, first, count, drawcount);
     EndDraw(mode);
+}
+
+// Entry points the program fetches by name come through SDL: the draws
+// among them are handed out counted.
+void* SDL_GL_GetProcAddress(const char* name)
+{
+    static const auto next = Next<void* (*)(const char*)>("SDL_GL_GetProcAddress");
+    void* found = next(name);
+    if (found != nullptr && (std::strcmp(name, "glMultiDrawArraysEXT") == 0 || std::strcmp(name, "glMultiDrawArrays") == 0)) {
+        nextMultiDrawArrays = reinterpret_cast<MultiDrawArraysFn>(found);
+        return reinterpret_cast<void*>(&glMultiDrawArrays);
+    }
+    return found;
 }
 
 void GLAPIENTRY glBegin(GLenum mode)
