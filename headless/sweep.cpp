@@ -1,6 +1,7 @@
 #include "sweep.h"
 
 #include "param_text.h"
+#include "sha256.h"
 
 #include <algorithm>
 #include <cctype>
@@ -52,10 +53,13 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan
         const auto at = [&](const std::string& what) { return AtLine(source, line.number, what); };
         const std::string key = Lower(line.key);
         int64_t number = 0;
-        if (key == "replicates" || key == "rounds" || key == "seed" || key == "islands") {
+        if (key == "replicates" || key == "rounds" || key == "seed" || key == "islands" ||
+            key == "pond_every") {
             if (!named.insert(key).second)
                 return at(key + " is given twice");
-            const int64_t max = key == "seed" ? 4294967295LL : key == "rounds" ? 2147483647LL : 10000;
+            const int64_t max = key == "seed"                            ? 4294967295LL
+                                : key == "rounds" || key == "pond_every" ? 2147483647LL
+                                                                         : 10000;
             const int64_t min = key == "seed" ? 0 : 1;
             if (!ParseWhole(line.value, min, max, number))
                 return at(key + " takes a whole number from " + std::to_string(min) + " to " +
@@ -66,6 +70,8 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan
                 plan.rounds = number, roundsGiven = true;
             else if (key == "seed")
                 plan.seed = static_cast<uint32_t>(number);
+            else if (key == "pond_every")
+                plan.pondEvery = number;
             else
                 plan.islands = number;
             continue;
@@ -127,6 +133,9 @@ std::string FormatSweep(const SweepPlan& plan)
     text += "rounds = " + std::to_string(plan.rounds) + "\n";
     text += "seed = " + std::to_string(plan.seed) + "\n";
     text += "islands = " + std::to_string(plan.islands) + "\n";
+    // Only when given, so the folders of sweeps without it keep their form.
+    if (plan.pondEvery > 0)
+        text += "pond_every = " + std::to_string(plan.pondEvery) + "\n";
     return text;
 }
 
@@ -141,14 +150,19 @@ int64_t TaskCount(const SweepPlan& plan)
     return count;
 }
 
-uint32_t TaskSeed(uint32_t baseSeed, int64_t number)
+uint32_t TaskSeed(const SweepPlan& plan, const std::vector<std::string>& values, int64_t replicate,
+                  int64_t island)
 {
-    uint64_t z = (static_cast<uint64_t>(baseSeed) << 32 | static_cast<uint32_t>(number)) +
-                 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    z ^= z >> 31;
-    return static_cast<uint32_t>(z >> 32);
+    std::vector<std::pair<std::string, std::string>> point; // name, value
+    for (size_t i = 0; i < plan.axes.size(); ++i)
+        point.emplace_back(plan.axes[i].field->name, values[i]);
+    std::sort(point.begin(), point.end());
+    std::string text = "seed=" + std::to_string(plan.seed) + "\nreplicate=" + std::to_string(replicate) +
+                       "\nisland=" + std::to_string(island) + "\n";
+    for (const auto& [name, value] : point)
+        text += name + "=" + value + "\n";
+    const std::string digest = Sha256Hex(text);
+    return static_cast<uint32_t>(std::stoul(digest.substr(0, 8), nullptr, 16));
 }
 
 SweepTask TaskOf(const SweepPlan& plan, int64_t number)
@@ -165,7 +179,7 @@ SweepTask TaskOf(const SweepPlan& plan, int64_t number)
         task.values[i] = plan.axes[i].values[static_cast<size_t>(point % size)];
         point /= size;
     }
-    task.seed = TaskSeed(plan.seed, number);
+    task.seed = TaskSeed(plan, task.values, task.replicate, task.island);
 
     const size_t width = std::max<size_t>(4, std::to_string(TaskCount(plan) - 1).size());
     std::string name = std::to_string(number);
@@ -196,8 +210,11 @@ std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask&
     std::vector<std::string> args = {runner,      "--dir",   taskDir.string(),
                                      "--out",     taskDir.string(), "--new",
                                      "--seed",    std::to_string(task.seed),
-                                     "--rounds",  std::to_string(plan.rounds),
-                                     "--quiet"};
+                                     "--rounds",  std::to_string(plan.rounds)};
+    if (plan.pondEvery > 0) {
+        args.emplace_back("--pond-every");
+        args.push_back(std::to_string(plan.pondEvery));
+    }
     for (const std::string& setting : task.settings) {
         args.emplace_back("--set");
         args.push_back(setting);

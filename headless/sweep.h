@@ -18,6 +18,7 @@
 //   rounds = 20000                        # rounds per run (required)
 //   seed = 7                              # base seed (default 0)
 //   islands = 2                           # worlds per run sharing a pond (default 1)
+//   pond_every = 5000                     # an extra pond exchange every N rounds
 //
 // Tasks are numbered from 0: the island counts fastest, then the replicate,
 // then the grid point, whose last axis counts fastest. Values are checked
@@ -35,6 +36,7 @@ struct SweepPlan {
     int64_t rounds = 0;
     uint32_t seed = 0;
     int64_t islands = 1;
+    int64_t pondEvery = 0; // 0: only the world's own exchange every 100000th round
 };
 
 // "" or "SOURCE:LINE: ..." (or "SOURCE: ..." for what no line says).
@@ -58,9 +60,14 @@ struct SweepTask {
 };
 SweepTask TaskOf(const SweepPlan& plan, int64_t number);
 
-// A task's seed: SplitMix64 of the base seed and the task number, so tasks
-// have unrelated sequences and every task can be run alone.
-uint32_t TaskSeed(uint32_t baseSeed, int64_t number);
+// A task's seed: the first 32 bits (big-endian) of the SHA-256 of the text
+//   "seed=<base>\nreplicate=<k>\nisland=<i>\n<Name>=<value>\n..."
+// with one line per varied parameter, in the order of their names, the
+// value as the sweep file writes it. It depends on nothing else, so adding
+// replicates, islands or values keeps the seed of every task there was, and
+// every task can be run alone.
+uint32_t TaskSeed(const SweepPlan& plan, const std::vector<std::string>& values, int64_t replicate,
+                  int64_t island);
 
 // The runner's command line for a task in `taskDir` (absolute).
 std::vector<std::string> RunnerArguments(const SweepPlan& plan, const SweepTask& task,

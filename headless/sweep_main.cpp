@@ -8,6 +8,7 @@
 #include "runner.h"
 #include "sweep.h"
 #include "sweep_results.h"
+#include "sweep_tables.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -41,9 +42,15 @@ const char* const kUsage =
     "Runs every task of a sweep: the grid of the SWEEPFILE's 'vary NAME = v1, v2'\n"
     "lines times 'replicates = K' (times 'islands = K'), each task one\n"
     "zoetropica-headless run of 'rounds = N' rounds in its own folder\n"
-    "DIR/<task>-<NAME=value>...-rep<k>, seeded from 'seed = S' and its number.\n"
+    "DIR/<task>-<NAME=value>...-rep<k>, seeded from 'seed = S', its grid point\n"
+    "and its replicate (so more replicates or values keep the seeds there were);\n"
+    "'pond_every = N' lets the islands exchange animals every N rounds.\n"
     "Tasks whose folder is complete are skipped, so an interrupted sweep resumes\n"
-    "where it stopped. At the end DIR/sweep.csv holds one row per task.\n"
+    "where it stopped. At the end DIR/sweep.csv holds one row per task,\n"
+    "DIR/sweep-long.csv every statistics row of every task and\n"
+    "DIR/sweep-summary.csv the final figures' mean, standard deviation and 95 %\n"
+    "confidence interval over the replicates of each grid point. Each task's\n"
+    "output, with a progress line every few seconds, is its folder's runner.log.\n"
     "\n"
     "  --jobs N         run N tasks at once (default: one per core)\n"
     "  --runner PATH    the runner to start (default: zoetropica-headless beside\n"
@@ -52,9 +59,10 @@ const char* const kUsage =
     "  --task I         run task I (0 .. count-1) alone, in the foreground; without\n"
     "                   --task, the environment variable SLURM_ARRAY_TASK_ID does the\n"
     "                   same, so a Slurm job array runs one task per array index\n"
+    "                   (with --jobs it is refused: which was meant?)\n"
     "  --list-commands  make the folders of the unfinished tasks and print one\n"
     "                   runner command per task (for GNU parallel)\n"
-    "  --collect        only write DIR/sweep.csv from the folders as they are\n"
+    "  --collect        only write the three tables from the folders as they are\n"
     "  --version        the program's version and source commit\n"
     "\n"
     "Exit status: 0 every task complete, 1 a task failed or is unfinished,\n"
@@ -142,8 +150,14 @@ std::string ParseArgs(int argc, char** argv, SweepOptions& o, bool& help, bool& 
     o.sweepFile = positional[0];
     if (positional.size() > 1)
         o.dir = positional[1];
-    // A Slurm job array names its task in the environment.
+    // A Slurm job array names its task in the environment. Asked for many
+    // tasks at once as well, the sweep cannot know which was meant (a
+    // variable left over from a job would silently run one task).
     const char* arrayTask = std::getenv("SLURM_ARRAY_TASK_ID");
+    if (o.mode == Mode::Run && arrayTask != nullptr && o.jobs > 0)
+        return "SLURM_ARRAY_TASK_ID is set (" + std::string(arrayTask) +
+               "), which runs the one task of a job array's index, and --jobs asks for many "
+               "tasks at once: unset SLURM_ARRAY_TASK_ID to run the sweep here, or drop --jobs";
     if (o.mode == Mode::Run && arrayTask != nullptr) {
         if (!ParseCount(arrayTask, 0, o.task))
             return "SLURM_ARRAY_TASK_ID is '" + std::string(arrayTask) + "', not a task number";
@@ -292,12 +306,21 @@ private:
     std::chrono::steady_clock::time_point last_{};
 };
 
+// sweep.csv, sweep-long.csv and sweep-summary.csv.
 bool WriteSweepCsv(const Sweep& sweep, const std::map<int64_t, int>& statuses)
 {
-    if (WriteFileWhole(sweep.dir / "sweep.csv", SweepCsv(sweep.plan, sweep.dir, statuses)))
-        return true;
-    Fail("cannot write " + (sweep.dir / "sweep.csv").string());
-    return false;
+    const std::pair<const char*, std::string> tables[] = {
+        {"sweep.csv", SweepCsv(sweep.plan, sweep.dir, statuses)},
+        {"sweep-long.csv", SweepLongCsv(sweep.plan, sweep.dir)},
+        {"sweep-summary.csv", SweepSummaryCsv(sweep.plan, sweep.dir)},
+    };
+    for (const auto& [name, text] : tables) {
+        if (!WriteFileWhole(sweep.dir / name, text)) {
+            Fail("cannot write " + (sweep.dir / name).string());
+            return false;
+        }
+    }
+    return true;
 }
 
 int RunAll(const Sweep& sweep, int64_t jobs)
@@ -411,9 +434,17 @@ int RunOne(const Sweep& sweep, int64_t number)
     const std::string problem = sweep.Prepare(task);
     if (!problem.empty())
         return Fail(problem);
-    std::printf("sweep: task %lld of %lld: %s\n", static_cast<long long>(number),
-                static_cast<long long>(total), task.folder.c_str());
+    // The runner's output goes to the task's runner.log, as under the sweep
+    // itself, so every task of a job array can be watched there.
+    const fs::path log = sweep.TaskDir(task) / "runner.log";
+    std::printf("sweep: task %lld of %lld: %s (its output in %s)\n", static_cast<long long>(number),
+                static_cast<long long>(total), task.folder.c_str(), log.c_str());
     std::fflush(stdout);
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail("cannot write " + log.string());
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
     const std::vector<std::string> args = sweep.Arguments(task);
     ExecRunner(args);
     return Fail("cannot start " + args[0]);

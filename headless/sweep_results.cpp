@@ -14,7 +14,12 @@ std::string ReadText(const std::filesystem::path& path)
     return text;
 }
 
-// A name is the one free text a cell can hold: quoted when it must be.
+// The summary's figures that sweep.csv carries, in order.
+const char* const kSummaryColumns[] = {"rounds", "seconds", "mean_animals", "extinction_restarts",
+                                       "pond_exports", "pond_imports"};
+
+} // namespace
+
 std::string CsvCell(const std::string& value)
 {
     if (value.find_first_of(",\"\r\n") == std::string::npos)
@@ -24,12 +29,6 @@ std::string CsvCell(const std::string& value)
         quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
-
-// The summary's figures that sweep.csv carries, in order.
-const char* const kSummaryColumns[] = {"rounds", "seconds", "mean_animals", "extinction_restarts",
-                                       "pond_exports", "pond_imports"};
-
-} // namespace
 
 TaskRecord ReadTaskRecord(const std::filesystem::path& taskDir)
 {

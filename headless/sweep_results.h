@@ -15,6 +15,10 @@ struct TaskRecord {
 };
 TaskRecord ReadTaskRecord(const std::filesystem::path& taskDir);
 
+// A varied value as a cell: a name is the one free text a cell can hold,
+// quoted when it must be.
+std::string CsvCell(const std::string& value);
+
 // The last row of a stats.csv, split at commas (empty when it has none).
 std::vector<std::string> LastStatsRow(const std::filesystem::path& statsCsv);
 

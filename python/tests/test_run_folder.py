@@ -47,6 +47,10 @@ def test_missing_and_unfinished(run_dir, tmp_path):
     assert run.summary is run.lineage is run.species is run.genomes is run.world is None
     assert len(run.stats) > 0 and run.seed == 1
 
+    (partial / "summary.json").write_text('{"ended": "interrupted", "exit_status": 75}\n')
+    run = zoetropica.read_run(partial)
+    assert not run.complete and run.summary["exit_status"] == 75
+
     (tmp_path / "empty").mkdir()
     with pytest.raises(zoetropica.FormatError, match="not a run folder"):
         zoetropica.read_run(tmp_path / "empty")

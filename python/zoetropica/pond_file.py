@@ -35,6 +35,7 @@ def read_pond(source):
 
     >>> pond = zoetropica.read_pond("build/dist/DataDir/DefaultPond.pnd")
     >>> pond.header["slots"], pond.animals["generation"].max()
+    (20, 46)
     """
     stored = StoredBytes(source)
     entries = stored.animal_entries(stored.count("slot", MAX_POND_SLOTS), "slot")

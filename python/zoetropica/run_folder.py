@@ -44,7 +44,9 @@ class Run:
         summary: dict of ``summary.json``; None while the run is unfinished.
         params: dict of ``params.txt`` (see ``zoetropica.params_text``).
         seed: the seed of ``seed.txt``, an int.
-        complete: True when the folder holds a finished run's summary.
+        complete: True when the run finished: its summary says exit status 0
+            and an end other than ``interrupted`` (a stopped run that can be
+            resumed).
         genomes: the living animals at the end (``animals.json``), read on
             first use (see ``read_genomes``).
         world: the final world (``world.lif``), read on first use (see
@@ -61,7 +63,8 @@ class Run:
         self.summary = self._read("summary.json", _read_summary)
         self.params = self._read("params.txt", read_params)
         self.seed = self._read("seed.txt", _read_seed)
-        self.complete = self.summary is not None
+        self.complete = (self.summary is not None and self.summary.get("exit_status") == 0
+                         and self.summary.get("ended") != "interrupted")
 
     def _file(self, name):
         path = os.path.join(self.path, name)

@@ -4,7 +4,9 @@
 #include "headless_process.h"
 #include "provenance.h"
 #include "run_record.h"
+#include "replicate_stats.h"
 #include "sweep.h"
+#include "sweep_tables.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -99,6 +102,12 @@ TEST_F(SweepTest, AGridWithReplicatesRunsEveryTaskInAFolderOfItsOwn)
         EXPECT_EQ(Summary(fs::path("out") / folder)["rounds"], "4000");
     }
     EXPECT_EQ(seeds.size(), 8u) << "a seed of its own for every task";
+    // Each task's output shows how far it came, how fast, and the time left.
+    const std::string log = ReadFileBytes(fs::path("out") / kFolders[0] / "runner.log");
+    EXPECT_TRUE(std::regex_search(log, std::regex(R"(\nround \d+/4000 animals=\d+ plants=\d+ timestep=\d+ )"
+                                                  R"(rounds_per_s=\d+\.\d left=\d+:\d\d:\d\d\n)")) ||
+                std::regex_search(log, std::regex(R"(^round \d+/4000 .* left=\d+:\d\d:\d\d\n)")))
+        << log;
     const std::string params = ReadFileBytes("out/0005-StartNumAnimals=60-PlantFoodMult=300-rep1/params.txt");
     for (const char* line : {"\nStartNumAnimals = 60\n", "\nPlantFoodMult = 300\n", "\nWorldSizeX = 500\n"})
         EXPECT_NE(params.find(line), std::string::npos) << line;
@@ -258,6 +267,7 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
         {"rounds = 10\nseed = 4294967296\n", "s.txt:2: seed takes a whole number from 0 to 4294967295"},
         {"replicates = 3\n", "s.txt: no 'rounds = N' line"},
         {"rounds = 10\nislands\n", "s.txt:2: expected NAME = VALUE"},
+        {"rounds = 10\npond_every = 0\n", "s.txt:2: pond_every takes a whole number from 1"},
     };
     for (const Case& c : cases) {
         WriteFileBytes("s.txt", c.text);
@@ -269,6 +279,13 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
     EXPECT_NE(RunSweep("--jobs 0 grid.txt out").output.find("--jobs needs"), std::string::npos);
     EXPECT_NE(RunSweep("grid.txt").output.find("give the sweep file and the sweep folder"), std::string::npos);
     EXPECT_NE(RunSweep("missing.txt out").output.find("cannot read the sweep file 'missing.txt'"), std::string::npos);
+    // A job array's index left in the environment would run one task of many.
+    const ProcessResult array = RunCommand("SLURM_ARRAY_TASK_ID=3 " + std::string(ZOE_SWEEP) + " --jobs 4 grid.txt out");
+    EXPECT_EQ(array.status, 2);
+    EXPECT_EQ(array.output, "zoetropica-sweep: SLURM_ARRAY_TASK_ID is set (3), which runs the one task of a "
+                            "job array's index, and --jobs asks for many tasks at once: unset "
+                            "SLURM_ARRAY_TASK_ID to run the sweep here, or drop --jobs\n");
+    EXPECT_FALSE(fs::exists("out"));
 
     // A folder made for one sweep refuses another.
     WriteFileBytes("one.txt", "rounds = 10\nStartNumAnimals = 0\nPlantHeadStart = 0\nWorldSizeX = 500\nWorldSizeY = 500\n");
@@ -286,7 +303,7 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
 TEST_F(SweepTest, TaskNumbersSeedsAndCommandsFollowTheGrid)
 {
     SweepPlan plan;
-    ASSERT_EQ(ParseSweep(std::string(kGrid) + "islands = 2\n", "grid.txt", plan), "");
+    ASSERT_EQ(ParseSweep(std::string(kGrid) + "islands = 2\npond_every = 250\n", "grid.txt", plan), "");
     EXPECT_EQ(TaskCount(plan), 16);
     // The island counts fastest, then the replicate, then the last axis.
     const SweepTask task = TaskOf(plan, 11);
@@ -296,16 +313,22 @@ TEST_F(SweepTest, TaskNumbersSeedsAndCommandsFollowTheGrid)
     EXPECT_EQ(task.values, (std::vector<std::string>{"60", "300"}));
     EXPECT_EQ(task.folder, "0011-StartNumAnimals=60-PlantFoodMult=300-rep1-isl1");
     EXPECT_EQ(GroupPondName(plan, task), "pond-0005.pnd");
-    EXPECT_EQ(task.seed, TaskSeed(7, 11));
-    EXPECT_NE(TaskSeed(7, 11), TaskSeed(7, 12));
-    EXPECT_NE(TaskSeed(7, 11), TaskSeed(8, 11));
+    // The first 32 bits of the SHA-256 of
+    // "seed=7\nreplicate=1\nisland=1\nPlantFoodMult=300\nStartNumAnimals=60\n".
+    EXPECT_EQ(task.seed, 3274189949u);
+    EXPECT_NE(TaskOf(plan, 10).seed, task.seed) << "another island";
+    EXPECT_NE(TaskOf(plan, 9).seed, task.seed) << "another replicate";
+    EXPECT_NE(TaskOf(plan, 15).seed, task.seed) << "another grid point";
+    SweepPlan otherBase = plan;
+    otherBase.seed = 8;
+    EXPECT_NE(TaskOf(otherBase, 11).seed, task.seed);
     const std::vector<std::string> args = RunnerArguments(plan, task, "/opt/z/zoetropica-headless", "/runs/t");
     std::string line;
     for (const std::string& arg : args)
         line += ShellQuote(arg) + " ";
     EXPECT_EQ(line, "/opt/z/zoetropica-headless --dir /runs/t --out /runs/t --new --seed " +
                         std::to_string(task.seed) +
-                        " --rounds 4000 --quiet --set WorldSizeX=500 --set WorldSizeY=500 "
+                        " --rounds 4000 --pond-every 250 --set WorldSizeX=500 --set WorldSizeY=500 "
                         "--set NumEnergySources=3 --set StartNumPlants=300 --set PlantHeadStart=200 "
                         "--set StartNumCorpses=50 --set StartNumBlocks=10 --set StartNumAnimals=60 "
                         "--set PlantFoodMult=300 --set ImportAnimals=1 --set ExportAnimals=1 ");
@@ -340,6 +363,128 @@ TEST_F(SweepTest, IslandsExchangeAnimalsThroughOnePondAndLoseNone)
     const std::vector<std::string> rows = Lines(ReadFileBytes("out/sweep.csv"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("task,folder,replicate,island,seed,", 0), 0u) << rows[0];
+}
+
+TEST_F(SweepTest, MoreReplicatesAndValuesKeepTheSeedsAndResultsOfEveryTaskThereWas)
+{
+    const std::string small = "WorldSizeX = 500\nWorldSizeY = 500\nNumEnergySources = 3\n"
+                              "StartNumPlants = 300\nPlantHeadStart = 200\nStartNumCorpses = 50\n"
+                              "StartNumBlocks = 10\nrounds = 2000\nseed = 7\n";
+    WriteFileBytes("two.txt", small + "vary StartNumAnimals = 40, 60\nreplicates = 2\n");
+    WriteFileBytes("three.txt", small + "vary StartNumAnimals = 40, 50, 60\nreplicates = 3\n");
+    ASSERT_EQ(RunSweep("two.txt two").status, 0);
+    ASSERT_EQ(RunSweep("three.txt three").status, 0);
+    // The same grid point and replicate under another task number.
+    const std::pair<const char*, const char*> common[] = {
+        {"0000-StartNumAnimals=40-rep0", "0000-StartNumAnimals=40-rep0"},
+        {"0001-StartNumAnimals=40-rep1", "0001-StartNumAnimals=40-rep1"},
+        {"0002-StartNumAnimals=60-rep0", "0006-StartNumAnimals=60-rep0"},
+        {"0003-StartNumAnimals=60-rep1", "0007-StartNumAnimals=60-rep1"},
+    };
+    for (const auto& [before, after] : common) {
+        for (const char* file : {"seed.txt", "world.lif", "stats.csv"}) {
+            const std::string left = ReadFileBytes(fs::path("two") / before / file);
+            EXPECT_FALSE(left.empty()) << before << "/" << file;
+            EXPECT_TRUE(left == ReadFileBytes(fs::path("three") / after / file)) << after << "/" << file;
+        }
+    }
+}
+
+TEST_F(SweepTest, IslandsExchangeAsOftenAsTheSweepSays)
+{
+    // Without the setting the worlds would exchange animals only when they
+    // begin again after dying out (the world's own exchange comes at its
+    // round 0 and every 100000th round after).
+    WriteFileBytes("often.txt", "WorldSizeX = 500\nWorldSizeY = 500\nNumEnergySources = 3\n"
+                                "StartNumPlants = 300\nPlantHeadStart = 200\nStartNumAnimals = 30\n"
+                                "islands = 2\nrounds = 10000\nseed = 2\npond_every = 1000\n");
+    const ProcessResult run = RunSweep("--jobs 2 often.txt out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* folder : {"out/0000-rep0-isl0", "out/0001-rep0-isl1"}) {
+        auto s = Summary(folder);
+        EXPECT_EQ(std::stoll(s["pond_exports"]), 10 + std::stoll(s["extinction_restarts"]))
+            << folder << ": after rounds 1000, 2000, ..., 10000, and at each restart";
+        EXPECT_NE(s["command"].find(" --pond-every 1000 "), std::string::npos) << s["command"];
+    }
+}
+
+// The sweep's two tables from task folders made by hand: 2 grid points x 3
+// replicates, figures whose spread is known.
+struct SweepTablesTest : TempDirTest {
+    static void MakeTask(const SweepPlan& plan, int64_t number, const std::string& lastRow, bool complete)
+    {
+        const fs::path dir = TaskOf(plan, number).folder;
+        fs::create_directories(dir);
+        WriteFileBytes(dir / "stats.csv", "session,round,run_round,NumAnimals,LSpan\n0,0,0,10,\n" + lastRow);
+        WriteFileBytes(dir / "summary.json", std::string("{\"ended\": \"") +
+                                                 (complete ? "rounds_done" : "interrupted") +
+                                                 "\", \"exit_status\": 0}\n");
+    }
+};
+
+TEST_F(SweepTablesTest, TheLongTableHasEveryRowAndTheSummaryTheSpreadOverReplicates)
+{
+    SweepPlan plan;
+    ASSERT_EQ(ParseSweep("vary StartNumAnimals = 40, 60\nreplicates = 3\nrounds = 1000\n", "s.txt", plan), "");
+    MakeTask(plan, 0, "0,1000,1000,10,100.0000\n", true);
+    MakeTask(plan, 1, "0,1000,1000,12,200.0000\n", true);
+    MakeTask(plan, 2, "0,1000,1000,14,\n", true);      // no deaths: LSpan has two values
+    MakeTask(plan, 3, "0,1000,1000,5,50.0000\n", true);
+    MakeTask(plan, 4, "0,1000,1000,99,99.0000\n", false); // interrupted: not a replicate
+    // Task 5 has not run.
+
+    const std::vector<std::string> long_ = Lines(SweepLongCsv(plan, "."));
+    ASSERT_EQ(long_.size(), 11u);
+    EXPECT_EQ(long_[0], "task,StartNumAnimals,replicate,island,seed,session,round,run_round,NumAnimals,LSpan");
+    EXPECT_EQ(long_[1], "0,40,0,0," + std::to_string(TaskOf(plan, 0).seed) + ",0,0,0,10,");
+    EXPECT_EQ(long_[6], "2,40,2,0," + std::to_string(TaskOf(plan, 2).seed) + ",0,1000,1000,14,");
+    EXPECT_EQ(long_[10], "4,60,1,0," + std::to_string(TaskOf(plan, 4).seed) + ",0,1000,1000,99,99.0000");
+
+    // NumAnimals 10, 12, 14: mean 12, sd 2, ci95 = t(0.975, 2) 4.30265 x 2 / sqrt 3.
+    // LSpan 100, 200: mean 150, sd 70.7107, ci95 = 12.7062 x 70.7107 / sqrt 2 = 635.3102.
+    // The second point has one replicate: a mean only.
+    const std::vector<std::string> summary = Lines(SweepSummaryCsv(plan, "."));
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0], "StartNumAnimals,replicates,NumAnimals_mean,NumAnimals_sd,NumAnimals_ci95,"
+                          "LSpan_mean,LSpan_sd,LSpan_ci95");
+    EXPECT_EQ(summary[1], "40,3,12.0000,2.0000,4.9683,150.0000,70.7107,635.3102");
+    EXPECT_EQ(summary[2], "60,1,5.0000,,,50.0000,,");
+}
+
+TEST_F(SweepTablesTest, IslandsAreKeptApartFromReplicates)
+{
+    SweepPlan plan;
+    ASSERT_EQ(ParseSweep("replicates = 2\nislands = 2\nrounds = 1000\n", "s.txt", plan), "");
+    // Tasks: rep0-isl0, rep0-isl1, rep1-isl0, rep1-isl1.
+    MakeTask(plan, 0, "0,1000,1000,10,\n", true);
+    MakeTask(plan, 1, "0,1000,1000,100,\n", true);
+    MakeTask(plan, 2, "0,1000,1000,20,\n", true);
+    MakeTask(plan, 3, "0,1000,1000,300,\n", true);
+    const std::vector<std::string> summary = Lines(SweepSummaryCsv(plan, "."));
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0].rfind("island,replicates,NumAnimals_mean,", 0), 0u) << summary[0];
+    EXPECT_EQ(summary[1].rfind("0,2,15.0000,7.0711,63.5310,", 0), 0u) << summary[1];
+    EXPECT_EQ(summary[2].rfind("1,2,200.0000,141.4214,1270.6205,", 0), 0u) << summary[2];
+    EXPECT_EQ(Lines(SweepLongCsv(plan, "."))[8].rfind("3,1,1,", 0), 0u) << "task, replicate, island";
+}
+
+TEST(ReplicateStatsTest, StudentsFactorAndTheSpread)
+{
+    struct Case { int64_t df; double t; };
+    const Case cases[] = {{1, 12.7062047}, {2, 4.30265273}, {10, 2.22813885}, {30, 2.04227246},
+                          {31, 2.03951345}, {40, 2.02107539}, {120, 1.97993041}, {100000, 1.95998}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(StudentT975(c.df), c.t, 1e-5) << c.df;
+    const Spread none = SpreadOf({});
+    EXPECT_EQ(none.count, 0u);
+    EXPECT_FALSE(none.sd.has_value());
+    const Spread one = SpreadOf({3.5});
+    EXPECT_EQ(one.mean, 3.5);
+    EXPECT_FALSE(one.ci95.has_value());
+    const Spread four = SpreadOf({2, 4, 4, 6}); // mean 4, sd sqrt(8/3)
+    EXPECT_DOUBLE_EQ(four.mean, 4.0);
+    EXPECT_NEAR(*four.sd, 1.6329932, 1e-7);
+    EXPECT_NEAR(*four.ci95, 3.18244631 * 1.6329932 / 2, 1e-6);
 }
 
 } // namespace
