@@ -8,7 +8,7 @@
 #include "world_params.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -52,15 +52,43 @@ const char* DietName(int32_t diet)
     }
 }
 
-// An id cell: empty for none.
-struct Cell {
-    char text[24];
-    explicit Cell(int64_t id)
+// Appends a row's cells to a buffer whose capacity holds it (no format
+// strings: a run writes a row for every animal).
+class Row {
+public:
+    explicit Row(std::string& out) : out_(out) {}
+    ~Row() { out_ += '\n'; }
+
+    void Number(int64_t value)
     {
-        text[0] = '\0';
-        if (id >= 0)
-            std::snprintf(text, sizeof text, "%" PRId64, id);
+        Next();
+        char text[24];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        out_.append(text, result.ptr);
     }
+    // Empty for none (a negative id).
+    void Id(int64_t id)
+    {
+        if (id >= 0)
+            Number(id);
+        else
+            Next();
+    }
+    void Text(const char* text)
+    {
+        Next();
+        out_ += text;
+    }
+
+private:
+    void Next()
+    {
+        if (!first_)
+            out_ += ',';
+        first_ = false;
+    }
+    std::string& out_;
+    bool first_ = true;
 };
 
 struct Now {
@@ -141,12 +169,6 @@ void EvolutionRecord::FlushWhenFull()
         Flush();
 }
 
-void EvolutionRecord::Emit(std::string& buffer, const char* text, size_t length)
-{
-    buffer.append(text, length);
-    FlushWhenFull();
-}
-
 int64_t EvolutionRecord::LineageId(int32_t slot) const
 {
     return slot >= 0 && slot < kMaxAnimals ? living_[slot].id : -1;
@@ -215,22 +237,40 @@ void EvolutionRecord::Leave(int32_t slot, const char* death)
 {
     Living& l = living_[slot];
     const Animal& a = gAnimals.animals[slot];
-    const bool alive = std::strcmp(death, "alive") == 0;
-    const Now now = WorldNow();
-    char leftAt[64] = ",,";
-    if (!alive)
-        std::snprintf(leftAt, sizeof leftAt, "%d,%d,%" PRId64, now.session, now.round, runRound_);
-    const Cell parent(l.parent), mate(l.mate), species(l.species);
-    char row[kRowRoom];
-    const int length = std::snprintf(
-        row, sizeof row,
-        "%" PRId64 ",%d,%s,%s,%s,%d,%d,%" PRId64 ",%s,%s,%d,%d,%s,%d,%s,%u,%d,%d,%d,%d,%d,%d,%d\n",
-        l.id, l.storedId, parent.text, mate.text, OriginName(l.origin), l.birthSession,
-        l.birthRound, l.birthRunRound, leftAt, death, a.age, a.generation, DietName(a.dietClass),
-        a.size, species.text, static_cast<uint32_t>(a.speciesBits), a.maxSize, a.storeFactor,
-        a.birthEnergy, a.visionRange, a.dietGenes, NET_NumNodes(a.netId), NET_NumCons(a.netId));
+    {
+        Row row(lineage_);
+        row.Number(l.id);
+        row.Number(l.storedId);
+        row.Id(l.parent);
+        row.Id(l.mate);
+        row.Text(OriginName(l.origin));
+        row.Number(l.birthSession);
+        row.Number(l.birthRound);
+        row.Number(l.birthRunRound);
+        if (std::strcmp(death, "alive") == 0) {
+            row.Id(-1);
+            row.Id(-1);
+            row.Id(-1);
+        } else {
+            const Now now = WorldNow();
+            row.Number(now.session);
+            row.Number(now.round);
+            row.Number(runRound_);
+        }
+        row.Text(death);
+        row.Number(a.age);
+        row.Number(a.generation);
+        row.Text(DietName(a.dietClass));
+        row.Number(a.size);
+        row.Id(l.species);
+        row.Number(static_cast<uint32_t>(a.speciesBits));
+        for (const int32_t gene : {a.maxSize, a.storeFactor, a.birthEnergy, a.visionRange, a.dietGenes})
+            row.Number(gene);
+        row.Number(NET_NumNodes(a.netId));
+        row.Number(NET_NumCons(a.netId));
+    }
     l.id = -1;
-    Emit(lineage_, row, static_cast<size_t>(length));
+    FlushWhenFull();
 }
 
 int32_t EvolutionRecord::Census()
@@ -266,13 +306,20 @@ int32_t EvolutionRecord::Census()
     for (size_t i = 0; i < species.size(); ++i) {
         const CensusSpecies& s = species[i];
         const Mix& m = mix_[i];
-        const Cell parent(s.parentSpecies);
-        char row[kRowRoom];
-        const int length = std::snprintf(
-            row, sizeof row, "%d,%d,%" PRId64 ",%d,%s,%d,%d,%d,%d,%.3f,%u\n", now.session, now.round,
-            runRound_, s.species, parent.text, s.size, m.herbivores, m.omnivores, m.carnivores,
-            static_cast<double>(m.generations) / s.size, s.bits);
-        Emit(species_, row, static_cast<size_t>(length));
+        char meanGeneration[32];
+        std::snprintf(meanGeneration, sizeof meanGeneration, "%.3f",
+                      static_cast<double>(m.generations) / s.size);
+        {
+            Row row(species_);
+            for (const int64_t v : {int64_t{now.session}, int64_t{now.round}, runRound_, int64_t{s.species}})
+                row.Number(v);
+            row.Id(s.parentSpecies);
+            for (const int32_t v : {s.size, m.herbivores, m.omnivores, m.carnivores})
+                row.Number(v);
+            row.Text(meanGeneration);
+            row.Number(s.bits);
+        }
+        FlushWhenFull();
     }
     return static_cast<int32_t>(species.size());
 }

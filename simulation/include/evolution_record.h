@@ -94,7 +94,6 @@ private:
     };
 
     void Leave(int32_t slot, const char* death);
-    void Emit(std::string& buffer, const char* text, size_t length);
     void FlushWhenFull();
 
     Sink lineageSink_, speciesSink_;
