@@ -6,13 +6,15 @@
 //   and births, senses and net evaluation),
 // - the plant step per visited plant,
 // - the whole round (plant step every second round, then the animals) per
-//   animal-round.
+//   animal-round, and the same with the evolution record listening (its rows
+//   handed to sinks that drop them, a species census every 1000 rounds).
 // Every allocation made inside the timed calls is counted by the replaced
 // global operator new (allocation_counter.cpp); the round allocates nothing, so the counters
 // read 0.
 #include "allocation_counter.h"
 #include "animal_life.h"
 #include "animals.h"
+#include "evolution_record.h"
 #include "plants.h"
 #include "random.h"
 #include "world_harness.h"
@@ -87,8 +89,25 @@ void BM_RoundPerAnimalRound(benchmark::State& state)
     TimeSteps(state, StepWorld, [] { return static_cast<int64_t>(Animals()); });
 }
 
+void BM_RecordedRoundPerAnimalRound(benchmark::State& state)
+{
+    EvolutionRecord record([](std::string_view) {}, [](std::string_view) {});
+    record.Start();
+    int64_t rounds = 0;
+    TimeSteps(
+        state,
+        [&] {
+            StepWorld();
+            if (++rounds % 1000 == 0)
+                record.Census();
+        },
+        [] { return static_cast<int64_t>(Animals()); });
+    record.Finish();
+}
+
 BENCHMARK(BM_AnimalStepPerAnimalRound)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlantStepPerVisitedPlant)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoundPerAnimalRound)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordedRoundPerAnimalRound)->Unit(benchmark::kMicrosecond);
 
 } // namespace
