@@ -3,6 +3,8 @@
 #include "build_info.h"
 #include "checkpoint.h"
 #include "data_path.h"
+#include "evolution_files.h"
+#include "genome_file.h"
 #include "param_text.h"
 #include "pond_file.h"
 #include "provenance.h"
@@ -63,6 +65,7 @@ struct RunState {
     bool started = false;
     bool finished = false;
     std::unique_ptr<RunFolder> folder; // with --out
+    std::unique_ptr<EvolutionFiles> evolution; // with --out
     Progress* progress = nullptr;
     // For the record: how the program was started and what it read.
     std::string command;
@@ -174,7 +177,8 @@ void SaveCheckpoint()
         progress.pondDigest = run.pond->digest;
     }
     const Checkpoint checkpoint = {{"world", std::move(world.state)},
-                                   {"run", EncodeRunProgress(progress)}};
+                                   {"run", EncodeRunProgress(progress)},
+                                   {"evolution", run.evolution->SaveState()}};
     const std::string problem = WriteCheckpoint(run.folder->Dir(), world.world, checkpoint);
     if (!problem.empty())
         Fail("checkpoint not kept: " + problem);
@@ -190,7 +194,8 @@ uint32_t ClockSeed()
 void OnStatistics(const StatsSample& sample, int32_t session)
 {
     if (run.folder)
-        run.folder->AddStats(StatsCsvRow(sample, session, run.rounds + 1));
+        run.folder->AddStats(
+            StatsCsvRow(sample, session, run.rounds + 1, run.evolution->Census()));
 }
 
 std::string Joined(const std::vector<std::string>& items)
@@ -264,6 +269,10 @@ int FinishRun(RunEnd end)
         }
         if (!run.folder->FinishStats()) {
             Fail("cannot write " + (dir / kStatsFile).string());
+            status = 2;
+        }
+        if (!run.evolution->Finish()) {
+            Fail("cannot write the evolution record in " + dir.string());
             status = 2;
         }
     }
@@ -390,6 +399,41 @@ std::string WriteDefaults(const WorldParams& params)
     return {};
 }
 
+// --export-animals: the genome file of the loaded world (`worldPath`) or of
+// the pond; the exit status.
+int ExportAnimals(const HeadlessOptions& options, const std::string& worldPath)
+{
+    std::string json;
+    if (!options.pond.empty()) {
+        const std::string problem = PondGenomesJson(options.pond, json);
+        if (!problem.empty())
+            return Fail("cannot export the animals of the pond " + options.pond + ": " + problem);
+    } else {
+        json = LivingGenomesJson(worldPath, nullptr);
+        World_Shutdown();
+    }
+    if (!WriteFileWhole(options.exportAnimals, json))
+        return Fail("cannot write " + options.exportAnimals);
+    return 0;
+}
+
+// --import-animals: "" or why the file was refused.
+std::string ImportAnimals(const std::string& path)
+{
+    std::string text;
+    if (!ReadFileWhole(path, text))
+        return "cannot read the genome file " + path;
+    GenomeImport imported;
+    const std::string problem = ImportGenomes(text, imported);
+    if (!problem.empty())
+        return "refused genome file " + path + ": " + problem;
+    std::printf("imported %d animals from %s", imported.placed, path.c_str());
+    if (imported.noRoom > 0)
+        std::printf(" (%d found no room and were left out)", imported.noRoom);
+    std::printf("\n");
+    return {};
+}
+
 void CatchStopSignals()
 {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
@@ -427,6 +471,8 @@ int RunRounds()
         const WorldInfo info = World_Info();
         run.rounds += 1;
         run.animalRounds += info.animals;
+        if (run.evolution)
+            run.evolution->AfterRound(run.rounds);
         // A new world in the round: a session ended, or every animal died.
         const int32_t session = World_Params().SessionNumber;
         if (info.timestep == 0)
@@ -522,6 +568,14 @@ int ContinueRun()
     problem = run.folder->PrepareToContinue(dir, progress.stats);
     if (!problem.empty())
         return Fail(problem);
+    const std::vector<uint8_t>* evolution = FindSection(checkpoint, "evolution");
+    if (evolution == nullptr)
+        return Fail("cannot continue the run: the checkpoint in " + dir.string() +
+                    " lacks the evolution record");
+    run.evolution = std::make_unique<EvolutionFiles>();
+    problem = run.evolution->Continue(dir, run.options.genomesEvery.value_or(0), *evolution);
+    if (!problem.empty())
+        return Fail("cannot continue the run: " + problem);
     return RunRounds();
 }
 
@@ -548,8 +602,10 @@ int main(int argc, char** argv)
     run.arguments.assign(argv + 1, argv + argc);
     // Paths given on the command line are the caller's, not --dir's.
     std::error_code error;
-    if (!options.out.empty())
-        options.out = fs::absolute(options.out, error).string();
+    for (std::string* path :
+         {&options.out, &options.importAnimals, &options.exportAnimals, &options.pond})
+        if (!path->empty())
+            *path = fs::absolute(*path, error).string();
     for (ParamSource& source : options.paramSources)
         if (source.isFile)
             source.text = fs::absolute(source.text, error).string();
@@ -567,6 +623,8 @@ int main(int argc, char** argv)
     problem = ApplyParamSources(options.paramSources, params);
     if (!problem.empty())
         return Fail(problem);
+    if (!options.pond.empty())
+        return ExportAnimals(options, "");
     // Printing the parameters needs no data directory: without one there is
     // no start-up world, and the defaults stand.
     const bool printOnly = options.printParams || options.writeDefaults;
@@ -586,6 +644,8 @@ int main(int argc, char** argv)
             return Fail("cannot load world '" + name + "' from " +
                         DataFilePath(params.DataDirName, name, ".lif").string() + ": " +
                         World_LastLoadProblem());
+        if (loaded && !options.exportAnimals.empty())
+            return ExportAnimals(options, DataFilePath(params.DataDirName, name, ".lif").string());
         if (loaded) {
             params = World_Params().params;
             problem = DataDirProblem(params);
@@ -626,6 +686,12 @@ int main(int argc, char** argv)
         problem = run.folder->Prepare(options.out);
         if (!problem.empty())
             return Fail(problem);
+        // Started before a new world is made, so that its animals are
+        // recorded as they appear.
+        run.evolution = std::make_unique<EvolutionFiles>();
+        problem = run.evolution->Start(options.out, options.genomesEvery.value_or(0));
+        if (!problem.empty())
+            return Fail(problem);
     }
 
     CatchStopSignals();
@@ -636,6 +702,11 @@ int main(int argc, char** argv)
             World_Init(nullptr);
         World_New(&params);
     }
+    if (!options.importAnimals.empty()) {
+        problem = ImportAnimals(options.importAnimals);
+        if (!problem.empty())
+            return Fail(problem);
+    }
     run.paramsText = FormatParamsText(World_Params().params);
 
     if (run.folder) {
@@ -645,7 +716,8 @@ int main(int argc, char** argv)
         if (!written)
             return Fail("cannot write in the run folder '" + options.out + "'");
         // The first row is the starting state, run round 0.
-        run.folder->AddStats(StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0));
+        run.folder->AddStats(
+            StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0, run.evolution->Census()));
     }
     run.workDir = fs::current_path(error).string();
     return RunRounds();

@@ -151,10 +151,11 @@ std::string StatsCsvHeader()
     std::string header = "session,round,run_round";
     while (names >> name)
         header += "," + name;
-    return header + "\n";
+    return header + ",NumSpecies\n";
 }
 
-std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound)
+std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
+                        int32_t species)
 {
     // The log's own values and precision; an empty cell where it has none.
     std::string row =
@@ -169,7 +170,7 @@ std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runR
             row += figure;
         }
     }
-    return row + "\n";
+    return row + "," + std::to_string(species) + "\n";
 }
 
 const char* RunEndName(RunEnd end)

@@ -14,12 +14,14 @@
 
 // The CSV header: session, round (the world's real round number), run_round
 // (rounds since the run began, counting on across restarts), then the
-// statistics log's columns after its first, under the log's own names.
+// statistics log's columns after its first, under the log's own names, then
+// NumSpecies (the species census of the evolution record).
 std::string StatsCsvHeader();
 // One row, LF ended, holding the values the statistics log line of `sample`
-// shows, with the log's precision; a cell is empty where the log shows "no
-// value" or a figure made from one (StatsCells).
-std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound);
+// shows, with the log's precision, then the number of species; a cell is
+// empty where the log shows "no value" or a figure made from one (StatsCells).
+std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runRound,
+                        int32_t species);
 
 // The cells of one CSV line (the tables here hold no quoted commas); "" is
 // one empty cell.

@@ -28,6 +28,9 @@ const char* HeadlessUsage()
            "                           [--print-params] [--write-defaults]\n"
            "                           [--no-pond | --pond-every N] [--version]\n"
            "                           [--checkpoint-every N]\n"
+           "                           [--genomes-every N] [--import-animals FILE]\n"
+           "       zoetropica-headless [--dir DIR] (--world NAME | --pond FILE)\n"
+           "                           --export-animals FILE\n"
            "       zoetropica-headless --resume DIR [--quiet]\n"
            "\n"
            "Runs a Zoetropica world without any window, at full speed.\n"
@@ -57,8 +60,23 @@ const char* HeadlessUsage()
            "  --save NAME    save the world as DataDir/NAME.lif at the end (also after\n"
            "                 Ctrl-C, which ends the run after the current round)\n"
            "  --out DIR      keep the run's record in DIR: params.txt, seed.txt,\n"
-           "                 stats.csv (statistics every 1000 rounds), world.lif (the\n"
-           "                 final world) and summary.json, written last\n"
+           "                 stats.csv (statistics every 1000 rounds), lineage.csv (every\n"
+           "                 animal of the run), species.csv (the species census of\n"
+           "                 every statistics row), animals.json (the genomes of the\n"
+           "                 living at the end), world.lif (the final world) and\n"
+           "                 summary.json, written last\n"
+           "  --genomes-every N\n"
+           "                 with --out, also the genomes of the living every N rounds,\n"
+           "                 as genomes/round-<run round>.json in the run folder\n"
+           "  --import-animals FILE\n"
+           "                 add the animals of a genome file (as --export-animals or\n"
+           "                 animals.json writes it) to the world before the first\n"
+           "                 round, each at its stored place; those whose place is\n"
+           "                 taken are left out and counted\n"
+           "  --export-animals FILE\n"
+           "                 write the animals of the world (--world NAME) or of a\n"
+           "                 pond file (--pond FILE) as a genome file, and stop\n"
+           "  --pond FILE    the pond file --export-animals reads\n"
            "  --no-pond      use no pond: no animal comes from it or goes to it, as\n"
            "                 if ImportAnimals and ExportAnimals were 0 (the world's\n"
            "                 parameters stay as they are), so a seeded run does not\n"
@@ -161,6 +179,16 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
             out.printParams = true;
         } else if (arg == "--write-defaults") {
             out.writeDefaults = true;
+        } else if (arg == "--genomes-every") {
+            int64_t n = 0;
+            if (!value(v) || !ParseNumber(v, n) || n < 1)
+                return "--genomes-every needs a whole number of rounds, 1 or more";
+            out.genomesEvery = n;
+        } else if (arg == "--import-animals" || arg == "--export-animals" || arg == "--pond") {
+            if (!value(v) || v.empty())
+                return std::string(arg) + " needs a file";
+            (arg == "--import-animals" ? out.importAnimals
+                                       : arg == "--pond" ? out.pond : out.exportAnimals) = v;
         } else if (arg == "--out") {
             if (!value(v) || v.empty())
                 return "--out needs a folder";
@@ -192,6 +220,19 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
     if (!out.resume.empty() && !onlyResumeOptions)
         return "--resume continues a run with the options it was started with; only --quiet "
                "may go with it";
+    if (out.genomesEvery && out.out.empty())
+        return "--genomes-every writes into the run folder: give --out DIR too";
+    if (!out.pond.empty() && out.exportAnimals.empty())
+        return "--pond names the pond --export-animals reads: give --export-animals FILE too";
+    if (!out.exportAnimals.empty()) {
+        if (out.pond.empty() == (out.start != HeadlessStart::Load) ||
+            out.start == HeadlessStart::New)
+            return "--export-animals takes the animals of one world (--world NAME) or one pond "
+                   "(--pond FILE)";
+        if (!out.paramSources.empty() || !out.out.empty() || out.rounds || !out.save.empty() ||
+            !out.importAnimals.empty())
+            return "--export-animals writes the animals and stops; it runs no rounds";
+    }
     if (!out.paramSources.empty()) {
         if (out.start == HeadlessStart::Load)
             return "--set and --params make a new world; they cannot change the loaded world "

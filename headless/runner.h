@@ -12,6 +12,8 @@
 //                       [--print-params] [--write-defaults]
 //                       [--no-pond | --pond-every N] [--version]
 //                       [--checkpoint-every N]
+//                       [--genomes-every N] [--import-animals FILE]
+//   zoetropica-headless [--dir DIR] (--world NAME | --pond FILE) --export-animals FILE
 //   zoetropica-headless --resume DIR [--quiet]
 
 // The exit status of a run that was stopped (a signal) before its rounds
@@ -35,6 +37,10 @@ struct HeadlessOptions {
     std::optional<uint32_t> seed;  // none: seeded from the clock
     std::string save;
     std::string out; // run folder, "" for none
+    std::optional<int64_t> genomesEvery; // with --out: a genome file every N rounds
+    std::string importAnimals;           // genome file whose animals join the world
+    std::string exportAnimals;           // genome file to write, then stop
+    std::string pond;                    // pond file to export from
     std::vector<ParamSource> paramSources;
     bool printParams = false;
     bool writeDefaults = false;

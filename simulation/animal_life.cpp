@@ -4,6 +4,7 @@
 #include "animal_genes.h"
 #include "animal_state.h"
 #include "errorlog.h"
+#include "evolution_hooks.h"
 #include "geometry.h"
 #include "net.h"
 #include "numeric.h"
@@ -62,11 +63,22 @@ void Mate(const Animal& a, int32_t id, Animal& other)
         other.mateId = id;
 }
 
-void GiveBirth(const Animal& parent)
+// A predator took all of the animal in `slot`'s energy.
+void Zeroed(Animal& prey, int32_t slot)
+{
+    prey.energy = 0;
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->Zeroed(slot);
+}
+
+void GiveBirth(const Animal& parent, int32_t parentSlot)
 {
     if (static_cast<int32_t>(ListCount(gAnimals.animalList)) + gAnimals.birthCount >= kMaxAnimals ||
         gAnimals.birthCount >= kMaxBirthsPerRound)
         return; // the parent's energy is spent all the same
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->Conceived(gAnimals.birthCount, parentSlot,
+                                    GetAnimal(parent.mateId) != nullptr ? parent.mateId : -1);
     Animal& child = gAnimals.birthList[gAnimals.birthCount++];
     InitAnimal(child, TakeAnimalSerial());
     child.parentId = parent.animalId;
@@ -176,7 +188,7 @@ void Interact(Animal& a, int32_t id, int32_t hit)
             Mate(a, id, other);
         } else if (other.size <= a.size) {
             Gain(a, ShareOf(other.energy, carnivore ? kCarnivoreShare : kOmnivoreShare));
-            other.energy = 0;
+            Zeroed(other, owner);
         }
         return;
     }
@@ -186,14 +198,14 @@ void Interact(Animal& a, int32_t id, int32_t hit)
             if (other.size <= a.size) {
                 a.energy = WrapAdd(a.energy, TruncToInt32(other.energy * 0.9));
                 a.ate = 1;
-                other.energy = 0;
+                Zeroed(other, owner);
             }
         } else if (!herbivore) {
             Mate(a, id, other);
         } else if (other.size >= a.size) {
             // A herbivore that bumps into an omnivore its size or larger is eaten.
             Gain(other, TruncToInt32(a.energy * 0.45));
-            a.energy = 0;
+            Zeroed(a, id);
         }
         return;
     }
@@ -205,7 +217,7 @@ void Interact(Animal& a, int32_t id, int32_t hit)
             // Bumping into a carnivore its size or larger is fatal.
             other.energy = WrapAdd(other.energy, TruncToInt32(a.energy * 0.9));
             other.ate = 1;
-            a.energy = 0;
+            Zeroed(a, id);
         }
         return;
     }
@@ -247,17 +259,25 @@ void AnimalStep()
         }
         // A dead animal still goes through the rest of its turn.
         if (GrowOrBreed(a) == 1)
-            GiveBirth(a);
+            GiveBirth(a, id);
         Think(a);
     }
-    for (int32_t i = 0; i < gAnimals.deathCount; ++i)
+    for (int32_t i = 0; i < gAnimals.deathCount; ++i) {
+        if (gEvolutionRecord != nullptr)
+            gEvolutionRecord->Died(gAnimals.deathList[i]);
         RemoveAnimal(gAnimals.deathList[i], gAnimals.params.LeaveCorpses);
+    }
     for (int32_t i = 0; i < gAnimals.birthCount; ++i) {
         Animal& child = gAnimals.birthList[i];
-        if (AddAnimal(child, child.x, child.y, 1) == 0)
+        // A child that finds no room was never born.
+        const int32_t slot = ListAnimal(child, child.x, child.y, 1);
+        if (slot == -1) {
             FreeBrain(child);
-        else
-            gAnimals.births += 1;
+            continue;
+        }
+        gAnimals.births += 1;
+        if (gEvolutionRecord != nullptr)
+            gEvolutionRecord->Born(slot, i);
     }
     gAnimals.birthCount = 0;
     gAnimals.deathCount = 0;

@@ -3,6 +3,7 @@
 #include "animal_genes.h"
 #include "animal_state.h"
 #include "errorlog.h"
+#include "evolution_hooks.h"
 #include "geometry.h"
 #include "net.h"
 #include "random.h"
@@ -47,7 +48,8 @@ int32_t* DietCount(int32_t dietClass)
     }
 }
 
-// AddAnimal with the list id as its result, or -1.
+} // namespace
+
 int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
 {
     if (ListCount(gAnimals.animalList) >= static_cast<uint32_t>(kMaxAnimals)) {
@@ -81,6 +83,8 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
     *count += 1;
     return id;
 }
+
+namespace {
 
 // The record fields that decide what the animal is and how it moves, each
 // within the range the population keeps it in.
@@ -213,6 +217,8 @@ void NewRandomAnimal()
     if (listed.netId == -1)
         ErrorFatal("Animal: Bad Net Id from NET_NewRnd");
     listed.generation = 0;
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->Appeared(id, AnimalOrigin::Random);
 }
 
 int32_t ScatterRandomCorpse()
@@ -305,14 +311,20 @@ List& CorpseList()
     return gAnimals.corpseList;
 }
 
-int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t y)
+int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t y,
+                        AnimalOrigin origin)
 {
     TakeAnimalSerial();
     if (!IsSoundAnimal(stored))
         return 0;
     Animal animal = stored;
     animal.netId = netId;
-    return AddAnimal(animal, x, y, 0);
+    const int32_t id = ListAnimal(animal, x, y, 0);
+    if (id == -1)
+        return 0;
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->Appeared(id, origin);
+    return 1;
 }
 
 DietCounts GetDietCounts()

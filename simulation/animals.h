@@ -1,4 +1,5 @@
 #pragma once
+#include "evolution_record.h"
 #include "geometry.h"
 #include "list.h"
 
@@ -97,6 +98,8 @@ void AnimalsInit(const AnimalParams* params);
 // Lists and places a copy of `animal` at (x, y), or scattered within 20 units
 // of it: 1 when placed, 0 when not (the caller then frees its net).
 int32_t AddAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter);
+// AddAnimal with the AnimalList id as its result, or -1 when not placed.
+int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter);
 // The record of a listed animal, or nullptr.
 Animal* GetAnimal(int32_t id);
 int32_t AnimalSizeClass(const Animal& animal);
@@ -124,8 +127,10 @@ List& CorpseList();
 // Lists a stored animal whose net has been read into `netId`, at (x, y)
 // without scattering: 1, or 0 when the record does not describe a sound
 // animal or the place is taken (the caller then frees the net). Counts as one
-// animal record made in this run; the stored animalId is kept.
-int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t y);
+// animal record made in this run; the stored animalId is kept. The evolution
+// record hears that it came from `origin`.
+int32_t AddStoredAnimal(const Animal& stored, int32_t netId, int32_t x, int32_t y,
+                        AnimalOrigin origin);
 // The serial number the next animal record will get.
 int32_t NextAnimalSerial();
 // Live animals by diet class (kept as the population changes).

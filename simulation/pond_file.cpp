@@ -3,6 +3,7 @@
 #include "animals.h"
 #include "byte_codec.h"
 #include "errorlog.h"
+#include "evolution_hooks.h"
 #include "file_lock.h"
 #include "geometry.h"
 #include "net_file.h"
@@ -79,6 +80,8 @@ void ExportAnimal(const std::filesystem::path& pond)
         ErrorLogged("Animals: couldn't write to pond file");
         return;
     }
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->Exported(id);
     RemoveAnimal(id, 0);
     traffic.exported += 1;
 }
@@ -116,7 +119,7 @@ void ImportAnimal(const std::filesystem::path& pond)
     GetWorldSize(width, height);
     const int32_t y = RandomUpTo(height);
     const int32_t x = RandomUpTo(width);
-    if (AddStoredAnimal(entry.animal, netId, x, y) == 0) {
+    if (AddStoredAnimal(entry.animal, netId, x, y, AnimalOrigin::Pond) == 0) {
         NET_Free(netId); // no room there: the world gains no animal
         return;
     }

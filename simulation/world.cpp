@@ -6,6 +6,7 @@
 #include "blocks.h"
 #include "data_path.h"
 #include "errorlog.h"
+#include "evolution_hooks.h"
 #include "geometry.h"
 #include "plants.h"
 #include "pond_file.h"
@@ -289,6 +290,8 @@ void World_Free()
     CloseStatsLog();
     if (!gWorld.exists)
         return;
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->WorldEnded();
     BlocksDestroy();
     PlantsDestroy();
     AnimalsDestroy();
@@ -437,6 +440,8 @@ void World_Step()
 {
     WorldHeader& h = Header();
     WorldParams& p = Params();
+    if (gEvolutionRecord != nullptr)
+        gEvolutionRecord->RoundBegins();
     h.Timestep = h.Timestep >= kLastTimestep ? 0 : h.Timestep + 1;
 
     if (p.CreateLogFile == 1) {

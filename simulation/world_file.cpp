@@ -348,7 +348,8 @@ void RestoreWorld(const WorldImage& image)
     for (const StoredAnimal& entry : image.animals) {
         const int32_t netId = NET_ReadFromFile(entry.net);
         if (netId == -1 ||
-            AddStoredAnimal(entry.animal, netId, entry.animal.x, entry.animal.y) == 0)
+            AddStoredAnimal(entry.animal, netId, entry.animal.x, entry.animal.y,
+                            AnimalOrigin::Loaded) == 0)
             ErrorFatal("ANIMALS: Couldn't place animal in Load");
     }
     for (const Corpse& c : image.corpses)

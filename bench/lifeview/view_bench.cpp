@@ -3,15 +3,21 @@
 // on the machine's OpenGL (llvmpipe here): frames from the start camera and
 // from high above the world's centre, the quadtree's collection per frame,
 // re-filing a moving object, and whole rounds drawing every round or every
-// 500 (the map view).
+// 500 (the map view). A frame's counters: fps, its draw calls, triangles and
+// points (counted in a frame of their own), and floor_ms, the time of a frame
+// of the same triangles drawn in one call, measured after each frame, with
+// floor_ratio the frame's time over it.
 #include "gl3d_camera.h"
+#include "gl_draw_counter.h"
 #include "life_world_view.h"
 #include "world.h"
+#include "one_call_floor.h"
 #include "window.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,12 +105,34 @@ void Frames(benchmark::State& state, bool high)
         HighCamera(engine, *engine.GetCamera());
     else
         StartCamera(*engine.GetCamera());
+    StartCountingDraws();
+    engine.RenderFrame();
+    const GLDrawCounts drawn = StopCountingDraws();
+    glFinish();
+    // The floor drawn after each frame, untimed, so that both meet the same
+    // load of a shared machine.
+    const OneCallFloor floor(drawn.triangles, 1280, 1024);
+    if (!floor.Ready()) {
+        state.SkipWithError("no window for the floor");
+        return;
+    }
+    double frameSeconds = 0, floorSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         engine.RenderFrame();
         glFinish();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        floorSeconds += floor.Draw();
+        state.ResumeTiming();
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["batch_draws"] = engine.BatchDrawCalls();
+    const double floorMs = 1000 * floorSeconds / static_cast<double>(state.iterations());
+    state.counters["fps"] = static_cast<double>(state.iterations()) / frameSeconds;
+    state.counters["draws"] = static_cast<double>(drawn.draws);
+    state.counters["triangles"] = static_cast<double>(drawn.triangles);
+    state.counters["points"] = static_cast<double>(drawn.points);
+    state.counters["floor_ms"] = floorMs;
+    state.counters["floor_ratio"] = frameSeconds / floorSeconds;
     StartCamera(*engine.GetCamera());
 }
 

@@ -138,7 +138,9 @@ const char* const kArbVertexProgram[] = {
     "glGetVertexAttribPointervARB", "glIsProgramARB"};
 
 const char* const kVertexBufferObject[] = {"glBindBufferARB", "glDeleteBuffersARB",
-                                           "glGenBuffersARB", "glBufferDataARB"};
+                                           "glGenBuffersARB", "glBufferDataARB",
+                                           "glBufferSubDataARB"};
+const char* const kMultiDrawArrays[] = {"glMultiDrawArraysEXT", "glMultiDrawElementsEXT"};
 
 struct KnownExtension {
     const char* name;
@@ -217,6 +219,7 @@ const KnownExtension kKnown[] = {
     With("GL_NV_stencil_two_side", kStencilTwoSide),
     With("GL_ARB_vertex_program", kArbVertexProgram),
     With("GL_ARB_vertex_buffer_object", kVertexBufferObject),
+    With("GL_EXT_multi_draw_arrays", kMultiDrawArrays),
 };
 
 using ActiveTextureFn = void (*)(GLenum);
@@ -225,6 +228,8 @@ using BindBufferFn = void (*)(GLenum, GLuint);
 using BuffersFn = void (*)(GLsizei, GLuint*);
 using DeleteBuffersFn = void (*)(GLsizei, const GLuint*);
 using BufferDataFn = void (*)(GLenum, ptrdiff_t, const void*, GLenum);
+using BufferSubDataFn = void (*)(GLenum, ptrdiff_t, ptrdiff_t, const void*);
+using MultiDrawArraysFn = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
 using CompressedTexImage2DFn = void (*)(GLenum, GLint, GLenum, GLsizei, GLsizei, GLint, GLsizei,
                                         const void*);
 
@@ -242,6 +247,8 @@ struct EntryPoints {
     BuffersFn genBuffers = nullptr;
     DeleteBuffersFn deleteBuffers = nullptr;
     BufferDataFn bufferData = nullptr;
+    BufferSubDataFn bufferSubData = nullptr;
+    MultiDrawArraysFn multiDrawArrays = nullptr;
 };
 
 EntryPoints& Points()
@@ -275,6 +282,8 @@ void Store(const char* name, void* address)
     Keep("glGenBuffersARB", name, address, p.genBuffers);
     Keep("glDeleteBuffersARB", name, address, p.deleteBuffers);
     Keep("glBufferDataARB", name, address, p.bufferData);
+    Keep("glBufferSubDataARB", name, address, p.bufferSubData);
+    Keep("glMultiDrawArraysEXT", name, address, p.multiDrawArrays);
 }
 
 bool FetchExtension(const char* name);
@@ -382,6 +391,22 @@ GLuint ExtNewBuffer(GLenum target, size_t bytes, const void* data)
     p.bufferData(target, static_cast<ptrdiff_t>(bytes), data, GL_STATIC_DRAW_ARB);
     p.bindBuffer(target, 0);
     return name;
+}
+
+bool ExtBufferSubData(GLenum target, size_t offset, size_t bytes, const void* data)
+{
+    if (Points().bufferSubData == nullptr)
+        return false;
+    Points().bufferSubData(target, static_cast<ptrdiff_t>(offset), static_cast<ptrdiff_t>(bytes), data);
+    return true;
+}
+
+bool ExtMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawCount)
+{
+    if (Points().multiDrawArrays == nullptr)
+        return false;
+    Points().multiDrawArrays(mode, first, count, drawCount);
+    return true;
 }
 
 void ExtDeleteBuffer(GLuint buffer)

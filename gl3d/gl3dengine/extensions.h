@@ -23,10 +23,15 @@ bool ExtCompressedTexImage2D(GLenum target, GLint level, GLenum format, GLsizei 
                              GLsizei height, GLint border, GLsizei size, const void* data);
 
 // Buffer objects: a new buffer filled with the bytes (0 when the extension
-// was not loaded), binding one (0 unbinds) and deleting one.
+// was not loaded; no bytes leave it unset), binding one (0 unbinds),
+// replacing part of the bound one and deleting one.
 GLuint ExtNewBuffer(GLenum target, size_t bytes, const void* data);
 bool ExtBindBuffer(GLenum target, GLuint buffer);
+bool ExtBufferSubData(GLenum target, size_t offset, size_t bytes, const void* data);
 void ExtDeleteBuffer(GLuint buffer);
+
+// Several runs of one array drawn in one call.
+bool ExtMultiDrawArrays(GLenum mode, const GLint* first, const GLsizei* count, GLsizei drawCount);
 
 // How entry points are found and whether the context has an extension; the
 // platform's services unless a test replaces them (nullptr restores them).

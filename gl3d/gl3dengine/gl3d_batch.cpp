@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -82,13 +83,43 @@ void GL3DPlacement::Apply(const double in[3], float out[3]) const
         out[r] = static_cast<float>(m[r][0] * in[0] + m[r][1] * in[1] + m[r][2] * in[2] + m[r][3]);
 }
 
+GL3DBatch::~GL3DBatch()
+{
+    for (const Bucket& b : buckets_)
+        ExtDeleteBuffer(b.buffer);
+}
+
 GL3DBatch::Bucket& GL3DBatch::BucketFor(int texture, bool twoSided, GL3DBatchProgram* program)
 {
     for (Bucket& b : buckets_)
         if (b.texture == texture && b.twoSided == twoSided && b.program == program)
             return b;
-    buckets_.push_back({texture, twoSided, program, {}});
+    buckets_.push_back({texture, twoSided, program, {}, {}});
     return buckets_.back();
+}
+
+GL3DBatch::Vertex* GL3DBatch::Place(Bucket& bucket, const Item& item)
+{
+    const size_t at = bucket.filled;
+    const size_t index = bucket.added++;
+    bucket.filled += item.vertexCount;
+    std::vector<Item>& items = bucket.items;
+    if (index < items.size() && items[index] == item)
+        return nullptr;
+    // Another number of vertices moves every later item's place: none of
+    // them can stand any more.
+    if (index < items.size() && items[index].vertexCount != item.vertexCount)
+        items.resize(index);
+    if (index < items.size())
+        items[index] = item;
+    else
+        items.push_back(item);
+    if (bucket.vertices.size() < bucket.filled)
+        bucket.vertices.resize(bucket.filled);
+    if (bucket.changedFrom == bucket.changedTo)
+        bucket.changedFrom = at;
+    bucket.changedTo = bucket.filled;
+    return &bucket.vertices[at];
 }
 
 void GL3DBatch::AddModel(const VA& geometry, int triangleCount, const GL3DPlacement& placement,
@@ -100,25 +131,29 @@ void GL3DBatch::AddModel(const VA& geometry, int triangleCount, const GL3DPlacem
     if (vertices == 0)
         return;
     Bucket& bucket = BucketFor(texture, twoSided, program);
-    const std::vector<double>* uv = geometry.texCoordLayers.empty() ? nullptr : &geometry.texCoordLayers[0];
     // Textured surfaces are drawn in replace mode: the colour does not show.
-    const uint8_t rgba[4] = {texture != 0 ? uint8_t{255} : Channel(colour[0]),
-                             texture != 0 ? uint8_t{255} : Channel(colour[1]),
-                             texture != 0 ? uint8_t{255} : Channel(colour[2]), 255};
-    const size_t first = bucket.vertices.size();
-    bucket.vertices.resize(first + vertices);
-    for (size_t v = 0; v < vertices; ++v) {
-        Vertex& out = bucket.vertices[first + v];
+    const Item item{&geometry,
+                    vertices,
+                    placement,
+                    {texture != 0 ? uint8_t{255} : Channel(colour[0]),
+                     texture != 0 ? uint8_t{255} : Channel(colour[1]),
+                     texture != 0 ? uint8_t{255} : Channel(colour[2]), 255},
+                    programValue};
+    Vertex* out = Place(bucket, item);
+    if (out == nullptr)
+        return;
+    const std::vector<double>* uv = geometry.texCoordLayers.empty() ? nullptr : &geometry.texCoordLayers[0];
+    for (size_t v = 0; v < vertices; ++v, ++out) {
         const double* p = &geometry.positions[v * 3];
-        placement.Apply(p, out.position);
-        out.texCoord[0] = uv != nullptr ? static_cast<float>((*uv)[v * 2]) : 0.0f;
-        out.texCoord[1] = uv != nullptr ? static_cast<float>((*uv)[v * 2 + 1]) : 0.0f;
+        placement.Apply(p, out->position);
+        out->texCoord[0] = uv != nullptr ? static_cast<float>((*uv)[v * 2]) : 0.0f;
+        out->texCoord[1] = uv != nullptr ? static_cast<float>((*uv)[v * 2 + 1]) : 0.0f;
         for (int k = 0; k < 4; ++k)
-            out.colour[k] = rgba[k];
-        out.own[0] = static_cast<float>(p[0]);
-        out.own[1] = static_cast<float>(p[1]);
-        out.own[2] = static_cast<float>(p[2]);
-        out.own[3] = programValue;
+            out->colour[k] = item.colour[k];
+        out->own[0] = static_cast<float>(p[0]);
+        out->own[1] = static_cast<float>(p[1]);
+        out->own[2] = static_cast<float>(p[2]);
+        out->own[3] = programValue;
     }
 }
 
@@ -127,29 +162,93 @@ void GL3DBatch::AddBillboard(const GL3DPlacement& placement, int texture, const 
     static const double kCorners[3][3] = {{0.5, 0, 0}, {0, 1, 0}, {-0.5, 0, 0}};
     static const float kTexCoords[3][2] = {{1, 0}, {0.5f, 1}, {0, 0}};
     Bucket& bucket = BucketFor(texture, true, nullptr);
-    for (int v = 0; v < 3; ++v) {
-        Vertex out{};
-        placement.Apply(kCorners[v], out.position);
-        out.texCoord[0] = kTexCoords[v][0];
-        out.texCoord[1] = kTexCoords[v][1];
-        out.colour[0] = texture != 0 ? 255 : Channel(colour[0]);
-        out.colour[1] = texture != 0 ? 255 : Channel(colour[1]);
-        out.colour[2] = texture != 0 ? 255 : Channel(colour[2]);
-        out.colour[3] = 255;
-        bucket.vertices.push_back(out);
+    const Item item{nullptr,
+                    3,
+                    placement,
+                    {texture != 0 ? uint8_t{255} : Channel(colour[0]),
+                     texture != 0 ? uint8_t{255} : Channel(colour[1]),
+                     texture != 0 ? uint8_t{255} : Channel(colour[2]), 255},
+                    0};
+    Vertex* out = Place(bucket, item);
+    if (out == nullptr)
+        return;
+    for (int v = 0; v < 3; ++v, ++out) {
+        *out = Vertex{};
+        placement.Apply(kCorners[v], out->position);
+        out->texCoord[0] = kTexCoords[v][0];
+        out->texCoord[1] = kTexCoords[v][1];
+        for (int k = 0; k < 4; ++k)
+            out->colour[k] = item.colour[k];
     }
 }
 
 bool GL3DBatch::Empty() const
 {
     for (const Bucket& b : buckets_)
-        if (!b.vertices.empty())
+        if (b.filled != 0)
             return false;
     return true;
 }
 
+uintptr_t GL3DBatch::Upload(Bucket& b)
+{
+    // Without buffer objects the driver reads the vertices where they are.
+    const uintptr_t inMemory = reinterpret_cast<uintptr_t>(b.vertices.data());
+    if (!buffers_)
+        return inMemory;
+    if (b.bufferVertices < b.filled) {
+        ExtDeleteBuffer(b.buffer);
+        b.buffer = ExtNewBuffer(GL_ARRAY_BUFFER_ARB, b.vertices.capacity() * sizeof(Vertex), nullptr);
+        b.bufferVertices = b.buffer != 0 ? b.vertices.capacity() : 0;
+        b.changedFrom = 0;
+        b.changedTo = b.filled;
+    }
+    if (b.buffer == 0 || !ExtBindBuffer(GL_ARRAY_BUFFER_ARB, b.buffer))
+        return inMemory;
+    if (b.changedFrom != b.changedTo &&
+        !ExtBufferSubData(GL_ARRAY_BUFFER_ARB, b.changedFrom * sizeof(Vertex),
+                          (b.changedTo - b.changedFrom) * sizeof(Vertex), &b.vertices[b.changedFrom])) {
+        // A buffer that cannot be brought up to date is of no more use.
+        ExtBindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+        ExtDeleteBuffer(b.buffer);
+        b.buffer = 0;
+        b.bufferVertices = 0;
+        buffers_ = false;
+        return inMemory;
+    }
+    return 0;
+}
+
+// Where any triangle of a draw has to be clipped, Mesa's software drivers
+// mark every vertex of the draw afresh each time they pass a few dozen on
+// to the rasteriser, so that a long draw costs with the square of its
+// length. Pieces of bounded length keep it linear; where the driver takes
+// several in one call, they go in one.
+void GL3DBatch::DrawInPieces(size_t vertices)
+{
+    pieceFirsts_.clear();
+    pieceCounts_.clear();
+    for (size_t first = 0; first < vertices; first += kPieceVertices) {
+        pieceFirsts_.push_back(static_cast<int>(first));
+        pieceCounts_.push_back(static_cast<int>(std::min<size_t>(kPieceVertices, vertices - first)));
+    }
+    const auto pieces = static_cast<GLsizei>(pieceFirsts_.size());
+    if (ExtMultiDrawArrays(GL_TRIANGLES, pieceFirsts_.data(), pieceCounts_.data(), pieces)) {
+        ++lastDrawCalls_;
+        return;
+    }
+    for (GLsizei i = 0; i < pieces; ++i)
+        glDrawArrays(GL_TRIANGLES, pieceFirsts_[static_cast<size_t>(i)], pieceCounts_[static_cast<size_t>(i)]);
+    lastDrawCalls_ += pieces;
+}
+
 void GL3DBatch::Flush()
 {
+    if (!extensionsLoaded_) {
+        buffers_ = LoadExtension("GL_ARB_vertex_buffer_object");
+        LoadExtension("GL_EXT_multi_draw_arrays");
+        extensionsLoaded_ = true;
+    }
     lastDrawCalls_ = 0;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -160,16 +259,19 @@ void GL3DBatch::Flush()
     glEnableClientState(GL_COLOR_ARRAY);
     TextureMgr& textures = TextureMgr::GetSingleton();
     for (Bucket& b : buckets_) {
-        if (b.vertices.empty())
+        // What the last frame had beyond this one's items is gone.
+        b.items.resize(b.added);
+        if (b.filled == 0)
             continue;
-        const Vertex* first = b.vertices.data();
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), first->position);
-        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), first->colour);
+        const uintptr_t base = Upload(b);
+        const auto at = [base](size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), at(offsetof(Vertex, position)));
+        glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), at(offsetof(Vertex, colour)));
         if (b.texture != 0) {
             glEnable(GL_TEXTURE_2D);
             textures.Bind(b.texture);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), first->texCoord);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), at(offsetof(Vertex, texCoord)));
         } else {
             glDisable(GL_TEXTURE_2D);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -177,7 +279,7 @@ void GL3DBatch::Flush()
         if (b.program != nullptr) {
             ExtClientActiveTexture(GL_TEXTURE1_ARB);
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(4, GL_FLOAT, sizeof(Vertex), first->own);
+            glTexCoordPointer(4, GL_FLOAT, sizeof(Vertex), at(offsetof(Vertex, own)));
             ExtClientActiveTexture(GL_TEXTURE0_ARB);
             b.program->Begin();
         }
@@ -185,15 +287,18 @@ void GL3DBatch::Flush()
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(b.vertices.size()));
-        ++lastDrawCalls_;
+        DrawInPieces(b.filled);
         if (b.program != nullptr) {
             b.program->End();
             ExtClientActiveTexture(GL_TEXTURE1_ARB);
             glDisableClientState(GL_TEXTURE_COORD_ARRAY);
             ExtClientActiveTexture(GL_TEXTURE0_ARB);
         }
-        b.vertices.clear();
+        if (base == 0)
+            ExtBindBuffer(GL_ARRAY_BUFFER_ARB, 0);
+        b.filled = 0;
+        b.added = 0;
+        b.changedFrom = b.changedTo = 0;
     }
     glPopMatrix();
     glPopClientAttrib();

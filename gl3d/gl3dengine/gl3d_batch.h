@@ -10,7 +10,13 @@
 //
 // An object that needs more than that (several textures, a cube map, a
 // motion of its own, an opacity texture) keeps drawing itself.
+//
+// Most of a frame is what the last one was: a bucket keeps its vertices in
+// a buffer object from frame to frame and writes again only those of
+// objects that moved or changed (and of everything after an object whose
+// number of vertices changed), sending the driver just that part.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +38,8 @@ protected:
 // degrees, as the object draws itself.
 struct GL3DPlacement {
     double m[3][4];
+
+    bool operator==(const GL3DPlacement&) const = default;
 
     static GL3DPlacement Of(const double position[3], const double rotation[3]);
     GL3DPlacement Then(const GL3DPlacement& inner) const;
@@ -58,21 +66,59 @@ public:
     // (0, 0) -> (-0.5, 0, 0) placed by the matrix.
     void AddBillboard(const GL3DPlacement& placement, int texture, const float colour[3]);
 
-    // Draws every bucket and empties them (keeping their memory).
+    GL3DBatch() = default;
+    ~GL3DBatch();
+    GL3DBatch(const GL3DBatch&) = delete;
+    GL3DBatch& operator=(const GL3DBatch&) = delete;
+
+    // Draws every bucket and empties them for the next frame (keeping their
+    // memory and what they drew).
     void Flush();
     bool Empty() const;
     // Draw calls of the last Flush.
     int LastDrawCalls() const { return lastDrawCalls_; }
 
+    // The most vertices one draw of a bucket takes; longer buckets are drawn
+    // in pieces this long.
+    static constexpr int kPieceVertices = 384;
+
 private:
+    // What one AddModel or AddBillboard asked for: the same again means the
+    // same vertices.
+    struct Item {
+        const VA* geometry; // nullptr: a billboard
+        size_t vertexCount;
+        GL3DPlacement placement;
+        uint8_t colour[4];
+        float programValue;
+        bool operator==(const Item&) const = default;
+    };
     struct Bucket {
         int texture;
         bool twoSided;
         GL3DBatchProgram* program;
-        std::vector<Vertex> vertices;
+        std::vector<Vertex> vertices; // this frame's first `filled`, then old ones
+        std::vector<Item> items;      // this frame's first `added`, then the last frame's
+        size_t filled = 0;
+        size_t added = 0;
+        size_t changedFrom = 0; // the vertices written anew this frame
+        size_t changedTo = 0;
+        unsigned buffer = 0;
+        size_t bufferVertices = 0;
     };
     Bucket& BucketFor(int texture, bool twoSided, GL3DBatchProgram* program);
+    // Where the item's vertices go, or nullptr when the item is the one
+    // that was there in the last frame and its vertices still stand.
+    Vertex* Place(Bucket& bucket, const Item& item);
+    // Brings the bucket's buffer up to date and binds it; answers the
+    // address its vertex arrays start at (0: the buffer's start).
+    uintptr_t Upload(Bucket& bucket);
+    void DrawInPieces(size_t vertices);
 
     std::vector<Bucket> buckets_;
+    std::vector<int> pieceFirsts_;
+    std::vector<int> pieceCounts_;
+    bool extensionsLoaded_ = false;
+    bool buffers_ = false; // whether buckets keep their vertices in buffer objects
     int lastDrawCalls_ = 0;
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <new>
 
 namespace {
@@ -27,6 +28,7 @@ int64_t CounterNow()
 }
 
 constexpr int64_t kCounterFrequency = 1'000'000'000; // nanoseconds
+constexpr int kKeptFreeMemory = 128 << 20;             // bytes
 
 } // namespace
 
@@ -378,6 +380,11 @@ void GL3DScene::UpdateTiming()
 
 void GL3DScene::InitGL()
 {
+    // Mesa's software rasteriser takes the memory for a frame's binned
+    // triangles afresh each frame and frees it after; glibc gave it back to
+    // the system at every frame's end and the next frame faulted it in
+    // again, a third of the drawing thread's time. Freed memory stays.
+    mallopt(M_TRIM_THRESHOLD, kKeptFreeMemory);
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_SMOOTH);
     glClearColor(clearColour_[0], clearColour_[1], clearColour_[2], clearColour_[3]);

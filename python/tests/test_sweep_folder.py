@@ -20,13 +20,16 @@ seed = 3
 """
 
 
+def sweep_command(dist_dir, work_dir, *args):
+    subprocess.run([str(dist_dir / "zoetropica-sweep"), *map(str, args)], cwd=work_dir,
+                   check=True, capture_output=True, timeout=600)
+
+
 def make_sweep(dist_dir, work_dir, name, text):
     folder = work_dir / name
     if not folder.exists():
-        sweep_file = work_dir / f"{name}.txt"
-        sweep_file.write_text(text)
-        subprocess.run([str(dist_dir / "zoetropica-sweep"), "--jobs", "2", str(sweep_file),
-                        str(folder)], cwd=work_dir, check=True, capture_output=True, timeout=600)
+        (work_dir / f"{name}.txt").write_text(text)
+        sweep_command(dist_dir, work_dir, "--jobs", "2", f"{name}.txt", folder)
     return folder
 
 
@@ -35,7 +38,13 @@ def sweep_dir(dist_dir, work_dir):
     return make_sweep(dist_dir, work_dir, "sweep", SWEEP)
 
 
-def test_assembled_from_the_task_folders(sweep_dir):
+def without_long_table(folder, copy):
+    shutil.copytree(folder, copy, symlinks=True)
+    (copy / "sweep-long.csv").unlink()
+    return copy
+
+
+def test_long_table_holds_every_task_folder(sweep_dir):
     table = zoetropica.read_sweep(sweep_dir)
     tasks = pd.read_csv(sweep_dir / "sweep.csv")
     stats_columns = list(zoetropica.read_run(sweep_dir / tasks.folder[0]).stats.columns)
@@ -53,18 +62,23 @@ def test_assembled_from_the_task_folders(sweep_dir):
     assert set(table.PondName) == {"a,b", "plain"}
 
 
+def test_assembled_as_the_sweep_writes_it(sweep_dir, tmp_path):
+    written = zoetropica.read_sweep(sweep_dir)
+    assembled = zoetropica.read_sweep(without_long_table(sweep_dir, tmp_path / "sweep"))
+    pd.testing.assert_frame_equal(assembled, written)
+
+
 def test_islands_and_unfinished_tasks(dist_dir, work_dir, tmp_path):
-    islands = make_sweep(dist_dir, work_dir, "islands",
-                         "vary StartNumAnimals = 10, 20\nrounds = 1000\nislands = 2\nseed = 4\n")
-    copy = tmp_path / "islands"
-    shutil.copytree(islands, copy, symlinks=True)
+    text = "vary StartNumAnimals = 10, 20\nrounds = 1000\nislands = 2\nseed = 4\n"
+    copy = without_long_table(make_sweep(dist_dir, work_dir, "islands", text), tmp_path / "islands")
     tasks = pd.read_csv(copy / "sweep.csv")
     (copy / tasks.folder[1] / "stats.csv").unlink()  # as if it had not run yet
-    (copy / "sweep-long.csv").unlink()  # the sweep's own table: read the folders instead
-    table = zoetropica.read_sweep(copy)
-    assert sorted(table.task.unique()) == [0, 2, 3]
-    assert dict(zip(table.task, table.island)) == {0: 0, 2: 0, 3: 1}
-    assert table.island.dtype == np.int64
+    assembled = zoetropica.read_sweep(copy)
+    assert sorted(assembled.task.unique()) == [0, 2, 3]
+    assert dict(zip(assembled.task, assembled.island)) == {0: 0, 2: 0, 3: 1}
+    assert assembled.island.dtype == np.int64
+    sweep_command(dist_dir, work_dir, "--collect", "islands.txt", copy)
+    pd.testing.assert_frame_equal(assembled, zoetropica.read_sweep(copy))
 
 
 def test_the_long_table_is_read_when_there(sweep_dir, tmp_path):

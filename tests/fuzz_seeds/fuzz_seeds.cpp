@@ -9,6 +9,7 @@
 #include "dds_reader.h"
 #include "dds_writer.h"
 #include "file_output.h"
+#include "genome_json.h"
 #include "pond_file.h"
 #include "safe_file.h"
 #include "world_file.h"
@@ -153,6 +154,24 @@ void PondSeeds(const fs::path& dataDir, const fs::path& out)
         ByteWriter count{seed.data()};
         count.I32(slots);
         WriteBytes(out / ("pond" + std::to_string(slots) + ".pnd"), seed);
+    }
+}
+
+// Genome files of none, one and two of the pond's animals.
+void GenomeSeeds(const fs::path& dataDir, const fs::path& out)
+{
+    std::vector<StoredAnimal> animals;
+    const std::string problem = DecodePondAnimals(ReadBytes(dataDir / "DefaultPond.pnd"), animals);
+    if (!problem.empty() || animals.size() < 2)
+        Fail("the shipped pond cannot give two genomes: " + problem);
+    for (const size_t count : {0, 1, 2}) {
+        GenomeFile file;
+        file.source = "DefaultPond.pnd";
+        for (size_t i = 0; i < count; ++i)
+            file.animals.push_back(GenomeAnimal{static_cast<int64_t>(i), animals[i]});
+        const std::string json = FormatGenomeJson(file);
+        WriteBytes(out / ("genomes" + std::to_string(count) + ".json"),
+                   std::vector<uint8_t>(json.begin(), json.end()));
     }
 }
 
@@ -318,14 +337,15 @@ int main(int argc, char** argv)
     const fs::path scratch = fs::absolute(argv[3]);
     fs::remove_all(seeds);
     fs::remove_all(scratch);
-    for (const char* target : {"world_decode", "world_rounds", "pond", "defaults", "bmp", "dds", "model", "text",
-                               "scene_config"})
+    for (const char* target : {"world_decode", "world_rounds", "pond", "genomes", "defaults", "bmp", "dds",
+                               "model", "text", "scene_config"})
         fs::create_directories(seeds / target);
     fs::create_directories(scratch);
     fs::current_path(scratch); // where the world module would write its log
 
     WorldSeeds(dist / "DataDir", seeds / "world_decode", seeds / "world_rounds");
     PondSeeds(dist / "DataDir", seeds / "pond");
+    GenomeSeeds(dist / "DataDir", seeds / "genomes");
     DefaultsSeeds(seeds / "defaults");
     PictureSeeds(dist, seeds / "bmp", seeds / "dds");
     CopyAll(FilesWithExtension(dist / "ALifeScene", ".3oc"), seeds / "model");

@@ -134,9 +134,10 @@ TEST(StatsCsv, EmptyCellsWhereTheLogHasNoValueOrAFigureMadeFromOne)
          "4.2500,12.5000\n"},
     };
     for (const Case& c : cases) {
-        const std::string row = StatsCsvRow(c.sample, 2, 61000);
-        EXPECT_EQ(row, c.row) << c.what;
-        EXPECT_EQ(SplitCsvLine(row.substr(0, row.size() - 1)).size(), 21u) << c.what << ": the last cell counts";
+        // The census's species count closes the row.
+        const std::string row = StatsCsvRow(c.sample, 2, 61000, 7);
+        EXPECT_EQ(row, std::string(c.row).insert(std::string(c.row).size() - 1, ",7")) << c.what;
+        EXPECT_EQ(SplitCsvLine(row.substr(0, row.size() - 1)).size(), 22u) << c.what << ": the last cell counts";
     }
 }
 

@@ -38,7 +38,7 @@ std::string Fixture(int rows, double scale)
         s.energyGained = 45.0f;
         s.meanNodes = static_cast<float>(scale * (4 + 0.1 * i));
         s.meanConnections = static_cast<float>(scale * (10 + 0.5 * i));
-        csv += StatsCsvRow(s, 0, 1000 * i);
+        csv += StatsCsvRow(s, 0, 1000 * i, 1);
     }
     return csv;
 }
@@ -334,7 +334,7 @@ TEST_F(PlotTest, InputsThatCannotBeDrawnAreRefused)
     const Case cases[] = {
         {"nowhere.csv", "cannot read nowhere.csv"},
         {"header-only.csv", "no statistics rows yet"},
-        {"broken.csv", "broken.csv:2: 4 values under 21 columns"},
+        {"broken.csv", "broken.csv:2: 4 values under 22 columns"},
         {"--size 10x10 header-only.csv", "--size needs"},
         {"", "nothing to draw"},
         {"--band wide broken.csv", "--band needs range or ci95"},

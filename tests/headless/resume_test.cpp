@@ -63,7 +63,8 @@ struct ResumeTest : TempDirTest {
     // summary's figures and the data folder's files (pond, logs, sessions).
     static void ExpectSameRun(const std::string& straight, const std::string& continued)
     {
-        for (const char* file : {"world.lif", "stats.csv", "params.txt", "seed.txt"})
+        for (const char* file : {"world.lif", "stats.csv", "params.txt", "seed.txt", "lineage.csv",
+                                 "species.csv", "animals.json"})
             EXPECT_TRUE(ReadFileBytes(straight + "/run/" + file) == ReadFileBytes(continued + "/run/" + file))
                 << file << " of " << continued;
         std::map<std::string, std::string> a = Summary(straight + "/run");

@@ -150,7 +150,7 @@ TEST_F(HeadlessRunTest, StatsCsvHoldsTheStatisticsLogRowByRowValueByValue)
     ASSERT_EQ(rows.size(), 6u) << csv;
     EXPECT_EQ(rows[0], "session,round,run_round,NumAnimals,NumHerb,NumCarn,NumOmnivors,NumPlants,"
                        "PlantCoverage,TSQ,PlntPerA,LSpan,NumBirths,NumDeaths,NrmLSpan,ESpent,"
-                       "EGained,Eff,NrmEff,NumNodes,NumCons");
+                       "EGained,Eff,NrmEff,NumNodes,NumCons,NumSpecies");
 
     // The log lines of both sessions, below their headers, in order.
     std::vector<std::pair<int, std::string>> logLines;
@@ -173,7 +173,7 @@ TEST_F(HeadlessRunTest, StatsCsvHoldsTheStatisticsLogRowByRowValueByValue)
         const std::vector<std::string> logged = Split(logLines[i].second, ' ');
         const std::vector<std::string> cells = SplitCsvLine(rows[i + 2]);
         ASSERT_EQ(logged.size(), 19u);
-        ASSERT_EQ(cells.size(), 21u) << rows[i + 2];
+        ASSERT_EQ(cells.size(), 22u) << rows[i + 2];
         EXPECT_EQ(cells[0], std::to_string(logLines[i].first));
         EXPECT_EQ(cells[1], std::to_string(std::stoi(logged[0]) * 1000)) << "the real round";
         EXPECT_EQ(cells[2], std::to_string(runRounds[i]));

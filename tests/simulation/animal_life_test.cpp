@@ -521,12 +521,12 @@ TEST_F(AnimalLifeTest, StoredAnimalsAreListedOnlyWhenSound)
         Animal bad = stored;
         bad.*c.field = c.value;
         const int32_t serial = NextAnimalSerial();
-        EXPECT_EQ(AddStoredAnimal(bad, -1, 100, 100), 0);
+        EXPECT_EQ(AddStoredAnimal(bad, -1, 100, 100, AnimalOrigin::Loaded), 0);
         EXPECT_EQ(NextAnimalSerial(), serial + 1);
     }
     const int32_t net = NET_NewRnd();
     const int32_t id = static_cast<int32_t>(AnimalList().insertCursor);
-    ASSERT_EQ(AddStoredAnimal(stored, net, 120, 130), 1);
+    ASSERT_EQ(AddStoredAnimal(stored, net, 120, 130, AnimalOrigin::Loaded), 1);
     EXPECT_EQ(GetAnimal(id)->animalId, 5);
     EXPECT_EQ(GetAnimal(id)->netId, net);
     EXPECT_EQ(GetAnimal(id)->x, 120);
