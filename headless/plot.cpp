@@ -420,9 +420,10 @@ std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const 
                  : " (one run)";
     std::string s = ScriptHead(pngPath, width, height);
     s += "set title " + GnuplotString(title) + "\n";
-    s += "set yrange [0:*]\n";
+    // Autoscaled from 0, but not to an empty range when all is 0.
+    s += Highest(picture, reduced, false) > 0 ? "set yrange [0:*]\n" : "set yrange [0:1]\n";
     if (picture.rightLabel != nullptr)
-        s += "set y2range [0:*]\n";
+        s += Highest(picture, reduced, true) > 0 ? "set y2range [0:*]\n" : "set y2range [0:1]\n";
     return s + PanelScript(picture, reduced, dataPath, true);
 }
 
