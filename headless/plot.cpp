@@ -84,24 +84,11 @@ std::string ScriptHead(const fs::path& pngPath, int width, int height)
            "\nset datafile missing 'NaN'\nset xlabel 'rounds run'\nset grid\n";
 }
 
-// A colour of its own for each species: hues a golden angle apart, so
-// neighbouring ids (a parent and its next daughters) look unlike.
-std::string SpeciesColour(int64_t species)
-{
-    const double hue = std::fmod(0.08 + 0.618033988749895 * static_cast<double>(species), 1.0) * 6;
-    const double saturation = species % 2 == 0 ? 0.65 : 0.45;
-    const double value = species % 3 == 0 ? 0.80 : 0.92;
-    const int sector = static_cast<int>(hue);
-    const double f = hue - sector;
-    const double p = value * (1 - saturation), q = value * (1 - saturation * f),
-                 t = value * (1 - saturation * (1 - f));
-    const double rgb[6][3] = {{value, t, p}, {q, value, p}, {p, value, t},
-                              {p, q, value}, {t, p, value}, {value, p, q}};
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<int>(rgb[sector % 6][0] * 255),
-                  static_cast<int>(rgb[sector % 6][1] * 255), static_cast<int>(rgb[sector % 6][2] * 255));
-    return text;
-}
+// The named species' colours, well apart (the Tableau 10 palette), and
+// light greys, alternating, for the small ones.
+const char* const kNamedColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2", "#59a14f",
+                                     "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
+const char* const kSmallColours[] = {"#d4d4d4", "#bdbdbd", "#e6e6e6"};
 
 } // namespace
 
@@ -420,9 +407,10 @@ std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const 
                  : " (one run)";
     std::string s = ScriptHead(pngPath, width, height);
     s += "set title " + GnuplotString(title) + "\n";
-    s += "set yrange [0:*]\n";
+    // Autoscaled from 0, but not to an empty range when all is 0.
+    s += Highest(picture, reduced, false) > 0 ? "set yrange [0:*]\n" : "set yrange [0:1]\n";
     if (picture.rightLabel != nullptr)
-        s += "set y2range [0:*]\n";
+        s += Highest(picture, reduced, true) > 0 ? "set y2range [0:*]\n" : "set y2range [0:1]\n";
     return s + PanelScript(picture, reduced, dataPath, true);
 }
 
@@ -535,19 +523,24 @@ std::vector<SpeciesBand> SpeciesBands(const std::vector<SpeciesSpan>& species,
         return found == rounds.end() ? round : *found;
     };
 
+    // The largest species (by their peak) are named, each in a colour of
+    // its own; the others are grey.
     std::vector<SpeciesBand> bands(n);
-    std::vector<int64_t> largest(n);
+    std::vector<size_t> largest(n);
     for (size_t i = 0; i < n; ++i)
-        largest[i] = static_cast<int64_t>(i);
-    constexpr size_t kNamed = 10;
-    std::sort(largest.begin(), largest.end(), [&](int64_t a, int64_t b) {
-        return peak[static_cast<size_t>(a)] > peak[static_cast<size_t>(b)];
-    });
-    std::vector<bool> named(n, false);
-    for (size_t i = 0; i < std::min(n, kNamed); ++i)
-        named[static_cast<size_t>(largest[i])] = true;
+        largest[i] = i;
+    std::stable_sort(largest.begin(), largest.end(),
+                     [&](size_t a, size_t b) { return peak[a] > peak[b]; });
     for (size_t i = 0; i < n; ++i)
-        bands[i] = {species[i].species, SpeciesColour(species[i].species), named[i], {}};
+        bands[i] = {species[i].species, "", false, {}};
+    for (size_t rank = 0; rank < std::min(n, std::size(kNamedColours)); ++rank) {
+        bands[largest[rank]].named = true;
+        bands[largest[rank]].colour = kNamedColours[rank];
+    }
+    size_t small = 0;
+    for (const size_t at : order)
+        if (!bands[at].named)
+            bands[at].colour = kSmallColours[small++ % std::size(kSmallColours)];
 
     std::vector<double> own(n), clade(n), low(n), next(n);
     for (const auto& [round, sizes] : censuses) {
@@ -586,12 +579,20 @@ std::vector<SpeciesBand> SpeciesBands(const std::vector<SpeciesSpan>& species,
 
 std::string FormatSpeciesData(const std::vector<SpeciesBand>& bands)
 {
+    // The living at each census: the top of the stack.
+    std::map<double, double> living;
+    for (const SpeciesBand& band : bands)
+        for (const auto& [round, low, high] : band.points)
+            living[round] = std::max(living[round], high);
     std::string data;
-    char line[96];
+    char line[160];
     for (const SpeciesBand& band : bands) {
-        data += "# species " + std::to_string(band.species) + ": run_round low high\n";
+        data += "# species " + std::to_string(band.species) +
+                ": run_round low high, then as shares of the living\n";
         for (const auto& [round, low, high] : band.points) {
-            std::snprintf(line, sizeof line, "%.0f %.6g %.6g\n", round, low, high);
+            const double all = std::max(1.0, living[round]);
+            std::snprintf(line, sizeof line, "%.0f %.6g %.6g %.6g %.6g\n", round, low, high,
+                          low / all, high / all);
             data += line;
         }
         data += "\n\n";
@@ -607,22 +608,34 @@ std::string SpeciesAbundanceScript(const std::vector<SpeciesBand>& bands, const 
     std::string title = "Species abundance, each species inside the band of the one it split from";
     if (named < bands.size())
         title += " (the key names the " + std::to_string(named) + " largest of " +
-                 std::to_string(bands.size()) + ")";
+                 std::to_string(bands.size()) + ", the others are grey)";
+    // Two panels on one time axis, the same margins, so they line up: the
+    // animals, then their shares; the key beside the upper one.
     std::string s = ScriptHead(pngPath, width, height);
-    s += "set title " + GnuplotString(title) + "\n";
-    s += "set ylabel 'living animals'\nset yrange [0:*]\n";
-    s += "set key outside right top\nset style fill solid 1.0 noborder\n";
+    s += "set multiplot title " + GnuplotString(title) + "\n";
+    s += "set lmargin at screen 0.09\nset rmargin at screen 0.82\n";
+    s += "set style fill solid 1.0 noborder\n";
     const std::string data = GnuplotString(dataPath.string());
-    std::string plot;
-    for (size_t i = 0; i < bands.size(); ++i) {
-        plot += data + " index " + std::to_string(i) + " using 1:2:3 with filledcurves fc rgb '" +
-                bands[i].colour + "' " +
-                (bands[i].named ? "title 'species " + std::to_string(bands[i].species) + "'"
-                                : std::string("notitle")) +
-                ", ";
-    }
-    plot.resize(plot.size() - 2);
-    return s + "plot " + plot + "\n";
+    const auto panel = [&](const char* columns, bool withKey) {
+        std::string plot;
+        for (size_t i = 0; i < bands.size(); ++i)
+            plot += data + " index " + std::to_string(i) + " using " + columns +
+                    " with filledcurves fc rgb '" + bands[i].colour + "' " +
+                    (withKey && bands[i].named ? "title 'species " + std::to_string(bands[i].species) + "'"
+                                               : std::string("notitle")) +
+                    ", ";
+        plot.resize(plot.size() - 2);
+        return "plot " + plot + "\n";
+    };
+    s += "set tmargin at screen 0.90\nset bmargin at screen 0.40\n";
+    s += "set format x ''\nunset xlabel\nset ylabel 'living animals'\nset yrange [0:*]\n";
+    s += "set key at screen 0.99,0.90 right top\n";
+    s += panel("1:2:3", true);
+    s += "set tmargin at screen 0.37\nset bmargin at screen 0.10\n";
+    s += "set format x '%g'\nset xlabel 'rounds run'\nset ylabel 'share of the living'\n";
+    s += "set yrange [0:1]\nset ytics 0.25\nunset key\n";
+    s += panel("1:4:5", false);
+    return s + "unset multiplot\n";
 }
 
 std::string FormatLineagesData(const std::vector<std::pair<int64_t, int64_t>>& steps, int64_t endRound)

@@ -108,7 +108,9 @@ struct SpeciesBand {
 // drawn over its middle.
 std::vector<SpeciesBand> SpeciesBands(const std::vector<SpeciesSpan>& species,
                                       const std::vector<SpeciesCount>& counts);
-// The data file (a block per band, in order) and the script.
+// The data file (a block per band, in order: the edges in animals and as
+// shares of the living) and the script: the animals above, their shares
+// below, the largest species named, the others grey.
 std::string FormatSpeciesData(const std::vector<SpeciesBand>& bands);
 std::string SpeciesAbundanceScript(const std::vector<SpeciesBand>& bands,
                                    const std::filesystem::path& dataPath,

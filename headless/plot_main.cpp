@@ -30,7 +30,7 @@ const char* const kUsage =
     "or a sweep folder (zoetropica-sweep). Files and run folders are drawn\n"
     "together: the mean over the runs at every round, in a band. A single run\n"
     "folder with its species.csv and lineage.csv also gets species-abundance.png\n"
-    "(each species' animals, a daughter species inside its parent's band) and\n"
+    "(each species' animals and share, a daughter inside its parent's band) and\n"
     "lineages.png (lineages through time of the animals alive at the end).\n"
     "A sweep folder is drawn by grid point, its replicates together and each\n"
     "island apart, into pictures named after the point's parameter values, and\n"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 void MapGeometry::CameraPoint(double cx, double cz, float& mcx, float& mcz) const
 {
@@ -74,6 +75,32 @@ void MapView::SetFullScreen(bool on)
     fullScreen_ = on;
 }
 
+namespace {
+
+constexpr int kPrefetchAhead = 8;
+
+void Prefetch(const MapView::KnownInfo& known)
+{
+    if (known.object == nullptr)
+        return;
+    const auto* object = reinterpret_cast<const char*>(known.object);
+    __builtin_prefetch(object);      // its type
+    __builtin_prefetch(object + 64); // its position
+    __builtin_prefetch(known.info);
+}
+
+} // namespace
+
+const GL3DLifeInfo* MapView::LifeInfo(KnownInfo& known, const GL3DObject& object)
+{
+    // The cross cast cost more than all the rest of a dot. The same object
+    // of the same type has the same answer.
+    const std::type_info* type = &typeid(object);
+    if (known.object != &object || known.type != type)
+        known = {&object, type, dynamic_cast<const GL3DLifeInfo*>(&object)};
+    return known.info;
+}
+
 void MapView::DrawDots(float mcx, float mcz)
 {
     const float radius = geometry_.mapWidth / 2;
@@ -81,9 +108,17 @@ void MapView::DrawDots(float mcx, float mcz)
     const float cameraY = mcz - geometry_.mapHeight / 2;
     for (DotSize& group : bySize_)
         group.dots.clear();
-    for (int slot = 0; slot < view_.ObjectCapacity(); ++slot) {
+    const int slots = view_.ObjectCapacity();
+    lifeInfos_.resize(static_cast<size_t>(slots));
+    for (int slot = 0; slot < slots; ++slot) {
+        // Objects lie all over memory: those a few slots on, as the last
+        // frame saw them, are asked into the cache while this one is read.
+        if (slot + kPrefetchAhead < slots)
+            Prefetch(lifeInfos_[static_cast<size_t>(slot + kPrefetchAhead)]);
         const GL3DObject* object = view_.ObjectAt(slot);
-        const auto* info = dynamic_cast<const GL3DLifeInfo*>(object);
+        if (object == nullptr)
+            continue;
+        const GL3DLifeInfo* info = LifeInfo(lifeInfos_[static_cast<size_t>(slot)], *object);
         if (info == nullptr)
             continue;
         Dot dot{0, 0, {info->mapColour[0], info->mapColour[1], info->mapColour[2]}};

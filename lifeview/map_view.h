@@ -5,9 +5,12 @@
 // dot per view object, in its map colour.
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+class GL3DObject;
 class GL3DScene;
+struct GL3DLifeInfo;
 
 // Where things land on the map and how big their dots are; plain arithmetic.
 struct MapGeometry {
@@ -45,6 +48,13 @@ public:
     float centreX = 0;
     float centreY = 0;
 
+    // A slot's object as the map last saw it, and its life information.
+    struct KnownInfo {
+        const GL3DObject* object = nullptr;
+        const std::type_info* type = nullptr;
+        const GL3DLifeInfo* info = nullptr;
+    };
+
 private:
     struct Dot {
         float x, y;
@@ -54,6 +64,7 @@ private:
         float size;
         std::vector<Dot> dots;
     };
+    static const GL3DLifeInfo* LifeInfo(KnownInfo& known, const GL3DObject& object);
     void DrawDots(float mcx, float mcz);
 
     GL3DScene& view_;
@@ -63,4 +74,5 @@ private:
     float savedHeight_ = 0;
     int background_ = 0;
     std::vector<DotSize> bySize_; // the dots of a frame, kept for the next
+    std::vector<KnownInfo> lifeInfos_; // by slot
 };

@@ -8,6 +8,7 @@ import pandas as pd
 import pytest
 
 import zoetropica
+from conftest import SAMPLE_WORLDS
 from zoetropica.records import ANIMAL_FIELDS
 
 
@@ -131,13 +132,21 @@ def test_malformed_genome_files(small_world, write):
      "31 connections, more than 30"),
     (lambda net: net["hiddenNeurons"][3].pop("phase"), "KeyError 'phase'"),
     (lambda net: net["outputNeurons"][1]["connections"][0].update(source=-1),
-     "connections must lie in 0..4294967295"),
-    (lambda net: net["outputNeurons"][1].update(output=200), "output must lie in -128..127"),
-    (lambda net: net["hiddenNeurons"][0].update(scale=1.5), "scale must be whole numbers"),
+     "sourceId -1 is outside 0..4294967295"),
+    (lambda net: net["outputNeurons"][1].update(output=200), "output 200 is outside -128..127"),
+    (lambda net: net["hiddenNeurons"][0].update(scale=1.5), "scale must be a whole number"),
+    (lambda net: net.update(hiddenCount=[1]), "hiddenCount must be a whole number"),
+    (lambda net: net["hiddenNeurons"][2]["connections"][0].update(weight=[1, 2]),
+     "weight must be whole numbers"),
+    (lambda net: net["hiddenNeurons"][2]["connections"][0].update(weight=2 ** 70),
+     "weight 1180591620717411303424 is outside -2147483648..2147483647"),
+    (lambda net: net["inputs"].__setitem__(5, 300), "inputs 300 is outside -128..127"),
+    (lambda net: net["inputs"].__setitem__(5, "1"), "inputs must be whole numbers"),
+    (lambda net: net.update(inputs=7), "TypeError"),
     (lambda net: net["hiddenNeurons"][0].update(bias="0x7fc0"), "bias is neither a number nor"),
     (lambda net: net["hiddenNeurons"][0].update(bias=None), "bias is neither a number nor"),
-    (lambda net: net.update(hiddenCount=26), "hiddenCount 26, more than 25"),
-    (lambda net: net["outputNeurons"][0].update(connectionCount=31), "connectionCount 31, more than 30"),
+    (lambda net: net.update(hiddenCount=26), "hiddenCount 26 is outside 0..25"),
+    (lambda net: net["outputNeurons"][0].update(connectionCount=31), "connectionCount 31 is outside 0..30"),
 ])
 def test_nets_the_record_cannot_hold(small_world, write, change, reason):
     document = genomes_json(small_world, [None, None])
@@ -145,3 +154,21 @@ def test_nets_the_record_cannot_hold(small_world, write, change, reason):
     genomes = zoetropica.read_genomes(write(document))
     with pytest.raises(zoetropica.FormatError, match=f"the net of animal 1 is damaged: .*({reason})"):
         genomes.net_records()
+
+
+@pytest.mark.parametrize("name", SAMPLE_WORLDS + ("DefaultPond",))
+def test_exported_genomes_are_the_stored_records(name, data_dir, headless, work_dir):
+    exported = work_dir / f"exported-{name}.json"
+    if name == "DefaultPond":
+        stored = zoetropica.read_pond(data_dir / "DefaultPond.pnd")
+        headless("--pond", data_dir / "DefaultPond.pnd", "--export-animals", exported)
+        renewed = []
+    else:
+        stored = zoetropica.read_world(data_dir / f"{name}.lif")
+        headless("--world", name, "--export-animals", exported)
+        renewed = ["netId", "GEid"]  # given anew when the world was loaded
+    genomes = zoetropica.read_genomes(exported)
+    pd.testing.assert_frame_equal(genomes.animals.drop(columns=["id"] + renewed),
+                                  pd.DataFrame(stored.animals).drop(columns=renewed).astype(np.int64))
+    assert genomes.animals.id.isna().all()
+    assert genomes.net_records().tobytes() == stored.nets.tobytes()

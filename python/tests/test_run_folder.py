@@ -37,6 +37,19 @@ def test_statistics_without_a_value_are_nan(headless, work_dir):
     assert stats.Eff.isna().all() and stats.PlntPerA.notna().all()
 
 
+def test_genome_files_of_a_run(headless, work_dir):
+    out = work_dir / "genomes-every"
+    headless("--world", "SmallWorld", "--rounds", 2000, "--seed", 2, "--genomes-every", 1000,
+             "--out", out)
+    run = zoetropica.read_run(out)
+    assert list(run.genome_files) == [1000, 2000]
+    genomes = zoetropica.read_genomes(run.genome_files[1000])
+    assert genomes.round == 1000 and genomes.animals.id.notna().all()
+    assert genomes.animals.id.isin(run.lineage.id).all()
+    last = zoetropica.read_genomes(run.genome_files[2000])
+    pd.testing.assert_frame_equal(last.animals, run.genomes.animals)
+
+
 def test_missing_and_unfinished(run_dir, tmp_path):
     partial = tmp_path / "partial"
     shutil.copytree(run_dir, partial)
@@ -45,6 +58,7 @@ def test_missing_and_unfinished(run_dir, tmp_path):
     run = zoetropica.read_run(partial)
     assert not run.complete
     assert run.summary is run.lineage is run.species is run.genomes is run.world is None
+    assert run.genome_files == {}
     assert len(run.stats) > 0 and run.seed == 1
 
     (partial / "summary.json").write_text('{"ended": "interrupted", "exit_status": 75}\n')
@@ -156,3 +170,29 @@ def test_params_text(text, expected):
 def test_params_text_errors(text, reason):
     with pytest.raises(zoetropica.FormatError, match=reason):
         zoetropica.parse_params_text(text)
+
+
+def test_real_evolution_record(run_dir):
+    run = zoetropica.read_run(run_dir)
+    lineage, species, stats = run.lineage, run.species, run.stats
+    assert list(lineage.columns) == list(LINEAGE_COLUMNS)
+    assert list(species.columns) == list(SPECIES_COLUMNS)
+    assert lineage.parent.dtype == "Int64" and lineage.death_round.dtype == "Int64"
+    assert lineage.parent.dropna().isin(lineage.id).all()
+    assert lineage.mate_parent.dropna().isin(lineage.id).all()
+    alive = lineage[lineage.death == "alive"]
+    assert len(alive) == run.summary["animals"]
+    assert (lineage.death_round.isna() == (lineage.death == "alive")).all()
+    # One census at every statistics row, counting the living.
+    censuses = species.groupby("run_round")
+    assert censuses.species.count().to_dict() == dict(zip(stats.run_round, stats.NumSpecies))
+    assert censuses["size"].sum().to_dict() == dict(zip(stats.run_round, stats.NumAnimals))
+    # The genomes of the living are the final world's animals, in its order.
+    genomes, world = run.genomes, run.world
+    pd.testing.assert_frame_equal(genomes.animals.drop(columns="id"),
+                                  pd.DataFrame(world.animals).astype(np.int64))
+    assert genomes.net_records().tobytes() == world.nets.tobytes()
+    assert sorted(genomes.animals.id) == sorted(alive.id)
+    by_id = genomes.animals.merge(alive, on="id", suffixes=("", "_lineage"))
+    assert (by_id.animalId == by_id.stored_id).all()
+    assert (by_id.generation == by_id.generation_lineage).all()

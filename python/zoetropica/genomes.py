@@ -3,16 +3,15 @@ animals' complete heritable state, body genes and nets, as JSON."""
 
 import json
 import os
-import re
 
 import numpy as np
 import pandas as pd
 
 from .errors import FormatError
-from .records import ANIMAL_FIELDS, MAX_CONNECTIONS, MAX_HIDDEN_NEURONS, NET, NET_INPUTS, NET_OUTPUTS
+from .genome_nets import DamagedNet, net_records
+from .records import ANIMAL_FIELDS
 
 GENOMES_FORMAT = "zoetropica-genomes"
-_FLOAT_BITS = re.compile(r"0x[0-9A-Fa-f]{8}")
 
 
 class Genomes:
@@ -44,74 +43,11 @@ class Genomes:
         """The nets as a structured array of the world file's net record
         (``zoetropica.records.NET``), comparable field by field with
         ``read_world(...).nets``. FormatError for a net the record cannot hold."""
-        records = np.zeros(len(self.nets), NET)
-        for index, net in enumerate(self.nets):
-            try:
-                _fill_net(records[index], net)
-            except (KeyError, TypeError, ValueError, IndexError) as error:
-                raise FormatError(f"{self._name}: the net of animal {index} is damaged: "
-                                  f"{type(error).__name__} {error}") from None
-        return records
-
-
-def _whole(values, dtype, what, capacity=None):
-    """Whole numbers that fit the record's field (and its capacity)."""
-    array = np.asarray(values)
-    if array.size == 0:
-        return array.astype(dtype)
-    if array.dtype.kind not in "iu":
-        raise ValueError(f"{what} must be whole numbers")
-    limits = np.iinfo(dtype)
-    if array.min() < limits.min or array.max() > limits.max:
-        raise ValueError(f"{what} must lie in {limits.min}..{limits.max}")
-    if capacity is not None and array.max() > capacity:
-        raise ValueError(f"{what} {array.max()}, more than {capacity}")
-    return array
-
-
-def _float32(value, what):
-    """A float as the file writes it: a number, or the string of its bits
-    ("0x7fc00000") for a value JSON has no number for."""
-    if isinstance(value, str) and _FLOAT_BITS.fullmatch(value):
-        return np.uint32(int(value, 16)).view(np.float32)
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
-        raise ValueError(f"{what} is neither a number nor a float's bits \"0x...\"")
-    return np.float32(value)
-
-
-def _fill_list(field, values, capacity, what):
-    if len(values) > capacity:
-        raise ValueError(f"{len(values)} {what}, more than {capacity}")
-    field[:len(values)] = _whole(values, field.dtype, what)
-
-
-def _fill_neuron(record, neuron):
-    record["connectionCount"] = _whole(neuron["connectionCount"], np.uint32, "connectionCount",
-                                       MAX_CONNECTIONS)
-    record["bias"] = _float32(neuron["bias"], "bias")
-    for name in ("output", "initialOutput", "scale", "period", "counter", "phase"):
-        record[name] = _whole(neuron[name], record[name].dtype, name)
-    connections = neuron["connections"]
-    _fill_list(record["connections"]["sourceId"], [c["source"] for c in connections],
-               MAX_CONNECTIONS, "connections")
-    _fill_list(record["connections"]["weight"], [c["weight"] for c in connections],
-               MAX_CONNECTIONS, "connections")
-
-
-def _fill_net(record, net):
-    record["inUse"] = 1
-    _fill_list(record["inputs"], net["inputs"], NET_INPUTS, "inputs")
-    record["hiddenCount"] = _whole(net["hiddenCount"], np.uint32, "hiddenCount", MAX_HIDDEN_NEURONS)
-    outputs = net["outputNeurons"]
-    if len(outputs) != NET_OUTPUTS:
-        raise ValueError(f"{len(outputs)} output neurons, not {NET_OUTPUTS}")
-    for slot, neuron in zip(record["outputNeurons"], outputs):
-        _fill_neuron(slot, neuron)
-    hidden = net["hiddenNeurons"]
-    if len(hidden) > MAX_HIDDEN_NEURONS:
-        raise ValueError(f"{len(hidden)} hidden neurons, more than {MAX_HIDDEN_NEURONS}")
-    for slot, neuron in zip(record["hiddenNeurons"], hidden):
-        _fill_neuron(slot, neuron)
+        try:
+            return net_records(self.nets)
+        except DamagedNet as damage:
+            raise FormatError(f"{self._name}: the net of animal {damage.animal} is damaged: "
+                              f"{damage}") from None
 
 
 def _body_frame(animals, fail):

@@ -3,6 +3,7 @@
 import functools
 import json
 import os
+import re
 
 from .errors import FormatError
 from .genomes import read_genomes
@@ -51,6 +52,9 @@ class Run:
             first use (see ``read_genomes``).
         world: the final world (``world.lif``), read on first use (see
             ``read_world``).
+        genome_files: {run round: path} of the genome files a run with
+            ``--genomes-every N`` wrote into ``genomes/``, in rising order;
+            empty without them.
     """
 
     def __init__(self, path):
@@ -84,6 +88,14 @@ class Run:
     @functools.cached_property
     def world(self):
         return self._read("world.lif", read_world)
+
+    @functools.cached_property
+    def genome_files(self):
+        folder = os.path.join(self.path, "genomes")
+        names = os.listdir(folder) if os.path.isdir(folder) else []
+        rounds = {int(m.group(1)): os.path.join(folder, name) for name in names
+                  if (m := re.fullmatch(r"round-(\d+)\.json", name))}
+        return dict(sorted(rounds.items()))
 
     def __repr__(self):
         state = "complete" if self.complete else "unfinished"

@@ -4,11 +4,13 @@
 #include "headless_process.h"
 #include "lineage_tree.h"
 #include "record_fixture.h"
+#include "run_record.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +76,20 @@ private:
 std::string Canonical(const std::string& newick)
 {
     return NewickReader(newick).Canonical();
+}
+
+// The labels of a Newick tree's leaves (a label after '(' or ',').
+std::set<std::string> LeafLabels(const std::string& newick)
+{
+    std::set<std::string> labels;
+    for (size_t at = 0; at < newick.size(); ++at) {
+        if (at > 0 && newick[at - 1] != '(' && newick[at - 1] != ',')
+            continue;
+        const size_t end = newick.find_first_of(":,();", at);
+        if (end > at)
+            labels.insert(newick.substr(at, end - at));
+    }
+    return labels;
 }
 
 Lineage Parsed(const std::vector<FixtureAnimal>& animals)
@@ -267,6 +283,38 @@ TEST_F(LineageProgramTest, DamagedRecordsAreRefusedWithFileAndLine)
     WriteFileBytes("run/species.csv", SpeciesCsv(SmallSpecies()));
     WriteFileBytes("run/lineage.csv", LineageCsv(SmallLineage()));
     EXPECT_NE(RunLineage("run --ids 5,77").output.find("no animal with id 77"), std::string::npos);
+}
+
+TEST_F(LineageProgramTest, ARecordedRunGivesTheTreesOfItsLivingAndItsSpecies)
+{
+    fs::create_directories("DataDir"); // the run's working data
+    const ProcessResult run =
+        RunHeadless("--new --no-pond " + SmallWorldSettings() + " --rounds 6000 --seed 4 --out run");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const ProcessResult trees = RunLineage("run");
+    ASSERT_EQ(trees.status, 0) << trees.output;
+    // The leaves are the animals alive at the end, and the species ever
+    // counted.
+    std::set<std::string> living, species;
+    const std::vector<std::string> lineage = Lines(ReadFileBytes("run/lineage.csv"));
+    for (size_t i = 1; i < lineage.size(); ++i)
+        if (lineage[i].find(",alive,") != std::string::npos)
+            living.insert(lineage[i].substr(0, lineage[i].find(',')));
+    const std::vector<std::string> census = Lines(ReadFileBytes("run/species.csv"));
+    for (size_t i = 1; i < census.size(); ++i)
+        species.insert(SplitCsvLine(census[i])[3]);
+    ASSERT_FALSE(living.empty());
+    const std::string tree = ReadFileBytes("run/tree.nwk");
+    const std::string speciesTree = ReadFileBytes("run/species-tree.nwk");
+    EXPECT_EQ(LeafLabels(tree), living);
+    EXPECT_EQ(LeafLabels(speciesTree), species);
+    Canonical(tree); // well formed, no negative lengths
+    Canonical(speciesTree);
+
+    const ProcessResult pictures = RunPlot("-o pictures run");
+    ASSERT_EQ(pictures.status, 0) << pictures.output;
+    for (const char* picture : {"species.png", "species-abundance.png", "lineages.png"})
+        EXPECT_GT(fs::file_size(fs::path("pictures") / picture), 10000u) << picture;
 }
 
 } // namespace

@@ -469,6 +469,9 @@ TEST_F(HeadlessRunTest, WithoutAPondASeededRunIsTheSameWhateverPondIsInstalled)
 
 TEST_F(HeadlessRunTest, AWorldBeyondTheAddressSpaceLimitIsRefusedWithTheFigures)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
     MakeFolder(".", false, 0, 0);
     // A child under a limit of 600 MB of address space (ulimit -v counts kB).
     const std::string limited = "ulimit -v 600000 && exec " + std::string(ZOE_HEADLESS);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +210,49 @@ TEST_F(LifeViewTest, TheFullScreenMapAndBackRestoresTheMinimap)
     view->SetMapMode(false);
     EXPECT_EQ(view->Map().Geometry().mapWidth, before.mapWidth);
     EXPECT_STREQ(view->MainMenu().items[4]->caption, "Full Screen Map");
+}
+
+// Whether the frame shows the colour anywhere (as 8-bit channels, give or
+// take one).
+bool Shows(const float colour[3])
+{
+    std::vector<unsigned char> rgba(static_cast<size_t>(kGlTestWidth * kGlTestHeight * 4));
+    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - std::lround(colour[0] * 255)) <= 1 &&
+            std::abs(rgba[i + 1] - std::lround(colour[1] * 255)) <= 1 &&
+            std::abs(rgba[i + 2] - std::lround(colour[2] * 255)) <= 1)
+            return true;
+    return false;
+}
+
+TEST_F(LifeViewTest, TheMapShowsWhatEachSlotHoldsNow)
+{
+    // The map keeps what it learnt of each slot's object; a slot emptied
+    // and filled again (perhaps at the same address) by another kind shows
+    // the new one's dot.
+    Look(1300, 100, 300, 20, 0); // its dot clear of the object's
+    MapView& map = view->Map();
+    map.SetSize(100, 100);
+    map.centreX = kGlTestWidth / 2;
+    map.centreY = kGlTestHeight / 2;
+    const int slot = view->PlaceObject(kLifeWeed, 1, 30, 30);
+    const auto* weed = dynamic_cast<const GL3DLifeInfo*>(view->ObjectAt(slot));
+    ASSERT_NE(weed, nullptr);
+    const std::array<float, 3> weedColour = {weed->mapColour[0], weed->mapColour[1], weed->mapColour[2]};
+    BeginPixelFrame();
+    map.Draw();
+    EXPECT_TRUE(Shows(weedColour.data()));
+    view->RemoveLifeObject(slot);
+    ASSERT_EQ(view->InstantiateLifeObjectAt(view->TemplateSlot(TemplateForKind(kLifeBlock, 1)), slot, 300, 0,
+                                            300, false, kLifeBlock, 0),
+              slot);
+    const auto* block = dynamic_cast<const GL3DLifeInfo*>(view->ObjectAt(slot));
+    ASSERT_NE(block, nullptr);
+    BeginPixelFrame();
+    map.Draw();
+    EXPECT_TRUE(Shows(block->mapColour));
+    EXPECT_FALSE(Shows(weedColour.data()));
 }
 
 // Clicks in the window's own pixels (y downward), at an item's centre.
