@@ -4,6 +4,7 @@
 #include "geometry.h"
 #include "numeric.h"
 #include "random.h"
+#include "species_census.h"
 
 #include <bit>
 #include <cmath>
@@ -135,13 +136,6 @@ void MutateBody(Animal& animal, float rate)
 
 bool SpeciesCompatible(const Animal& a, const Animal& b, bool speciation)
 {
-    if (!speciation)
-        return true;
-    // At most 3 bits differ when clearing the lowest set bit three times
-    // leaves none (no call to a bit-count routine on processors without one).
-    uint32_t differ = static_cast<uint32_t>(a.speciesBits ^ b.speciesBits);
-    differ &= differ - 1;
-    differ &= differ - 1;
-    differ &= differ - 1;
-    return differ == 0;
+    return !speciation ||
+           SpeciesBitsLinked(static_cast<uint32_t>(a.speciesBits), static_cast<uint32_t>(b.speciesBits));
 }

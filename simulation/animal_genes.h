@@ -21,5 +21,5 @@ void CrossBody(Animal& child, const Animal& a, const Animal& b);
 // flips.
 void MutateBody(Animal& animal, float rate);
 // True when speciation is off (`speciation` false) or the species bits differ
-// in at most 3 places.
+// in at most 3 places (SpeciesBitsLinked, the species census's link).
 bool SpeciesCompatible(const Animal& a, const Animal& b, bool speciation);

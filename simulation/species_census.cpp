@@ -3,7 +3,6 @@
 #include "errorlog.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace {
 
@@ -20,7 +19,14 @@ int32_t FindRoot(std::vector<int32_t>& roots, int32_t p)
 
 bool SpeciesBitsLinked(uint32_t a, uint32_t b)
 {
-    return std::popcount(a ^ b) <= 3;
+    // At most 3 bits differ when clearing the lowest set bit three times
+    // leaves none: fewer steps than counting the bits where the processor
+    // has no instruction for it, and the census makes millions of these.
+    uint32_t differ = a ^ b;
+    differ &= differ - 1;
+    differ &= differ - 1;
+    differ &= differ - 1;
+    return differ == 0;
 }
 
 SpeciesCensus::SpeciesCensus(size_t capacity) : capacity_(capacity)
