@@ -377,6 +377,16 @@ std::string PanelScript(const Picture& picture, const Reduced& reduced, const fs
     return s + "plot " + plot + "\n";
 }
 
+// A single row is drawn as points on a time axis of 1000 rounds around it,
+// from 0 at the earliest (gnuplot finds no range in one value).
+std::string TimeRange(const Reduced& reduced)
+{
+    if (reduced.byRound.size() != 1)
+        return "set autoscale x\n";
+    const int64_t from = std::max<int64_t>(0, reduced.byRound.begin()->first - 500);
+    return "set xrange [" + std::to_string(from) + ":" + std::to_string(from + 1000) + "]\n";
+}
+
 // The highest band edge of a picture's series on one axis over `reduced`.
 double Highest(const Picture& picture, const Reduced& reduced, bool rightAxis)
 {
@@ -405,7 +415,7 @@ std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const 
     title += reduced.runs > 1
                  ? " (mean of " + std::to_string(reduced.runs) + " runs, " + BandWords(reduced) + ")"
                  : " (one run)";
-    std::string s = ScriptHead(pngPath, width, height);
+    std::string s = ScriptHead(pngPath, width, height) + TimeRange(reduced);
     s += "set title " + GnuplotString(title) + "\n";
     // Autoscaled from 0, but not to an empty range when all is 0.
     s += Highest(picture, reduced, false) > 0 ? "set yrange [0:*]\n" : "set yrange [0:1]\n";
@@ -457,6 +467,7 @@ std::string SideBySideScript(const Picture& picture, const std::vector<PlotGroup
         s += range;
     }
     for (size_t i = 0; i < groups.size(); ++i) {
+        s += TimeRange(reduced[i]);
         s += "set title " + GnuplotString(groups[i].name + " (" + std::to_string(reduced[i].runs) +
                                           (reduced[i].runs == 1 ? " run)" : " runs)")) + "\n";
         s += PanelScript(picture, reduced[i], dataPaths[i], i == 0);

@@ -31,7 +31,8 @@ const char* const kUsage =
     "together: the mean over the runs at every round, in a band. A single run\n"
     "folder with its species.csv and lineage.csv also gets species-abundance.png\n"
     "(each species' animals and share, a daughter inside its parent's band) and\n"
-    "lineages.png (lineages through time of the animals alive at the end).\n"
+    "lineages.png (lineages through time of the animals alive at the end),\n"
+    "once it has more than one statistics row.\n"
     "A sweep folder is drawn by grid point, its replicates together and each\n"
     "island apart, into pictures named after the point's parameter values, and\n"
     "into sweep-*.png pictures showing every grid point side by side.\n"
@@ -269,7 +270,8 @@ int main(int argc, char** argv)
         problem = ReadGroup(group, band, r);
         if (problem.empty())
             problem = DrawGroup(drawing, group, r, dataPath);
-        if (problem.empty() && group.name.empty() && group.tables.size() == 1)
+        // Pictures over time of the record need more than one census.
+        if (problem.empty() && group.name.empty() && group.tables.size() == 1 && r.byRound.size() > 1)
             problem = DrawRecord(drawing, group.tables[0].parent_path(), r.byRound.rbegin()->first);
         if (!problem.empty()) {
             failed(group.name, problem);

@@ -1,7 +1,6 @@
 """Genome files ("animals.json" of a run, or exported from a world or pond):
 animals' complete heritable state, body genes and nets, as JSON."""
 
-import json
 import os
 
 import numpy as np
@@ -9,6 +8,7 @@ import pandas as pd
 
 from .errors import FormatError
 from .genome_nets import DamagedNet, net_records
+from .json_file import read_json
 from .records import ANIMAL_FIELDS
 
 GENOMES_FORMAT = "zoetropica-genomes"
@@ -87,11 +87,7 @@ def read_genomes(path):
     def fail(reason):
         raise FormatError(f"{name}: {reason}")
 
-    try:
-        with open(name, "rb") as file:
-            document = json.load(file)
-    except (json.JSONDecodeError, UnicodeDecodeError) as error:
-        fail(f"not JSON ({error})")
+    document = read_json(name)
     if not isinstance(document, dict) or document.get("format") != GENOMES_FORMAT:
         fail(f"not a genome file (no \"format\": \"{GENOMES_FORMAT}\")")
     animals = document.get("animals")

@@ -1,6 +1,6 @@
 """Pond files (".pnd"): the slots of animals that worlds exchange."""
 
-from .records import ANIMAL_ENTRY, MAX_POND_SLOTS
+from .records import MAX_POND_SLOTS
 from .stored_bytes import StoredBytes
 
 

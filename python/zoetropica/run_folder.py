@@ -1,12 +1,12 @@
 """Run folders: the record a run keeps with ``zoetropica-headless --out DIR``."""
 
 import functools
-import json
 import os
 import re
 
 from .errors import FormatError
 from .genomes import read_genomes
+from .json_file import read_json
 from .params_text import read_params
 from .tables import read_table
 from .world_file import read_world
@@ -104,11 +104,7 @@ class Run:
 
 
 def _read_summary(path):
-    try:
-        with open(path, "rb") as file:
-            summary = json.load(file)
-    except (json.JSONDecodeError, UnicodeDecodeError) as error:
-        raise FormatError(f"{path}: not JSON ({error})") from None
+    summary = read_json(path)
     if not isinstance(summary, dict):
         raise FormatError(f"{path}: not a JSON object")
     return summary

@@ -312,6 +312,19 @@ TEST_F(PlotTest, ARecordedRunGetsItsSpeciesAndLineagePictures)
                 {colours[0].c_str(), colours[1].c_str(), colours[3].c_str(), colours[4].c_str()});
     ExpectDrawn("pictures/lineages.png", 640, 360, {"#1f5fbf"});
 
+    // A record of one census: drawn as points, nothing over time, and
+    // gnuplot has no range to warn of.
+    fs::create_directories("start");
+    WriteFileBytes("start/stats.csv", WithSpeciesColumn(Fixture(1, 1)));
+    WriteFileBytes("start/species.csv", SpeciesCsv({{1000, 0, -1, 40, 2.0}}));
+    WriteFileBytes("start/lineage.csv", LineageCsv(SmallLineage()));
+    const ProcessResult start = RunPlot("-o at-start start");
+    ASSERT_EQ(start.status, 0) << start.output;
+    EXPECT_EQ(start.output.find("Warning"), std::string::npos) << start.output;
+    EXPECT_TRUE(fs::exists("at-start/species.png"));
+    EXPECT_FALSE(fs::exists("at-start/species-abundance.png"));
+    EXPECT_FALSE(fs::exists("at-start/lineages.png"));
+
     // The mean generation is the species' means weighted by their sizes.
     StatsTable table;
     ASSERT_EQ(ReadStatsTable("run/stats.csv", table), "");
