@@ -516,6 +516,8 @@ int ContinueRun()
         summary["ended"] != RunEndName(RunEnd::Interrupted)) {
         std::printf("the run in %s is finished (ended: %s); nothing to continue\n",
                     dir.string().c_str(), summary["ended"].c_str());
+        // A run killed between its summary and the removal of its checkpoint.
+        fs::remove_all(dir / kCheckpointDir, error);
         return 0;
     }
     Checkpoint checkpoint;
