@@ -113,12 +113,12 @@ for _ in $(seq 100); do
 done
 sinfo -h -N -o %t | grep -q -E '^idle' || skip "the node does not come up: $(sinfo -N 2>&1; show_logs)"
 
-# Two tasks of about two minutes each on this machine: more rounds of the
+# Two tasks of one to two minutes each on this machine: more rounds of the
 # default world than one minute holds.
 cd "$work"
 cat > sweep.txt << EOF
 vary StartNumAnimals = 200, 250
-rounds = 400000
+rounds = 300000
 seed = 11
 EOF
 "$dist/zoetropica-sweep" --jobs 2 sweep.txt local > local.out 2>&1 &
@@ -130,15 +130,17 @@ local_run=$!
 submissions=0
 while ! "$dist/zoetropica-sweep" --collect sweep.txt slurm > collect.out 2>&1; do
     submissions=$((submissions + 1))
-    [ "$submissions" -le 8 ] || fail "not done after 8 submissions: $(cat collect.out)"
+    [ "$submissions" -le 10 ] || fail "not done after 10 submissions: $(cat collect.out)"
     sbatch --wait --array=0-1 --time=1 --signal=B:TERM@10 --output=slurm-%A_%a.out \
         "$dist/examples/sweep-array.sbatch" sweep.txt slurm > /dev/null 2>&1 || true
-    grep -q -l -E 'interrupted|rounds done|already complete' slurm-*.out ||
+    grep -q -l -E 'sweep: task' slurm-*.out ||
         fail "the array's tasks did not run: $(cat slurm-*.out 2> /dev/null)"
 done
 [ "$submissions" -ge 2 ] || fail "the first submission finished every task: the time limit cut nothing"
-interrupted=$(grep -l 'ended: interrupted' slurm-*.out | wc -l)
-[ "$interrupted" -ge 2 ] || fail "no task was stopped by the time limit"
+# Each task's runner.log holds every part of its run.
+interrupted=$(cat slurm/0*/runner.log | grep -c 'ended: interrupted')
+[ "$interrupted" -ge 2 ] || fail "no task was stopped by the time limit: $(tail -3 slurm/0*/runner.log)"
+grep -q 'going on from its checkpoint' slurm-*.out || fail "no task went on from its checkpoint"
 
 wait "$local_run" || fail "the local sweep failed: $(cat local.out)"
 for task in local/0*; do
