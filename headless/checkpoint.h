@@ -16,8 +16,9 @@
 // length (8) and its bytes, and last an FNV-1a 64-bit checksum (8) of all
 // that came before; numbers little-endian. Sections: "world" (the
 // simulation's state), "run" (the runner's counters, options and statistics
-// table so far); readers pass over sections they do not know, so a recorder
-// can add its own.
+// table so far), "evolution" (the evolution record's state, evolution_files.h);
+// readers pass over sections they do not know, so another recorder can add
+// its own.
 
 inline constexpr const char* kCheckpointDir = "checkpoint";
 inline constexpr const char* kCheckpointState = "state.bin";

@@ -35,11 +35,16 @@ namespace fs = std::filesystem;
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t roundsStarted = 0;
 
 void OnInterrupt(int)
 {
     interrupted = 1;
-    World_Interrupt(); // a world being built stops growing
+    // The world being built for the run stops growing; a world a round
+    // rebuilds (after an extinction or a session's end) is built whole, or
+    // the checkpoint after the round would hold less than the run.
+    if (roundsStarted == 0)
+        World_Interrupt();
 }
 
 class Progress;
@@ -451,8 +456,9 @@ int RunRounds()
     std::atexit(AtExit);
 
     // A world whose building a signal cut short is not the run's world: it
-    // gets no checkpoint.
-    const bool builtWhole = interrupted == 0;
+    // gets no checkpoint. Signals from here on leave building alone.
+    roundsStarted = 1;
+    const bool builtWhole = !World_Interrupted();
     const int64_t every =
         run.folder && builtWhole ? options.checkpointEvery.value_or(kDefaultCheckpointRounds) : 0;
     int64_t checkpointRound = -1;

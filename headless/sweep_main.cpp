@@ -3,6 +3,7 @@
 // runner process in its own folder, on every core; or, for a cluster, one
 // task at a time or as a list of commands.
 #include "build_info.h"
+#include "checkpoint.h"
 #include "provenance.h"
 #include "run_folder.h"
 #include "runner.h"
@@ -45,8 +46,9 @@ const char* const kUsage =
     "DIR/<task>-<NAME=value>...-rep<k>, seeded from 'seed = S', its grid point\n"
     "and its replicate (so more replicates or values keep the seeds there were);\n"
     "'pond_every = N' lets the islands exchange animals every N rounds.\n"
-    "Tasks whose folder is complete are skipped, so an interrupted sweep resumes\n"
-    "where it stopped. At the end DIR/sweep.csv holds one row per task,\n"
+    "Tasks whose folder is complete are skipped and a task stopped with a\n"
+    "checkpoint goes on from it (zoetropica-headless --resume), so an interrupted\n"
+    "sweep resumes where it stopped. At the end DIR/sweep.csv holds one row per task,\n"
     "DIR/sweep-long.csv every statistics row of every task and\n"
     "DIR/sweep-summary.csv the final figures' mean, standard deviation and 95 %\n"
     "confidence interval over the replicates of each grid point. Each task's\n"
@@ -185,19 +187,41 @@ struct Sweep {
     {
         return ReadTaskRecord(TaskDir(TaskOf(plan, number))).complete;
     }
-    bool GroupHasComplete(int64_t group) const
+    // Whether the folder holds a checkpoint; after Prepare, only a folder
+    // that goes on does.
+    bool Resuming(const SweepTask& task) const
     {
-        for (int64_t i = 0; i < plan.islands; ++i)
-            if (Complete(group * plan.islands + i))
+        std::error_code error;
+        return fs::exists(TaskDir(task) / kCheckpointDir / kCheckpointState, error);
+    }
+    // A task stopped with a checkpoint it can go on from (read whole and
+    // checked: a damaged one would fail every time).
+    bool Continues(int64_t number) const
+    {
+        Checkpoint checkpoint;
+        return !Complete(number) &&
+               ReadCheckpoint(TaskDir(TaskOf(plan, number)), checkpoint).empty();
+    }
+    // Whether an island of the group finished or has a checkpoint: its pond
+    // is kept.
+    bool GroupHasRun(int64_t group) const
+    {
+        for (int64_t i = 0; i < plan.islands; ++i) {
+            const SweepTask island = TaskOf(plan, group * plan.islands + i);
+            if (Complete(island.number) || Resuming(island))
                 return true;
+        }
         return false;
     }
 
-    // A clean folder for a task that is to run (anything an unfinished run
-    // left, such as its pond exports, would change its result). Islands
-    // reach their group's pond in the sweep folder through a link.
+    // The folder of a task that is to run: as it is for a task that goes on
+    // from its checkpoint, else a clean one (anything an unfinished run left,
+    // such as its pond exports, would change its result). Islands reach
+    // their group's pond in the sweep folder through a link.
     std::string Prepare(const SweepTask& task) const
     {
+        if (Continues(task.number))
+            return {};
         const fs::path taskDir = TaskDir(task);
         const WorldParams params = TaskParams(task);
         std::error_code error;
@@ -215,16 +239,19 @@ struct Sweep {
         }
         return {};
     }
-    // A group none of whose islands finished starts with an empty pond.
+    // A group none of whose islands finished or goes on starts with an
+    // empty pond.
     void ResetPond(const SweepTask& task) const
     {
-        if (plan.islands > 1 && !GroupHasComplete(task.group)) {
+        if (plan.islands > 1 && !GroupHasRun(task.group)) {
             std::error_code error;
             fs::remove(dir / GroupPondName(plan, task), error);
         }
     }
     std::vector<std::string> Arguments(const SweepTask& task) const
     {
+        if (Resuming(task))
+            return {runner, "--resume", TaskDir(task).string(), "--quiet"};
         return RunnerArguments(plan, task, runner, TaskDir(task));
     }
 };
@@ -239,13 +266,21 @@ void ExecRunner(const std::vector<std::string>& args)
     execv(argv[0], argv.data());
 }
 
+// The task's runner.log, opened for the runner's output; a run that goes on
+// adds to it. -1 when it cannot be opened.
+int OpenRunnerLog(const Sweep& sweep, const SweepTask& task)
+{
+    const int mode = sweep.Resuming(task) ? O_APPEND : O_TRUNC;
+    return open((sweep.TaskDir(task) / "runner.log").c_str(), O_WRONLY | O_CREAT | mode | O_CLOEXEC,
+                0644);
+}
+
 // Starts the runner for a task with its output in the task's runner.log.
 // The runner ends (as if interrupted) when the sweep goes away, however it
 // goes, so a killed sweep leaves no run behind writing into a folder.
 pid_t Launch(const Sweep& sweep, const SweepTask& task)
 {
     const std::vector<std::string> args = sweep.Arguments(task);
-    const std::string log = (sweep.TaskDir(task) / "runner.log").string();
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0)
@@ -253,7 +288,7 @@ pid_t Launch(const Sweep& sweep, const SweepTask& task)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
         _exit(1);
-    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = OpenRunnerLog(sweep, task);
     if (fd >= 0) {
         dup2(fd, STDOUT_FILENO);
         dup2(fd, STDERR_FILENO);
@@ -437,10 +472,11 @@ int RunOne(const Sweep& sweep, int64_t number)
     // The runner's output goes to the task's runner.log, as under the sweep
     // itself, so every task of a job array can be watched there.
     const fs::path log = sweep.TaskDir(task) / "runner.log";
-    std::printf("sweep: task %lld of %lld: %s (its output in %s)\n", static_cast<long long>(number),
-                static_cast<long long>(total), task.folder.c_str(), log.c_str());
+    std::printf("sweep: task %lld of %lld: %s%s (its output in %s)\n", static_cast<long long>(number),
+                static_cast<long long>(total), task.folder.c_str(),
+                sweep.Resuming(task) ? ", going on from its checkpoint" : "", log.c_str());
     std::fflush(stdout);
-    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = OpenRunnerLog(sweep, task);
     if (fd < 0)
         return Fail("cannot write " + log.string());
     dup2(fd, STDOUT_FILENO);

@@ -200,6 +200,45 @@ TEST_F(SweepTest, AKilledSweepResumesWithoutRedoingFinishedTasks)
     EXPECT_EQ(Lines(ReadFileBytes("cut/sweep.csv")).size(), 9u);
 }
 
+TEST_F(SweepTest, StoppedTasksGoOnFromTheirCheckpointsInEveryWayOfRunning)
+{
+    ASSERT_EQ(RunSweep("--jobs 8 grid.txt whole").status, 0);
+    // Every runner stops after 1500 of its 4000 rounds, as a time limit would
+    // stop it.
+    for (const char* how : {"--jobs 8", "--task 5", "--list-commands"}) {
+        SCOPED_TRACE(how);
+        const std::string dir = std::string("cut") + how[2];
+        const std::string list = std::string(how) == "--list-commands" ? " | sh" : "";
+        const std::string command = std::string(ZOE_SWEEP) + " " + how + " grid.txt " + dir + list;
+        RunCommand("export ZOETROPICA_STOP_AFTER=1500; " + command);
+        const std::string folder = std::string(how) == "--task 5" ? kFolders[5] : kFolders[0];
+        ASSERT_EQ(Summary(fs::path(dir) / folder)["ended"], "interrupted");
+        ASSERT_EQ(Summary(fs::path(dir) / folder)["rounds"], "1500");
+        ASSERT_TRUE(fs::exists(fs::path(dir) / folder / "checkpoint/state.bin"));
+
+        if (std::string(how) == "--list-commands") {
+            EXPECT_NE(RunCommand(command.substr(0, command.size() - list.size())).output.find(" --resume "),
+                      std::string::npos);
+        }
+        const ProcessResult run = RunCommand(command);
+        ASSERT_EQ(run.status, 0) << run.output;
+        if (std::string(how) == "--task 5") {
+            EXPECT_NE(run.output.find("going on from its checkpoint"), std::string::npos) << run.output;
+        }
+        if (std::string(how) == "--jobs 8") {
+            EXPECT_NE(ReadFileBytes(fs::path(dir) / folder / "runner.log").find("ended: interrupted after 1500"),
+                      std::string::npos)
+                << "the log goes on";
+        }
+        EXPECT_TRUE(Complete(fs::path(dir) / folder));
+        EXPECT_TRUE(ReadFileBytes(fs::path("whole") / folder / "world.lif") ==
+                    ReadFileBytes(fs::path(dir) / folder / "world.lif"));
+        EXPECT_TRUE(ReadFileBytes(fs::path("whole") / folder / "stats.csv") ==
+                    ReadFileBytes(fs::path(dir) / folder / "stats.csv"));
+    }
+    ExpectSameResults("whole", "cutj");
+}
+
 TEST_F(SweepTest, EachTaskAloneOrUnderGnuParallelGivesTheSameResults)
 {
     ASSERT_EQ(RunSweep("grid.txt whole").status, 0);
@@ -244,10 +283,13 @@ TEST_F(SweepTest, TheShippedExampleSweepAndJobArrayWork)
     ProcessResult run = RunSweep("--count " + (dist / "examples/sweep.txt").string());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, "18\n");
-    // The job array's script as Slurm starts it for array index 2.
-    run = RunCommand("SLURM_ARRAY_TASK_ID=2 SLURM_SUBMIT_DIR=" + dist.string() + " bash " +
-                     (dist / "examples/sweep-array.sbatch").string() + " " +
-                     (Dir() / "grid.txt").string() + " " + (Dir() / "array").string());
+    // The job array's script as Slurm starts it for array index 2, submitted
+    // from a folder of its own with paths relative to it: Slurm runs a copy
+    // of the script from elsewhere.
+    fs::create_directories("spool");
+    fs::copy_file(dist / "examples/sweep-array.sbatch", "spool/job");
+    run = RunCommand("cd / && SLURM_ARRAY_TASK_ID=2 SLURM_SUBMIT_DIR=" + Dir().string() + " bash " +
+                     (Dir() / "spool/job").string() + " grid.txt array");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(Complete(fs::path("array") / kFolders[2]));
     EXPECT_EQ(std::distance(fs::directory_iterator("array"), fs::directory_iterator()), 2)
