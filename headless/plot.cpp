@@ -404,6 +404,20 @@ double Highest(const Picture& picture, const Reduced& reduced, bool rightAxis)
     return highest;
 }
 
+// The value axes from 0 to a quarter above the highest values (room at the
+// top for the key, which covers what is behind it), 0 to 1 when all is 0.
+std::string ValueRanges(const Picture& picture, double left, double right)
+{
+    char range[128];
+    std::snprintf(range, sizeof range, "set yrange [0:%.6g]\n", left > 0 ? left * 1.25 : 1.0);
+    std::string s = range;
+    if (picture.rightLabel != nullptr) {
+        std::snprintf(range, sizeof range, "set y2range [0:%.6g]\n", right > 0 ? right * 1.25 : 1.0);
+        s += range;
+    }
+    return s;
+}
+
 } // namespace
 
 std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const std::string& group,
@@ -417,10 +431,7 @@ std::string GnuplotScript(const Picture& picture, const Reduced& reduced, const 
                  : " (one run)";
     std::string s = ScriptHead(pngPath, width, height) + TimeRange(reduced);
     s += "set title " + GnuplotString(title) + "\n";
-    // Autoscaled from 0, but not to an empty range when all is 0.
-    s += Highest(picture, reduced, false) > 0 ? "set yrange [0:*]\n" : "set yrange [0:1]\n";
-    if (picture.rightLabel != nullptr)
-        s += Highest(picture, reduced, true) > 0 ? "set y2range [0:*]\n" : "set y2range [0:1]\n";
+    s += ValueRanges(picture, Highest(picture, reduced, false), Highest(picture, reduced, true));
     return s + PanelScript(picture, reduced, dataPath, true);
 }
 
@@ -452,20 +463,13 @@ std::string SideBySideScript(const Picture& picture, const std::vector<PlotGroup
         right = std::max(right, Highest(picture, r, true));
         runs = std::max(runs, r.runs);
     }
-    char range[96];
     std::string s = ScriptHead(pngPath, totalWidth, totalHeight);
     const std::string title = std::string(picture.title) + " by grid point (mean over the replicates, " +
                               (runs > 1 ? BandWords(reduced[0]) : std::string("one run each")) + ")";
     s += "set multiplot layout " + std::to_string(rows) + "," + std::to_string(columns) +
          " title " + GnuplotString(title) + " font ',12'\n";
-    // The same scales in every panel, so the panels compare at a glance;
-    // room at the top for the key.
-    std::snprintf(range, sizeof range, "set yrange [0:%.6g]\n", left > 0 ? left * 1.25 : 1.0);
-    s += range;
-    if (picture.rightLabel != nullptr) {
-        std::snprintf(range, sizeof range, "set y2range [0:%.6g]\n", right > 0 ? right * 1.25 : 1.0);
-        s += range;
-    }
+    // The same scales in every panel, so the panels compare at a glance.
+    s += ValueRanges(picture, left, right);
     for (size_t i = 0; i < groups.size(); ++i) {
         s += TimeRange(reduced[i]);
         s += "set title " + GnuplotString(groups[i].name + " (" + std::to_string(reduced[i].runs) +
