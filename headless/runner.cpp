@@ -217,6 +217,8 @@ std::string ParseHeadlessArgs(int argc, const char* const* argv, HeadlessOptions
     }
     if (out.noPond && out.pondEvery)
         return "--no-pond and --pond-every exclude each other";
+    if (out.checkpointEvery && out.out.empty())
+        return "--checkpoint-every keeps checkpoints in the run folder: give --out DIR too";
     if (!out.resume.empty() && !onlyResumeOptions)
         return "--resume continues a run with the options it was started with; only --quiet "
                "may go with it";

@@ -64,6 +64,10 @@ TEST(HeadlessArgs, BadArgumentsGiveOneClearLine)
         {{"--pond-every", "0"}, "--pond-every needs"},
         {{"--pond-every"}, "--pond-every needs"},
         {{"--no-pond", "--pond-every", "5"}, "exclude each other"},
+        {{"--checkpoint-every", "-1", "--out", "r"}, "--checkpoint-every needs"},
+        {{"--checkpoint-every", "100"}, "give --out DIR too"},
+        {{"--resume"}, "--resume needs"},
+        {{"--resume", "r", "--seed", "3"}, "only --quiet"},
     };
     for (const Case& c : cases) {
         HeadlessOptions o;
