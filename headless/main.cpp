@@ -49,26 +49,21 @@ void OnInterrupt(int)
 
 class Progress;
 
-// What the end of a run needs; kept at file level because an experiment that
-// concludes ends the program inside a round (status 0), and the run's record
-// is then completed from the exit handler.
+// What the end of a run needs.
 struct RunState {
     HeadlessOptions options;
     uint32_t seed = 0;
     std::chrono::steady_clock::time_point start;
     int64_t rounds = 0;
     int64_t animalRounds = 0;
-    std::optional<double> seconds; // set when the rounds are over
+    double seconds = 0; // set when the rounds are over
     int64_t extinctionRestarts = 0;
     int64_t sessionsEnded = 0;
-    int32_t session = 0;
     // A continued run counts on from its checkpoint.
     int64_t roundsBefore = 0;
     double secondsBefore = 0;
     std::vector<std::string> arguments; // as the run was started, for its checkpoints
     std::string workDir;
-    bool started = false;
-    bool finished = false;
     std::unique_ptr<RunFolder> folder; // with --out
     std::unique_ptr<EvolutionFiles> evolution; // with --out
     Progress* progress = nullptr;
@@ -169,7 +164,7 @@ void SaveCheckpoint()
     progress.animalRounds = run.animalRounds;
     progress.extinctionRestarts = run.extinctionRestarts;
     progress.sessionsEnded = run.sessionsEnded;
-    progress.session = run.session;
+    progress.session = World_Params().SessionNumber;
     progress.seconds = SecondsSoFar();
     progress.stats = run.folder->StatsSoFar();
     progress.command = run.command;
@@ -219,11 +214,6 @@ std::string Joined(const std::vector<std::string>& items)
 // exit status.
 int FinishRun(RunEnd end)
 {
-    if (run.finished)
-        return 0;
-    run.finished = true;
-    if (!run.seconds)
-        run.seconds = SecondsSoFar();
     if (run.progress != nullptr)
         run.progress->Finish();
 
@@ -289,11 +279,10 @@ int FinishRun(RunEnd end)
     summary.ended = end;
     summary.exitStatus = status;
     summary.rounds = run.rounds;
-    summary.seconds = *run.seconds;
+    summary.seconds = run.seconds;
     summary.animalRounds = run.animalRounds;
     summary.extinctionRestarts = run.extinctionRestarts;
-    // The session whose end concluded the experiment ended inside its round.
-    summary.sessionsEnded = run.sessionsEnded + (concluded ? 1 : 0);
+    summary.sessionsEnded = run.sessionsEnded;
     summary.session = header.SessionNumber;
     summary.timestep = info.timestep;
     summary.animals = info.animals;
@@ -331,19 +320,9 @@ int FinishRun(RunEnd end)
     line += " (seed " + std::to_string(run.seed) + "); world ";
     line += worlds.empty() ? "not saved (--save NAME or --out DIR keep it)" : "in " + Joined(worlds);
     std::printf("%s\n%s\n", line.c_str(),
-                FormatSummary(run.rounds, *run.seconds, run.animalRounds).c_str());
+                FormatSummary(run.rounds, run.seconds, run.animalRounds).c_str());
     std::fflush(stdout);
     return status;
-}
-
-// An experiment that concludes ends the program from inside the round.
-void AtExit()
-{
-    if (!run.started || run.finished)
-        return;
-    const int status = FinishRun(RunEnd::ExperimentConcluded);
-    if (status != 0)
-        std::_Exit(status);
 }
 
 std::string DataDirProblem(const WorldParams& params)
@@ -453,7 +432,6 @@ int RunRounds()
         World_SetStatsObserver(OnStatistics, run.rounds);
     Progress shown(options.quiet, options.rounds);
     run.progress = &shown;
-    std::atexit(AtExit);
 
     // A world whose building a signal cut short is not the run's world: it
     // gets no checkpoint. Signals from here on leave building alone.
@@ -469,21 +447,26 @@ int RunRounds()
     const char* killAfter = std::getenv("ZOETROPICA_KILL_AFTER");
     const int64_t killRound = killAfter != nullptr ? std::atoll(killAfter) : -1;
     auto roundsDone = [&] { return options.rounds && run.rounds >= *options.rounds; };
-    run.session = World_Params().SessionNumber;
     run.start = std::chrono::steady_clock::now();
-    run.started = true;
+    bool concluded = false;
     while (interrupted == 0 && !roundsDone()) {
-        World_Step();
+        const RoundEvent event = World_Step();
+        if (event == RoundEvent::ExperimentConcluded) {
+            // The last session ended before the round's animals stepped:
+            // the round does not count, the session's end does.
+            run.sessionsEnded += 1;
+            concluded = true;
+            break;
+        }
         const WorldInfo info = World_Info();
         run.rounds += 1;
         run.animalRounds += info.animals;
         if (run.evolution)
             run.evolution->AfterRound(run.rounds);
-        // A new world in the round: a session ended, or every animal died.
-        const int32_t session = World_Params().SessionNumber;
-        if (info.timestep == 0)
-            (session != run.session ? run.sessionsEnded : run.extinctionRestarts) += 1;
-        run.session = session;
+        if (event == RoundEvent::SessionEnded)
+            run.sessionsEnded += 1;
+        if (event == RoundEvent::ExtinctionRestart)
+            run.extinctionRestarts += 1;
         const bool pondNow = options.pondEvery && run.rounds % *options.pondEvery == 0;
         if (pondNow)
             World_ExchangeWithPond();
@@ -503,9 +486,11 @@ int RunRounds()
     run.seconds = SecondsSoFar();
 
     const bool allDone = roundsDone();
-    if (!allDone && run.folder && builtWhole && checkpointRound != run.rounds)
+    if (!concluded && !allDone && run.folder && builtWhole && checkpointRound != run.rounds)
         SaveCheckpoint();
-    const int status = FinishRun(allDone ? RunEnd::RoundsDone : RunEnd::Interrupted);
+    const int status = FinishRun(concluded ? RunEnd::ExperimentConcluded
+                                 : allDone ? RunEnd::RoundsDone
+                                           : RunEnd::Interrupted);
     World_Shutdown();
     return status;
 }

@@ -62,20 +62,25 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     return true;
 }
 
-void RunFrame()
+// A round, then the camera moves of the keys held; none after the round
+// that concluded the experiment, which left no world to look at.
+RoundEvent RunFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
-    ShellWorld().step(); // draws and swaps itself every GraphicsUpdate rounds
-    for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(Shell())))
-        GraphicsCameraCommand(command);
+    const RoundEvent event = ShellWorld().step(); // draws and swaps itself every GraphicsUpdate rounds
+    if (event != RoundEvent::ExperimentConcluded)
+        for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(Shell())))
+            GraphicsCameraCommand(command);
+    return event;
 }
 
 // One event per pass while any wait, as many rounds as the machine allows
 // otherwise; while minimised the loop sleeps until the next event or tick.
-// It also ends when the program is asked to end from outside.
-void MainLoop()
+// It also ends when the program is asked to end from outside, and after the
+// round that concluded the experiment (then it returns true).
+bool MainLoop()
 {
     ShellState& state = Shell();
     TickClock clock(PlatformTicksMs());
@@ -89,7 +94,8 @@ void MainLoop()
         }
         switch (NextIdlePass(state)) {
         case IdlePass::RunRound:
-            RunFrame();
+            if (RunFrame() == RoundEvent::ExperimentConcluded)
+                return true;
             break;
         case IdlePass::Quit:
             state.quitRequested = true;
@@ -100,6 +106,7 @@ void MainLoop()
             break;
         }
     }
+    return false;
 }
 
 } // namespace
@@ -126,9 +133,10 @@ int ZoetropicaMain()
     if (!CreateMainWindow(startUpPicture))
         return 1;
 
-    MainLoop();
-
-    const int status = EndRun(PlatformEndRequested);
+    // A concluded experiment saved its last world itself and left none to
+    // offer for saving.
+    const bool concluded = MainLoop();
+    const int status = concluded ? 0 : EndRun(PlatformEndRequested);
     ShellWorld().shutdown();
     // Destroying the full-screen window gives the desktop its mode back. The
     // display connection is left to close with the process: closing it here

@@ -1,4 +1,5 @@
 #pragma once
+#include "world.h"
 #include "world_params.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ struct WorldActions {
     std::function<std::string()> loadProblem;
     std::function<bool(const char* name)> save;
     std::function<void(int32_t n)> setGraphicsUpdate;
-    std::function<void()> step;
+    std::function<RoundEvent()> step;
     std::function<void()> drawGraphics; // the view renders a frame and shows it
     std::function<void()> updateInfo;
     std::function<void()> shutdown;

@@ -21,7 +21,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -199,7 +198,9 @@ int32_t LivingAnimals()
     return counts.herbivores + counts.carnivores + counts.omnivores;
 }
 
-void EndSession()
+// The session's file is saved and the next session begins, or the last one
+// ended and the world is gone.
+RoundEvent EndSession()
 {
     // Each session runs twice as many rounds as the one before; the doubled
     // value is what the session's file holds. It stops at the largest count
@@ -214,11 +215,11 @@ void EndSession()
     // is counted, so the largest session number cannot overflow.
     if (Header().SessionNumber >= Params().NumSessions) {
         ErrorLogged("Experiment Concluded!");
-        World_Shutdown();
-        std::exit(0);
+        return RoundEvent::ExperimentConcluded;
     }
     Header().SessionNumber += 1;
     World_Create();
+    return RoundEvent::SessionEnded;
 }
 
 } // namespace
@@ -436,17 +437,20 @@ void World_SetGraphicsUpdate(int32_t n)
         GraphicsSetMapMode(1);
 }
 
-void World_Step()
+RoundEvent World_Step()
 {
     WorldHeader& h = Header();
     WorldParams& p = Params();
+    RoundEvent event = RoundEvent::Continued;
     if (gEvolutionRecord != nullptr)
         gEvolutionRecord->RoundBegins();
     h.Timestep = h.Timestep >= kLastTimestep ? 0 : h.Timestep + 1;
 
     if (p.CreateLogFile == 1) {
         if (h.Timestep >= p.SessionMaxTimesteps)
-            EndSession();
+            event = EndSession();
+        if (event == RoundEvent::ExperimentConcluded)
+            return event;
         if (h.Timestep % 1000 == 0)
             WriteStatsLine();
     } else if (gWorld.statsObserver != nullptr && ++gWorld.roundsWatched % 1000 == 0) {
@@ -468,6 +472,8 @@ void World_Step()
             ErrorLogged("Total Extinction Event!");
             World_Free();
             World_Create();
+            if (event == RoundEvent::Continued)
+                event = RoundEvent::ExtinctionRestart;
         }
         if (h.Timestep % kPondExchangeRounds == 0)
             ExchangeWithPond();
@@ -478,6 +484,7 @@ void World_Step()
         DrawGraphics();
     if (h.Timestep % 50 == 0)
         World_UpdateInfo();
+    return event;
 }
 
 void World_UpdateInfo()

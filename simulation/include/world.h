@@ -62,7 +62,23 @@ bool World_PondTouchedLastRound();
 void World_Interrupt();
 bool World_Interrupted();
 void World_ClearInterrupt();
-void World_Step();
+
+// What a round did to the world besides advancing it. One event per round:
+// a session's end whose new world also finds no animal reports only the
+// session's end.
+enum class RoundEvent {
+    Continued,
+    // The session's rounds were done: its file was saved, its world freed and
+    // the next session's world built.
+    SessionEnded,
+    // No animal was left: the world was built anew, in the same session.
+    ExtinctionRestart,
+    // The last session's rounds were done: its file was saved (the final
+    // world) and its world freed before the round's animals stepped; no
+    // world is left, and the program ends its run.
+    ExperimentConcluded,
+};
+RoundEvent World_Step();
 void World_UpdateInfo();
 
 // The figures the view's statistics overlay shows: living animals, plants and

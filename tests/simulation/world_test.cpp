@@ -415,7 +415,8 @@ TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
         ListNext(AnimalList(), value, id);
         RemoveAnimal(id, 0);
     }
-    World_Step(); // the next round finds no animal and starts over
+    // The next round finds no animal and starts over.
+    EXPECT_EQ(World_Step(), RoundEvent::ExtinctionRestart);
     EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("Total Extinction Event!"), std::string::npos);
     EXPECT_EQ(World_Params().SessionNumber, 4);
     EXPECT_EQ(World_Params().Timestep, 0);
@@ -424,6 +425,31 @@ TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
               std::string(" RoundCnt NumAnimals NumHerb NumCarn NumOmnivors NumPlants PlantCoverage "
                           "TSQ PlntPerA LSpan NumBirths NumDeaths NrmLSpan ESpent EGained Eff "
                           "NrmEff NumNodes NumCons\r\n"));
+}
+
+TEST_F(WorldTest, RoundsReportSessionEndsAndTheConclusionWithoutEndingTheProgram)
+{
+    WorldParams p = Small();
+    p.CreateLogFile = 1;
+    p.SessionMaxTimesteps = 3;
+    p.NumSessions = 1;
+    World_New(&p);
+    // Session 0 ends in round 3; session 1, twice as long, ends the
+    // experiment in its round 6.
+    const std::vector<RoundEvent> expected = {
+        RoundEvent::Continued, RoundEvent::Continued, RoundEvent::SessionEnded,
+        RoundEvent::Continued, RoundEvent::Continued, RoundEvent::Continued,
+        RoundEvent::Continued, RoundEvent::Continued, RoundEvent::ExperimentConcluded};
+    std::vector<RoundEvent> events;
+    for (size_t i = 0; i < expected.size(); ++i)
+        events.push_back(World_Step());
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(World_Params().SessionNumber, 1);
+    EXPECT_EQ(World_Params().params.SessionMaxTimesteps, 12) << "as the last session's file holds it";
+    for (const char* file : {"DataDir/Test0.lif", "DataDir/Test1.lif"})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_FALSE(World_Save("After")) << "no world is left";
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("Experiment Concluded!"), std::string::npos);
 }
 
 TEST_F(WorldTest, WithoutStartingAnimalsAnEmptyWorldRunsOn)
