@@ -17,7 +17,10 @@ namespace {
 // Channels of one eye, in input order.
 enum : int32_t { kFood = 0, kObstacle = 1, kMate = 2, kDanger = 3 };
 
-const Animal& SeenAnimal(int32_t id)
+// Forced inline: the eyes call it for every animal they meet, and the link-time
+// optimiser stopped inlining it as the programs grew (2.5 % more instructions
+// a round).
+[[gnu::always_inline]] inline const Animal& SeenAnimal(int32_t id)
 {
     const Animal* other = GetAnimal(id);
     if (other == nullptr)
