@@ -1,4 +1,5 @@
 #pragma once
+#include "param_table.h" // kMaxNameLength
 #include "world_params.h"
 
 #include <cstdint>
@@ -17,9 +18,6 @@ bool ReadBoundedField(std::string_view text, int32_t& field, int32_t min, int32_
 
 // The box ReadBoundedField shows, with another text.
 void ShowOutOfBounds(const std::string& text);
-
-// The longest name a name field holds (its terminator makes 80 bytes).
-constexpr size_t kMaxNameLength = kNameFieldSize - 1;
 
 // Reads a world or pond name: the first kMaxNameLength characters of `text`,
 // which must be a plain file name (not empty, no path separator or drive

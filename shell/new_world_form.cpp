@@ -1,17 +1,18 @@
 #include "new_world_form.h"
 
 #include "field_readers.h"
+#include "param_table.h"
 
 
 const std::array<NumberFieldRule, kNewWorldNumberCount> kNewWorldNumbers = {{
-    {1017, "Number Energy Sources:", "Energy Sources", 0, kMaxEnergySources, &WorldParams::NumEnergySources},
-    {1018, "Start Number of Blocks:", "Number of Blocks", 0, 5000, &WorldParams::StartNumBlocks},
-    {1021, "Start Number Animals:", "Number of Animals", 0, 4000, &WorldParams::StartNumAnimals},
-    {1028, "Plant Food Mult:", "Food Multiplier", 0, 10000, &WorldParams::PlantFoodMult},
-    {1016, "World Size:", "Size of World", 500, 100000, &WorldParams::WorldSizeX},
-    {1015, "Plant Grow Period:", "Grow Period", 1, 100, &WorldParams::PlantGrowPeriod},
-    {1019, "Start Num Plants:", "Number of Plants", 0, 100000, &WorldParams::StartNumPlants},
-    {1020, "Plants Head Start:", "Plant Headstart", 0, 10000, &WorldParams::PlantHeadStart},
+    {1017, "Number Energy Sources:", "Energy Sources", &WorldParams::NumEnergySources},
+    {1018, "Start Number of Blocks:", "Number of Blocks", &WorldParams::StartNumBlocks},
+    {1021, "Start Number Animals:", "Number of Animals", &WorldParams::StartNumAnimals},
+    {1028, "Plant Food Mult:", "Food Multiplier", &WorldParams::PlantFoodMult},
+    {1016, "World Size:", "Size of World", &WorldParams::WorldSizeX},
+    {1015, "Plant Grow Period:", "Grow Period", &WorldParams::PlantGrowPeriod},
+    {1019, "Start Num Plants:", "Number of Plants", &WorldParams::StartNumPlants},
+    {1020, "Plants Head Start:", "Plant Headstart", &WorldParams::PlantHeadStart},
 }};
 
 const std::array<CheckFieldSpec, kNewWorldCheckCount> kNewWorldChecks = {{
@@ -65,7 +66,9 @@ bool ReadNewWorldForm(const NewWorldForm& form, WorldParams& record)
     for (const int index : kNewWorldReadingOrder) {
         const NumberFieldRule& rule = kNewWorldNumbers[index];
         const int32_t before = record.*rule.field;
-        if (!ReadBoundedField(form.numbers[index], record.*rule.field, rule.min, rule.max, rule.messageName))
+        const ParamField& range = WholeParamField(rule.field);
+        if (!ReadBoundedField(form.numbers[index], record.*rule.field, static_cast<int32_t>(range.min),
+                              static_cast<int32_t>(range.max), rule.messageName))
             valid = false;
         else if (index == kSize && !sizeFits(record.WorldSizeX))
             record.WorldSizeX = before;

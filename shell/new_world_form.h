@@ -12,9 +12,7 @@ struct NumberFieldRule {
     int control;
     const char* label;       // as the dialog shows it
     const char* messageName; // as the range message names it
-    int32_t min;
-    int32_t max;
-    int32_t WorldParams::*field;
+    int32_t WorldParams::*field; // its range is the parameter table's
 };
 
 struct CheckFieldSpec {

@@ -1,5 +1,7 @@
 #include "world_dialogs.h"
 
+#include "param_table.h"
+
 #include "field_readers.h"
 #include "message_box.h"
 #include "world_actions.h"
@@ -111,7 +113,9 @@ std::string UpdateGraphicsProposal()
 int UpdateGraphicsOk(const std::string& typed)
 {
     int32_t value = 0;
-    if (!ReadBoundedField(typed, value, 1, 100000, "Graphics Frame Update"))
+    const ParamField& range = WholeParamField(&WorldParams::GraphicsUpdate);
+    if (!ReadBoundedField(typed, value, static_cast<int32_t>(range.min), static_cast<int32_t>(range.max),
+                          "Graphics Frame Update"))
         return kStayOpen;
     ShellWorld().setGraphicsUpdate(value);
     return kDialogOk;

@@ -8,42 +8,15 @@
 #include "geometry.h"
 #include "machine_memory.h"
 #include "plants.h"
-#include "record_fields.h"
+#include "param_table.h"
+#include "world_params_fields.h"
 #include "safe_file.h"
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <limits>
 #include <string>
 
-// The stored forms: twelve integers, three names, twelve flags, integers and
-// rates; the header's three counters in front of the parameters.
-template <>
-struct StoredFields<WorldParams> {
-    static constexpr void Walk(auto& walk, auto& p)
-    {
-        walk(p.GraphicsUpdate, p.WorldSizeX, p.WorldSizeY, p.NumEnergySources, p.PlantGrowPeriod,
-             p.StartNumPlants, p.PlantHeadStart, p.StartNumAnimals, p.StartNumCorpses,
-             p.StartNumBlocks, p.SessionMaxTimesteps, p.NumSessions);
-        walk.Name(p.DataDirName);
-        walk.Name(p.WorldName);
-        walk.Name(p.PondName);
-        walk(p.CreateLogFile, p.ImportAnimals, p.ExportAnimals, p.PlantFoodMult,
-             p.StructMutationRate, p.NodeMutationRate, p.ConnMutationRate, p.BodyMutationRate,
-             p.HerbivoresOnly, p.AllowSpeciation, p.LeaveCorpses, p.AllPlantsEdible);
-    }
-};
-static_assert(StoredBytes<WorldParams>() == kWorldParamsBytes);
-
-template <>
-struct StoredFields<WorldHeader> {
-    static constexpr void Walk(auto& walk, auto& h)
-    {
-        walk(h.PlantGrowCounter, h.Timestep, h.SessionNumber, h.params);
-    }
-};
-static_assert(StoredBytes<WorldHeader>() == kWorldHeaderBytes);
 
 namespace {
 
@@ -53,18 +26,10 @@ WorldHeader currentHeader = [] {
     return h;
 }();
 
-void SetName(char (&field)[kNameFieldSize], const char* value)
-{
-    std::memset(field, 0, kNameFieldSize);
-    std::memcpy(field, value, strnlen(value, kNameFieldSize - 1));
-}
-
 std::string DefaultsPath(const char* dataDir)
 {
     return DataFilePath(dataDir, "ParamDefaults", ".prm").string();
 }
-
-constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
 
 // Puts the compiled-in value of one field into a record.
 using RestoreField = std::function<void(WorldParams& record, const WorldParams& builtIn)>;
@@ -74,28 +39,34 @@ using RestoreField = std::function<void(WorldParams& record, const WorldParams& 
 void ForEachParamProblem(const WorldParams& p,
                          const std::function<void(const std::string&, const RestoreField&)>& report)
 {
-    for (const ParamRange& range : kParamRanges) {
-        const int32_t value = p.*range.field;
-        if (value < range.min || value > range.max)
-            report(std::string(range.name) + " " + std::to_string(value) + " is outside " +
-                       std::to_string(range.min) + ".." + std::to_string(range.max),
-                   [&range](WorldParams& r, const WorldParams& d) { r.*range.field = d.*range.field; });
+    // Whole numbers and flags first, then the rates, then the names.
+    const auto restore = [](const ParamField& field) {
+        return [&field](WorldParams& r, const WorldParams& d) { CopyParamField(field, r, d); };
+    };
+    for (const ParamField& field : ParamTable()) {
+        if (field.whole == nullptr || WholeInRange(field, p.*field.whole))
+            continue;
+        report(std::string(field.name) + " " + std::to_string(p.*field.whole) + " is outside " +
+                   std::to_string(static_cast<int32_t>(field.min)) + ".." +
+                   std::to_string(static_cast<int32_t>(field.max)),
+               restore(field));
     }
-    for (const RateParam& rate : kRateParams) {
-        const float value = p.*rate.field;
-        if (!(value >= 0.0f && value <= 1.0f))
-            report(std::string(rate.name) + " " + std::to_string(value) + " is not a chance of 0..1",
-                   [&rate](WorldParams& r, const WorldParams& d) { r.*rate.field = d.*rate.field; });
+    for (const ParamField& field : ParamTable())
+        if (field.rate != nullptr && !RateInRange(field, p.*field.rate))
+            report(std::string(field.name) + " " + std::to_string(p.*field.rate) +
+                       " is not a chance of 0..1",
+                   restore(field));
+    for (const ParamField& field : ParamTable()) {
+        if (field.text == nullptr)
+            continue;
+        const char* name = p.*field.text;
+        if (NameAcceptable(field, std::string_view(name, strnlen(name, kNameFieldSize))))
+            continue;
+        report(std::string(field.name) + " \"" + name + "\"" +
+                   (field.nameRule == NameRule::DataDir ? " leaves the working directory"
+                                                        : " is not a plain file name"),
+               restore(field));
     }
-    if (!IsSafeDataDirName(p.DataDirName))
-        report(std::string("DataDirName \"") + p.DataDirName + "\" leaves the working directory",
-               [](WorldParams& r, const WorldParams& d) { SetName(r.DataDirName, d.DataDirName); });
-    if (!IsPlainFileName(p.WorldName))
-        report(std::string("WorldName \"") + p.WorldName + "\" is not a plain file name",
-               [](WorldParams& r, const WorldParams& d) { SetName(r.WorldName, d.WorldName); });
-    if (!IsPlainFileName(p.PondName))
-        report(std::string("PondName \"") + p.PondName + "\" is not a plain file name",
-               [](WorldParams& r, const WorldParams& d) { SetName(r.PondName, d.PondName); });
     const std::string memory = WorldMemoryProblem(p.WorldSizeX, p.WorldSizeY);
     if (!memory.empty())
         report(memory, [](WorldParams& r, const WorldParams& d) {
@@ -105,36 +76,6 @@ void ForEachParamProblem(const WorldParams& p,
 }
 
 } // namespace
-
-const ParamRange kParamRanges[kParamRangeCount] = {
-    {"GraphicsUpdate", &WorldParams::GraphicsUpdate, 1, 100000},
-    {"WorldSizeX", &WorldParams::WorldSizeX, 500, 100000},
-    {"WorldSizeY", &WorldParams::WorldSizeY, 500, 100000},
-    {"NumEnergySources", &WorldParams::NumEnergySources, 0, kMaxEnergySources},
-    {"PlantGrowPeriod", &WorldParams::PlantGrowPeriod, 1, 100},
-    {"StartNumPlants", &WorldParams::StartNumPlants, 0, kMaxPlants},
-    {"PlantHeadStart", &WorldParams::PlantHeadStart, 0, 10000},
-    {"StartNumAnimals", &WorldParams::StartNumAnimals, 0, kMaxAnimals},
-    {"StartNumCorpses", &WorldParams::StartNumCorpses, 0, kMaxCorpses},
-    {"StartNumBlocks", &WorldParams::StartNumBlocks, 0, kMaxBlocks},
-    {"SessionMaxTimesteps", &WorldParams::SessionMaxTimesteps, 0, kLargest},
-    {"NumSessions", &WorldParams::NumSessions, 0, kLargest},
-    {"CreateLogFile", &WorldParams::CreateLogFile, 0, 1},
-    {"ImportAnimals", &WorldParams::ImportAnimals, 0, 1},
-    {"ExportAnimals", &WorldParams::ExportAnimals, 0, 1},
-    {"PlantFoodMult", &WorldParams::PlantFoodMult, 0, 10000},
-    {"HerbivoresOnly", &WorldParams::HerbivoresOnly, 0, 1},
-    {"AllowSpeciation", &WorldParams::AllowSpeciation, 0, 1},
-    {"LeaveCorpses", &WorldParams::LeaveCorpses, 0, 1},
-    {"AllPlantsEdible", &WorldParams::AllPlantsEdible, 0, 1},
-};
-
-const RateParam kRateParams[4] = {
-    {"StructMutationRate", &WorldParams::StructMutationRate},
-    {"NodeMutationRate", &WorldParams::NodeMutationRate},
-    {"ConnMutationRate", &WorldParams::ConnMutationRate},
-    {"BodyMutationRate", &WorldParams::BodyMutationRate},
-};
 
 std::string WorldParamsProblem(const WorldParams& params)
 {
@@ -155,37 +96,6 @@ std::string WorldMemoryProblem(int32_t width, int32_t height)
     return "a world of " + std::to_string(width) + " x " + std::to_string(height) + " units needs " +
            FormatMemorySize(needed) + " of memory, more than the " + FormatMemorySize(room.bytes) +
            " " + room.limitBy;
-}
-
-void SetCompiledInDefaults(WorldParams& p)
-{
-    p.GraphicsUpdate = 1;
-    p.WorldSizeX = 1700;
-    p.WorldSizeY = 1700;
-    p.NumEnergySources = 5;
-    p.PlantGrowPeriod = 1;
-    p.StartNumPlants = 1000;
-    p.PlantHeadStart = 2000;
-    p.StartNumAnimals = 250;
-    p.StartNumCorpses = 1000;
-    p.StartNumBlocks = 75;
-    p.SessionMaxTimesteps = 10000000;
-    p.NumSessions = 10;
-    SetName(p.DataDirName, "DataDir");
-    SetName(p.WorldName, "DefaultWorld");
-    SetName(p.PondName, "DefaultPond");
-    p.CreateLogFile = 0;
-    p.ImportAnimals = 1;
-    p.ExportAnimals = 1;
-    p.PlantFoodMult = 500;
-    p.StructMutationRate = 0.05f;
-    p.NodeMutationRate = 0.05f;
-    p.ConnMutationRate = 0.05f;
-    p.BodyMutationRate = 0.05f;
-    p.HerbivoresOnly = 0;
-    p.AllowSpeciation = 1;
-    p.LeaveCorpses = 1;
-    p.AllPlantsEdible = 1;
 }
 
 void EncodeWorldParams(const WorldParams& p, uint8_t* out)
@@ -259,7 +169,9 @@ void World_LoadDefaults(WorldParams& record)
     if (std::strcmp(record.DataDirName, builtIn.DataDirName) != 0 &&
         !std::filesystem::is_directory(record.DataDirName))
         replace(std::string("DataDirName \"") + record.DataDirName + "\" is not a folder",
-                [](WorldParams& r, const WorldParams& d) { SetName(r.DataDirName, d.DataDirName); });
+                [](WorldParams& r, const WorldParams& d) {
+                    std::memcpy(r.DataDirName, d.DataDirName, kNameFieldSize);
+                });
 }
 
 void World_SaveDefaults(const WorldParams& record)

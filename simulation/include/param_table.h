@@ -7,10 +7,11 @@
 #include <string_view>
 
 // The one table of the parameter record's fields: each field's name as the
-// record spells it, its kind, where it lives in the record and the values it
-// may take. Whatever reads parameters from outside the program (files, the
-// command line, sweeps) checks them against this table, so the names and
-// ranges cannot drift apart between readers.
+// record spells it, its kind, where it lives in the record, the values it
+// may take and its compiled-in default, in the order the files store them
+// (checked at compile time). The defaults, the checks of every reader
+// (files, the command line, sweeps), the text form and the dialogs all walk
+// it, so the names, ranges and defaults cannot drift apart.
 
 enum class ParamKind {
     Whole, // 32-bit integer
@@ -36,6 +37,10 @@ struct ParamField {
     double min = 0;
     double max = 0;
     NameRule nameRule = NameRule::FileName;
+    // The compiled-in default, in the member of the field's kind.
+    int32_t standard = 0;
+    float standardRate = 0;
+    const char* standardName = nullptr;
 };
 
 // Longest string a name field holds (its last byte is the terminator).
@@ -43,6 +48,11 @@ constexpr size_t kMaxNameLength = kNameFieldSize - 1;
 
 // The 27 fields in record order.
 std::span<const ParamField> ParamTable();
+
+// The row of a whole-number or flag field (every such field has one).
+const ParamField& WholeParamField(int32_t WorldParams::*field);
+// Copies one field's value from one record to another.
+void CopyParamField(const ParamField& field, WorldParams& to, const WorldParams& from);
 
 // The field of that name, letters compared without regard to case; nullptr
 // when there is none.

@@ -59,7 +59,8 @@ struct WorldHeader {
 constexpr size_t kWorldParamsBytes = 336;
 constexpr size_t kWorldHeaderBytes = 348;
 
-// Fills every field with the compiled-in defaults, names terminated.
+// Fills every field with the compiled-in defaults (the parameter table's),
+// names terminated.
 void SetCompiledInDefaults(WorldParams& params);
 
 // Stored form, little-endian, no gaps. Decoding terminates a name field that
@@ -73,25 +74,6 @@ void DecodeWorldHeader(const uint8_t* in, WorldHeader& header);
 // needs: at most kMaxEnergySources energy sources (and none below 0), and a
 // drawing period of at least one round.
 void ClampWorldParams(WorldParams& params);
-
-// The accepted range of each whole-number parameter: the dialogs' ranges for
-// the fields a dialog shows, the world's capacities or plain sense for the
-// others, 0..1 for the flags.
-struct ParamRange {
-    const char* name;
-    int32_t WorldParams::*field;
-    int32_t min;
-    int32_t max;
-};
-constexpr size_t kParamRangeCount = 20;
-extern const ParamRange kParamRanges[kParamRangeCount];
-
-// The four mutation rates are chances, 0..1.
-struct RateParam {
-    const char* name;
-    float WorldParams::*field;
-};
-extern const RateParam kRateParams[4];
 
 // The first reason why `params` cannot make a world here (a value outside
 // its range, a name that leaves the data directory, a world too large for

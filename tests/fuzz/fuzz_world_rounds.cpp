@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "machine_memory.h"
 #include "random.h"
+#include "param_table.h"
 #include "world.h"
 #include "world_check.h"
 #include "world_params.h"
@@ -39,9 +40,11 @@ void MakeQuick(std::vector<uint8_t>& bytes)
     WorldParams& p = header.params;
     if (p.CreateLogFile == 1)
         p.CreateLogFile = 0;
-    for (const ParamRange& range : kParamRanges) {
-        int32_t& value = p.*range.field;
-        if (IsStartCount(range.field) && value > kLargestStartCount && value <= range.max)
+    for (const ParamField& field : ParamTable()) {
+        if (field.whole == nullptr || !IsStartCount(field.whole))
+            continue;
+        int32_t& value = p.*field.whole;
+        if (value > kLargestStartCount && value <= field.max)
             value = kLargestStartCount;
     }
     EncodeWorldHeader(header, bytes.data());
