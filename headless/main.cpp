@@ -164,7 +164,7 @@ void SaveCheckpoint()
     progress.animalRounds = run.animalRounds;
     progress.extinctionRestarts = run.extinctionRestarts;
     progress.sessionsEnded = run.sessionsEnded;
-    progress.session = World_Params().SessionNumber;
+    progress.session = World_Header().SessionNumber;
     progress.seconds = SecondsSoFar();
     progress.stats = run.folder->StatsSoFar();
     progress.command = run.command;
@@ -218,7 +218,7 @@ int FinishRun(RunEnd end)
         run.progress->Finish();
 
     int status = end == RunEnd::Interrupted ? kExitInterrupted : 0;
-    const WorldHeader& header = World_Params();
+    const WorldHeader& header = World_Header();
     const WorldParams& params = header.params;
     std::vector<std::string> worlds; // where the final world went
     std::vector<uint8_t> finalWorld;
@@ -640,7 +640,7 @@ int main(int argc, char** argv)
         if (loaded && !options.exportAnimals.empty())
             return ExportAnimals(options, DataFilePath(params.DataDirName, name, ".lif").string());
         if (loaded) {
-            params = World_Params().params;
+            params = World_Header().params;
             problem = DataDirProblem(params);
             if (!problem.empty() && !printOnly)
                 return Fail("the world '" + name + "' keeps its files elsewhere: " + problem);
@@ -700,7 +700,7 @@ int main(int argc, char** argv)
         if (!problem.empty())
             return Fail(problem);
     }
-    run.paramsText = FormatParamsText(World_Params().params);
+    run.paramsText = FormatParamsText(World_Header().params);
 
     if (run.folder) {
         const bool written = run.folder->Write(kParamsFile, run.paramsText) &&
@@ -710,7 +710,7 @@ int main(int argc, char** argv)
             return Fail("cannot write in the run folder '" + options.out + "'");
         // The first row is the starting state, run round 0.
         run.folder->AddStats(
-            StatsCsvRow(World_StatisticsNow(), World_Params().SessionNumber, 0, run.evolution->Census()));
+            StatsCsvRow(World_StatisticsNow(), World_Header().SessionNumber, 0, run.evolution->Census()));
     }
     run.workDir = fs::current_path(error).string();
     return RunRounds();

@@ -89,7 +89,7 @@ int ShowOneEditDialog(const char* title, const char* caption, std::string text, 
 
 int ShowLoadDialog()
 {
-    const std::vector<std::string> names = ListWorldFiles(NameFieldText(World_Params().params.DataDirName));
+    const std::vector<std::string> names = ListWorldFiles(NameFieldText(World_Header().params.DataDirName));
     int selected = -1;
     return RunDialog("Load", 380, 290, kDialogCancel, [&](int) {
         ImGui::TextUnformatted("LOAD YOUR WORLD");
@@ -101,7 +101,7 @@ int ShowLoadDialog()
 int ShowNewWorldDialog()
 {
     NewWorldForm form;
-    FillNewWorldForm(World_Params().params, form);
+    FillNewWorldForm(World_Header().params, form);
     // The edits start beyond the widest label.
     const auto labelColumn = [] {
         float widest = ImGui::CalcTextSize("World Name:").x;

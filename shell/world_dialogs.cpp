@@ -30,14 +30,14 @@ void NewWorldLoadDefaults(NewWorldForm& form)
 
 void NewWorldSaveDefaults(const NewWorldForm& form)
 {
-    WorldParams scratch = World_Params().params;
+    WorldParams scratch = World_Header().params;
     if (ReadNewWorldForm(form, scratch))
         World_SaveDefaults(scratch);
 }
 
 int NewWorldOk(const NewWorldForm& form, const LongOperation& runLong)
 {
-    WorldParams scratch = World_Params().params;
+    WorldParams scratch = World_Header().params;
     if (!ReadNewWorldForm(form, scratch))
         return kStayOpen;
     runLong([&] { ShellWorld().newWorld(&scratch); });
@@ -89,7 +89,7 @@ std::string SaveDialogProposal()
     const RememberedFileName& memory = FileNameMemory();
     if (memory.fileNameKnown)
         return memory.currentFileName;
-    return NameFieldText(World_Params().params.WorldName);
+    return NameFieldText(World_Header().params.WorldName);
 }
 
 int SaveDialogOk(const std::string& typed)
@@ -107,7 +107,7 @@ int SaveDialogOk(const std::string& typed)
 
 std::string UpdateGraphicsProposal()
 {
-    return std::to_string(World_Params().params.GraphicsUpdate);
+    return std::to_string(World_Header().params.GraphicsUpdate);
 }
 
 int UpdateGraphicsOk(const std::string& typed)

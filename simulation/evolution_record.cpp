@@ -97,7 +97,7 @@ struct Now {
 
 Now WorldNow()
 {
-    const WorldHeader& h = World_Params();
+    const WorldHeader& h = World_Header();
     return Now{h.SessionNumber, h.Timestep};
 }
 

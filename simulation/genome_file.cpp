@@ -11,8 +11,8 @@ std::string LivingGenomesJson(std::string_view source, const EvolutionRecord* re
 {
     GenomeFile file;
     file.source = source;
-    file.session = World_Params().SessionNumber;
-    file.round = World_Params().Timestep;
+    file.session = World_Header().SessionNumber;
+    file.round = World_Header().Timestep;
     const List& list = AnimalList();
     for (int32_t slot = 0; slot < list.capacity; ++slot) {
         const Animal* animal = GetAnimal(slot);

@@ -51,12 +51,12 @@ volatile std::sig_atomic_t interruptRequested = 0;
 
 WorldHeader& Header()
 {
-    return World_Params();
+    return World_Header();
 }
 
 WorldParams& Params()
 {
-    return World_Params().params;
+    return World_Header().params;
 }
 
 std::filesystem::path PondPath()

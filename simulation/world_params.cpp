@@ -132,7 +132,7 @@ void ClampWorldParams(WorldParams& p)
         p.GraphicsUpdate = 1;
 }
 
-WorldHeader& World_Params()
+WorldHeader& World_Header()
 {
     return currentHeader;
 }

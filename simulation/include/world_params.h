@@ -85,8 +85,9 @@ std::string WorldParamsProblem(const WorldParams& params);
 // the limit it meets.
 std::string WorldMemoryProblem(int32_t width, int32_t height);
 
-// The current world's header, which the dialogs read and edit.
-WorldHeader& World_Params();
+// The current world's header (its counters and its parameters), which the
+// dialogs read and edit.
+WorldHeader& World_Header();
 
 // The parameter defaults file, DataDirName/ParamDefaults.prm, DataDirName
 // taken from the current world's parameters. Loading puts the compiled-in

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)ready;
     ErrorLogOpen();
-    std::snprintf(World_Params().params.DataDirName, kNameFieldSize, "DataDir");
+    std::snprintf(World_Header().params.DataDirName, kNameFieldSize, "DataDir");
     WriteFuzzInput("DataDir/ParamDefaults.prm", data, size);
     WorldParams record;
     World_LoadDefaults(record);

@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     MakeQuick(bytes);
     WriteFuzzInput("DataDir/Fuzz.lif", bytes.data(), bytes.size());
     // The header names the data folder of the files the rounds use.
-    std::snprintf(World_Params().params.DataDirName, kNameFieldSize, "DataDir");
+    std::snprintf(World_Header().params.DataDirName, kNameFieldSize, "DataDir");
     SetRandomSeed(1);
     if (!World_Load("Fuzz"))
         return 0;

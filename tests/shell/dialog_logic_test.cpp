@@ -78,7 +78,7 @@ TEST_P(NewWorldReading, ShowsOneRangeMessagePerBadFieldInReadingOrderAndStaysOpe
 {
     const NewWorldCase& c = GetParam();
     NewWorldForm form;
-    FillNewWorldForm(World_Params().params, form);
+    FillNewWorldForm(World_Header().params, form);
     for (const auto& [control, text] : c.edits)
         form.numbers[static_cast<size_t>(NumberIndex(control))] = text;
 
@@ -106,7 +106,7 @@ TEST_F(ShellTest, AWorldSizeBeyondTheMachinesMemoryIsRefusedWithTheMemoryItNeeds
 {
     SetMachineMemoryLimit(uint64_t{2} << 30); // a machine of 2 GB
     NewWorldForm form;
-    FillNewWorldForm(World_Params().params, form);
+    FillNewWorldForm(World_Header().params, form);
     form.numbers[static_cast<size_t>(NumberIndex(1016))] = "100000";
     EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
     EXPECT_EQ(boxes, std::vector<std::string>{
@@ -125,7 +125,7 @@ TEST_F(ShellTest, AWorldSizeBeyondTheMachinesMemoryIsRefusedWithTheMemoryItNeeds
 
 TEST_F(ShellTest, NewWorldOkBuildsFromTheCurrentWorldWithTheLogAndSessionsOff)
 {
-    WorldParams& current = World_Params().params;
+    WorldParams& current = World_Header().params;
     current.CreateLogFile = 1;
     current.NumSessions = 10;
     current.SessionMaxTimesteps = 5000;
@@ -162,7 +162,7 @@ TEST_F(ShellTest, SaveDefaultsWritesTheValidatedFormAndLoadDefaultsReadsItBack)
 {
     std::filesystem::create_directory("DataDir");
     NewWorldForm form;
-    FillNewWorldForm(World_Params().params, form);
+    FillNewWorldForm(World_Header().params, form);
     const size_t size = static_cast<size_t>(NumberIndex(1016));
 
     form.numbers[size] = "99"; // invalid: nothing is written
@@ -202,7 +202,7 @@ TEST_P(UnsafeName, IsRefusedBySaveAndNewWorldAndTheDialogStaysOpen)
     EXPECT_TRUE(saved.empty());
 
     NewWorldForm form;
-    FillNewWorldForm(World_Params().params, form);
+    FillNewWorldForm(World_Header().params, form);
     form.worldName = typed;
     EXPECT_EQ(NewWorldOk(form, RunDirectly), kStayOpen);
     form.worldName = "Fine";
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnsafeName,
 
 TEST_F(ShellTest, SaveProposesTheRememberedNameOnceOneIsKnown)
 {
-    std::strcpy(World_Params().params.WorldName, "StoredInside");
+    std::strcpy(World_Header().params.WorldName, "StoredInside");
     EXPECT_EQ(SaveDialogProposal(), "StoredInside");
 
     // A load names the world by its file, not by the name stored inside.
@@ -292,7 +292,7 @@ TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadKeepsTheRunningWor
 
 TEST_F(ShellTest, UpdateGraphicsSetsAValueInRangeAndStaysOpenOtherwise)
 {
-    World_Params().params.GraphicsUpdate = 3;
+    World_Header().params.GraphicsUpdate = 3;
     EXPECT_EQ(UpdateGraphicsProposal(), "3");
     EXPECT_EQ(UpdateGraphicsOk("0"), kStayOpen);
     EXPECT_EQ(UpdateGraphicsOk(""), kStayOpen);

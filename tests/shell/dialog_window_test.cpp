@@ -111,7 +111,7 @@ TEST_F(DialogWindowTest, NewWorldKeepsItsWindowOpenAfterARangeMessage)
 
 TEST_F(DialogWindowTest, SaveRefusesAPathAndSavesAPlainName)
 {
-    std::strcpy(World_Params().params.WorldName, "Garden");
+    std::strcpy(World_Header().params.WorldName, "Garden");
     Key(SDL_SCANCODE_END);
     Type("/../x"); // appended to the proposed name
     Key(SDL_SCANCODE_RETURN);

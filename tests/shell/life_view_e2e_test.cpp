@@ -298,7 +298,7 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     ExpectCleanErrorLog();
     NET_Init();
     ASSERT_TRUE(World_Load("EndToEnd")) << World_LastLoadProblem();
-    EXPECT_EQ(World_Params().params.WorldSizeX, 500);
+    EXPECT_EQ(World_Header().params.WorldSizeX, 500);
     World_Shutdown();
 }
 

@@ -19,7 +19,7 @@ protected:
         SetMessageBoxHook([this](const std::string& caption, const std::string& text) {
             boxes.push_back(caption + "|" + text);
         });
-        WorldHeader& header = World_Params();
+        WorldHeader& header = World_Header();
         header = WorldHeader{};
         SetCompiledInDefaults(header.params);
         FileNameMemory() = {};

@@ -81,11 +81,11 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
     ASSERT_TRUE(fs::exists("DataDir/AutoSave.lif"));
     ExpectCleanErrorLog();
     // The world that ran, whole.
-    SetCompiledInDefaults(World_Params().params);
+    SetCompiledInDefaults(World_Header().params);
     NET_Init();
     ASSERT_TRUE(World_Load("AutoSave")) << World_LastLoadProblem();
-    EXPECT_STREQ(World_Params().params.WorldName, "EndToEnd");
-    EXPECT_EQ(World_Params().params.WorldSizeX, 500);
+    EXPECT_STREQ(World_Header().params.WorldName, "EndToEnd");
+    EXPECT_EQ(World_Header().params.WorldSizeX, 500);
     World_Shutdown();
 }
 

@@ -98,7 +98,7 @@ void RunInChild(const SampleRun& run)
         NET_Init();
         if (!World_Load(run.world))
             _exit(3);
-        World_Params().params.CreateLogFile = 1;
+        World_Header().params.CreateLogFile = 1;
         OpenStatsLog(StatsLogMode::New);
         SetRandomSeed(run.seed);
         for (int32_t round = 0; round < run.rounds; ++round)

@@ -15,7 +15,7 @@ struct WorldParamsTest : TempDirTest {
     void SetUp() override
     {
         TempDirTest::SetUp();
-        SetCompiledInDefaults(World_Params().params);
+        SetCompiledInDefaults(World_Header().params);
         std::filesystem::create_directory("DataDir");
     }
     static std::string Encoded(const WorldParams& p)
@@ -253,7 +253,7 @@ TEST_F(WorldParamsTest, AWorldLargerThanTheMachinesMemoryIsRefusedWithTheMemoryI
 TEST_F(WorldParamsTest, TheDataDirectoryIsTheCurrentWorlds)
 {
     std::filesystem::create_directory("Other");
-    std::strcpy(World_Params().params.DataDirName, "Other");
+    std::strcpy(World_Header().params.DataDirName, "Other");
     WorldParams p;
     SetCompiledInDefaults(p);
     p.StartNumBlocks = 3;
@@ -262,14 +262,14 @@ TEST_F(WorldParamsTest, TheDataDirectoryIsTheCurrentWorlds)
     EXPECT_FALSE(std::filesystem::exists("DataDir/ParamDefaults.prm"));
 
     // Loading into the current record itself reads from the directory it named.
-    World_LoadDefaults(World_Params().params);
-    EXPECT_EQ(World_Params().params.StartNumBlocks, 3);
-    EXPECT_STREQ(World_Params().params.DataDirName, "DataDir");
+    World_LoadDefaults(World_Header().params);
+    EXPECT_EQ(World_Header().params.StartNumBlocks, 3);
+    EXPECT_STREQ(World_Header().params.DataDirName, "DataDir");
 }
 
 TEST_F(WorldParamsTest, DefaultsFileThatCannotBeCreatedIsFatal)
 {
-    std::strcpy(World_Params().params.DataDirName, "Missing");
+    std::strcpy(World_Header().params.DataDirName, "Missing");
     WorldParams p;
     SetCompiledInDefaults(p);
     EXPECT_EXIT(World_SaveDefaults(p), ::testing::ExitedWithCode(1), "");

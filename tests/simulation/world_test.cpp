@@ -31,7 +31,7 @@ struct WorldTest : TempDirTest {
     {
         TempDirTest::SetUp();
         std::filesystem::create_directory("DataDir");
-        SetCompiledInDefaults(World_Params().params);
+        SetCompiledInDefaults(World_Header().params);
         NET_Init(); // the net table's stale contents would carry over from other tests
         SetRandomSeed(11);
     }
@@ -132,7 +132,7 @@ TEST_F(WorldTest, SavedWorldLoadsBackWithEverythingButItsIds)
     EXPECT_FALSE(a.corpses.empty());
 
     ASSERT_TRUE(World_Load("First")) << World_LastLoadProblem();
-    EXPECT_EQ(World_Params().params.GraphicsUpdate, 1);
+    EXPECT_EQ(World_Header().params.GraphicsUpdate, 1);
     EXPECT_EQ(WorldConsistencyProblem(), "");
     const std::vector<uint8_t> second = Saved("Second");
     WorldImage b;
@@ -149,7 +149,7 @@ TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
     World_New(&p);
     Steps(50);
     const std::vector<uint8_t> good = Saved("Good");
-    const std::vector<uint8_t> running = EncodeWorld(World_Params());
+    const std::vector<uint8_t> running = EncodeWorld(World_Header());
 
     auto corrupt = [&](size_t offset, int32_t value) {
         std::vector<uint8_t> bytes = good;
@@ -232,11 +232,11 @@ TEST_F(WorldTest, RefusedFileLeavesTheRunningWorldAsItWas)
         WriteFileBytes("DataDir/Bad.lif", std::string(c.bytes.begin(), c.bytes.end()));
         EXPECT_FALSE(World_Load("Bad")) << c.what;
         EXPECT_FALSE(World_LastLoadProblem().empty()) << c.what;
-        EXPECT_TRUE(EncodeWorld(World_Params()) == running) << c.what;
+        EXPECT_TRUE(EncodeWorld(World_Header()) == running) << c.what;
     }
     EXPECT_FALSE(World_Load("Missing"));
     EXPECT_FALSE(World_Load("../DataDir/Good"));
-    EXPECT_TRUE(EncodeWorld(World_Params()) == running);
+    EXPECT_TRUE(EncodeWorld(World_Header()) == running);
     Steps(5); // and it runs on
 }
 
@@ -254,10 +254,10 @@ TEST_F(WorldTest, CountersAtTheEndOfTheirRangeGoOnWithoutOverflow)
     WriteFileBytes("DataDir/Old.lif", std::string(bytes.begin(), bytes.end()));
     ASSERT_TRUE(World_Load("Old")) << World_LastLoadProblem();
     Steps(1);
-    EXPECT_EQ(World_Params().Timestep, 0); // counts from 0 again
-    EXPECT_EQ(World_Params().PlantGrowCounter, 0);
+    EXPECT_EQ(World_Header().Timestep, 0); // counts from 0 again
+    EXPECT_EQ(World_Header().PlantGrowCounter, 0);
     Steps(2);
-    EXPECT_EQ(World_Params().Timestep, 2);
+    EXPECT_EQ(World_Header().Timestep, 2);
 }
 
 TEST_F(WorldTest, AWorldFileOfAWorldLargerThanTheMemoryIsRefused)
@@ -330,7 +330,7 @@ TEST_F(WorldTest, StartRemovesTheLeftoversOfKilledSavesButNotASaveInProgress)
     EXPECT_FALSE(std::filesystem::exists("DataDir/Test.lif.saving"));
     std::vector<uint8_t> saved;
     ASSERT_TRUE(ReadWholeFile("DataDir/Test.lif", saved));
-    EXPECT_TRUE(saved == EncodeWorld(World_Params()));
+    EXPECT_TRUE(saved == EncodeWorld(World_Header()));
 }
 
 TEST_F(WorldTest, ProgramsSavingOneNameAtOnceTakeTurns)
@@ -387,16 +387,16 @@ TEST_F(WorldTest, StartLoadsTheNamedWorldOrCreatesOne)
     WorldParams p = Small();
     std::strcpy(p.WorldName, "Start");
     World_SaveDefaults(p);
-    World_LoadDefaults(World_Params().params);
+    World_LoadDefaults(World_Header().params);
     World_Start(); // no Start.lif: a new world from the defaults
-    EXPECT_EQ(World_Params().SessionNumber, 0);
-    EXPECT_EQ(World_Params().Timestep, 0);
+    EXPECT_EQ(World_Header().SessionNumber, 0);
+    EXPECT_EQ(World_Header().Timestep, 0);
     Steps(10);
-    EXPECT_EQ(World_Params().Timestep, 10);
+    EXPECT_EQ(World_Header().Timestep, 10);
     Saved("Start");
     World_Start(); // loads it, counters and all
-    EXPECT_EQ(World_Params().Timestep, 10);
-    EXPECT_STREQ(World_Params().params.WorldName, "Start");
+    EXPECT_EQ(World_Header().Timestep, 10);
+    EXPECT_STREQ(World_Header().params.WorldName, "Start");
 }
 
 TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
@@ -405,7 +405,7 @@ TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
     p.CreateLogFile = 1;
     p.SessionMaxTimesteps = 1000000;
     World_New(&p);
-    World_Params().SessionNumber = 4;
+    World_Header().SessionNumber = 4;
     OpenStatsLog(StatsLogMode::New);
     Steps(3);
     uint32_t value = 0;
@@ -418,8 +418,8 @@ TEST_F(WorldTest, ExtinctionRestartsTheWorldInTheSameSessionWithAFreshLog)
     // The next round finds no animal and starts over.
     EXPECT_EQ(World_Step(), RoundEvent::ExtinctionRestart);
     EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("Total Extinction Event!"), std::string::npos);
-    EXPECT_EQ(World_Params().SessionNumber, 4);
-    EXPECT_EQ(World_Params().Timestep, 0);
+    EXPECT_EQ(World_Header().SessionNumber, 4);
+    EXPECT_EQ(World_Header().Timestep, 0);
     EXPECT_GT(World_Info().animals, 0);
     EXPECT_EQ(ReadFileBytes("DataDir/Test4.txt"),
               std::string(" RoundCnt NumAnimals NumHerb NumCarn NumOmnivors NumPlants PlantCoverage "
@@ -444,8 +444,8 @@ TEST_F(WorldTest, RoundsReportSessionEndsAndTheConclusionWithoutEndingTheProgram
     for (size_t i = 0; i < expected.size(); ++i)
         events.push_back(World_Step());
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(World_Params().SessionNumber, 1);
-    EXPECT_EQ(World_Params().params.SessionMaxTimesteps, 12) << "as the last session's file holds it";
+    EXPECT_EQ(World_Header().SessionNumber, 1);
+    EXPECT_EQ(World_Header().params.SessionMaxTimesteps, 12) << "as the last session's file holds it";
     for (const char* file : {"DataDir/Test0.lif", "DataDir/Test1.lif"})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_FALSE(World_Save("After")) << "no world is left";
@@ -459,7 +459,7 @@ TEST_F(WorldTest, WithoutStartingAnimalsAnEmptyWorldRunsOn)
     World_New(&p);
     Steps(20);
     EXPECT_EQ(World_Info().animals, 0);
-    EXPECT_EQ(World_Params().Timestep, 20);
+    EXPECT_EQ(World_Header().Timestep, 20);
     EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("Extinction"), std::string::npos);
 }
 
