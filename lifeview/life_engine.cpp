@@ -363,35 +363,35 @@ void GL3DLifeEngine::CameraCommand(int code, int step)
     if (camera == nullptr)
         return;
     switch (code) {
-    case 0:
+    case kCameraForward:
         selected_ = -1;
         camera->MoveForward(step * 10.0);
         Clamp(*camera);
         break;
-    case 1:
+    case kCameraTurnRight:
         camera->TurnRight(step);
         break;
-    case 2:
+    case kCameraBackward:
         selected_ = -1;
         camera->MoveBackward(step * 10.0);
         Clamp(*camera);
         break;
-    case 3:
+    case kCameraTurnLeft:
         camera->TurnLeft(step);
         break;
-    case 4:
+    case kCameraPitchUp:
         camera->rotation[0] += 1;
         break;
-    case 5:
+    case kCameraPitchDown:
         camera->rotation[0] -= 1;
         break;
-    case 6:
+    case kCameraCloser:
         if (camera->position[1] <= 70)
             camera->position[1] = 70;
         else
             camera->MoveAlongView(step * 10.0);
         break;
-    case 7:
+    case kCameraFarther:
         if (camera->position[1] < 3000)
             camera->MoveAgainstView(step * 10.0);
         else

@@ -14,6 +14,7 @@
 #include "grass_shader.h"
 #include "map_view.h"
 #include "model_catalogue.h"
+#include "view_codes.h"
 
 #include <array>
 #include <cstdint>
@@ -32,21 +33,6 @@ struct LifeSelection {
     int32_t generation = -1;
     int32_t size = 0;
     int32_t kind = kLifeBlock;
-};
-
-// Answers of Click.
-enum LifeClick : int {
-    kClickNothing = -1,
-    kClickWindow = 0, // a window or the separator
-    kClickFile = 1,
-    kClickNew = 2,
-    kClickSave = 3,
-    kClickLoad = 4,
-    kClickOption = 5,
-    kClickMap = 6,
-    kClickPicked = 7,
-    kClickHelp = 8,
-    kClickExit = -2,
 };
 
 class GL3DLifeEngine : public GL3DScene {
@@ -81,7 +67,7 @@ public:
     void FollowSelected(int slot);
     void WindowResized(int width, int height);
 
-    // What the click at (x, y) (window pixels, y downward) means (LifeClick).
+    // What the click at (x, y) (window pixels, y downward) means (ViewClick).
     int Click(int x, int y);
     // The scene slot of the nearest object under (x, y), or -1.
     int Pick(int x, int y);

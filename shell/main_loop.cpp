@@ -2,6 +2,7 @@
 
 #include "dialogs.h"
 #include "geometry_passthrough.h"
+#include "view_codes.h"
 #include "world_actions.h"
 
 #include <cstdio>
@@ -65,7 +66,8 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
         int key;
         int32_t command;
     } kCameraKeys[] = {
-        {kKeyUp, 0}, {kKeyDown, 2}, {kKeyRight, 1}, {kKeyLeft, 3}, {kKeyA, 6}, {kKeyQ, 7},
+        {kKeyUp, kCameraForward},   {kKeyDown, kCameraBackward}, {kKeyRight, kCameraTurnRight},
+        {kKeyLeft, kCameraTurnLeft}, {kKeyA, kCameraCloser},     {kKeyQ, kCameraFarther},
     };
     std::vector<int32_t> commands;
     for (const auto& camera : kCameraKeys) {
@@ -78,19 +80,19 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
 ShellAction ActionForClickCode(int32_t code)
 {
     switch (code) {
-    case -2:
+    case kClickExit:
         return {ShellAction::Quit};
-    case 2:
+    case kClickNew:
         return {ShellAction::OpenDialog, kNewWorldDialog};
-    case 3:
+    case kClickSave:
         return {ShellAction::OpenDialog, kSaveDialog};
-    case 4:
+    case kClickLoad:
         return {ShellAction::OpenDialog, kLoadDialog};
-    case 5:
+    case kClickOption:
         return {ShellAction::OpenDialog, kUpdateGraphicsDialog};
-    case 7:
+    case kClickPicked:
         return {ShellAction::UpdateInfo};
-    case 8:
+    case kClickHelp:
         return {ShellAction::OpenDialog, kHelpDialog};
     default:
         return {}; // the view has already acted (or nothing was hit)

@@ -63,9 +63,9 @@ private:
     uint64_t nextTickMs_;
 };
 
-// Camera commands of the held keys, in the order they are sent after a
-// round: Up 0, Down 2, Right 1, Left 3, "A" 6, "Q" 7 (keys by their place on
-// the keyboard).
+// Camera commands (view_codes.h) of the held keys, in the order they are
+// sent after a round: Up forward, Down backward, Right and Left turns, "A"
+// closer, "Q" farther (keys by their place on the keyboard).
 std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>& keys);
 // The keys held now or pressed since the last round (which this forgets).
 std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state);
