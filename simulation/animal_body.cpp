@@ -40,7 +40,7 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
     };
     OwnerCategory category = kOwnerObstacle;
     int32_t owner = 0;
-    if (GetGraphicsOwner(seen, category, owner) == 0) {
+    if (ElementOwner(seen, category, owner) == 0) {
         set(kObstacle); // the world's edge
         return;
     }
@@ -105,7 +105,7 @@ void Ray(const Animal& self, int32_t x, int32_t y, int32_t unit, int8_t channels
     if (range <= 0)
         return;
     int32_t s = 0;
-    const int32_t seen = GetGraphicsAlongRayToward<DX, DY>(x, y, range, s);
+    const int32_t seen = ElementAlongRayToward<DX, DY>(x, y, range, s);
     if (seen != kNoElement)
         Classify(self, seen, (range - s) * unit, channels);
 }
@@ -273,7 +273,7 @@ int32_t MoveAnimal(Animal& a, int32_t& hit)
     const int32_t nfx = tx - 100 * carryX;
     const int32_t ny = a.y + carryY;
     const int32_t nfy = ty - 100 * carryY;
-    if (MoveGraphics(a.GEid, nx, nfx, ny, nfy, a.direction, hit) == 0)
+    if (MoveElement(a.GEid, nx, nfx, ny, nfy, a.direction, hit) == 0)
         return 1;
     a.x = nx;
     a.fx = nfx;

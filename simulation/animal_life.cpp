@@ -120,7 +120,7 @@ void PrefetchAfter(int32_t id)
     for (int32_t next = id + 1; next < end; ++next) {
         if (gAnimals.animalList.entries[next].occupied != 0) {
             const Animal& b = gAnimals.animals[next];
-            PrefetchGraphics(b.GEid, b.x, b.y);
+            PrefetchElement(b.GEid, b.x, b.y);
             NET_Prefetch(b.netId);
             return;
         }
@@ -158,7 +158,7 @@ int32_t GrowOrBreed(Animal& a)
         a.size += 1;
         int32_t hit = kNoElement;
         // The cost is not refunded when there is no room to grow.
-        if (ResizeGraphics(a.GEid, AnimalSizeClass(a), hit, a.x, a.y) == 0)
+        if (ResizeElement(a.GEid, AnimalSizeClass(a), hit, a.x, a.y) == 0)
             a.size -= 1;
     }
     return 0;
@@ -172,7 +172,7 @@ void Interact(Animal& a, int32_t id, int32_t hit)
     a.vy = 0;
     OwnerCategory category = kOwnerObstacle;
     int32_t owner = 0;
-    if (hit == kWorldEdge || GetGraphicsOwner(hit, category, owner) == 0)
+    if (hit == kWorldEdge || ElementOwner(hit, category, owner) == 0)
         return;
     const bool herbivore = a.dietClass == kHerbivore;
     const bool carnivore = a.dietClass == kCarnivore;

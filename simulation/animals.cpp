@@ -72,8 +72,8 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
             ListDelete(gAnimals.animalList, id);
             return -1;
         }
-        if (NewGraphics(static_cast<ElementKind>(a.kind), AnimalSizeClass(a), a.x, a.y,
-                        a.direction, a.GEid, OwnerCategoryOf(static_cast<Diet>(a.dietClass)),
+        if (PlaceElement(static_cast<ElementKind>(a.kind), AnimalSizeClass(a), a.x, a.y,
+                         a.direction, a.GEid, OwnerCategoryOf(static_cast<Diet>(a.dietClass)),
                         id) == 1)
             break;
     }
@@ -191,7 +191,7 @@ void RemoveAnimal(int32_t id, int32_t leaveCorpse)
     if (count == nullptr)
         ErrorFatal("Animals: why are we here??");
     *count -= 1;
-    RemoveGraphics(animal->GEid);
+    RemoveElement(animal->GEid);
     FreeBrain(*animal);
     ListDelete(gAnimals.animalList, id);
     if (leaveCorpse == 1)
@@ -251,7 +251,7 @@ int32_t AddCorpse(int32_t x, int32_t y, int32_t size)
         return 0;
     Corpse& corpse = gAnimals.corpses[id];
     corpse = Corpse{kNoElement, x, y, energy, size};
-    if (NewGraphics(kKindCorpse, 1, x, y, 0, corpse.GEid, kOwnerCorpse, id) == 0) {
+    if (PlaceElement(kKindCorpse, 1, x, y, 0, corpse.GEid, kOwnerCorpse, id) == 0) {
         ListDelete(gAnimals.corpseList, id);
         return 0;
     }
@@ -263,7 +263,7 @@ void RemoveCorpse(int32_t id)
     Corpse* corpse = GetCorpse(id);
     if (corpse == nullptr)
         ErrorFatal("Animals: attempting to remove an non-existent corpse");
-    RemoveGraphics(corpse->GEid);
+    RemoveElement(corpse->GEid);
     ListDelete(gAnimals.corpseList, id);
 }
 
@@ -278,13 +278,13 @@ void AnimalsDestroy()
     int32_t id = -1;
     ListResetIteration(gAnimals.animalList);
     while (ListNext(gAnimals.animalList, value, id) != 0) {
-        RemoveGraphics(gAnimals.animals[id].GEid);
+        RemoveElement(gAnimals.animals[id].GEid);
         FreeBrain(gAnimals.animals[id]);
     }
     ListRelease(gAnimals.animalList);
     ListResetIteration(gAnimals.corpseList);
     while (ListNext(gAnimals.corpseList, value, id) != 0)
-        RemoveGraphics(gAnimals.corpses[id].GEid);
+        RemoveElement(gAnimals.corpses[id].GEid);
     ListRelease(gAnimals.corpseList);
     gAnimals.herbivoreCount = 0;
     gAnimals.carnivoreCount = 0;
@@ -365,13 +365,13 @@ bool RestoreAnimalsState(StateReader& in)
     for (const int32_t id : taken) {
         const Animal& a = gAnimals.animals[id];
         if (!GetFields(in, gAnimals.animals[id]) || !IsSoundStoredAnimal(a) ||
-            GraphicsElementOf(a.GEid) == nullptr || !NET_IsInUse(a.netId))
+            GridElementOf(a.GEid) == nullptr || !NET_IsInUse(a.netId))
             return false;
     }
     if (!RestoreList(gAnimals.corpseList, in, taken))
         return false;
     for (const int32_t id : taken)
-        if (!GetFields(in, gAnimals.corpses[id]) || GraphicsElementOf(gAnimals.corpses[id].GEid) == nullptr)
+        if (!GetFields(in, gAnimals.corpses[id]) || GridElementOf(gAnimals.corpses[id].GEid) == nullptr)
             return false;
     gAnimals.deadSpentSum = in.F32();
     gAnimals.deadGainedSum = in.F32();

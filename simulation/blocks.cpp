@@ -105,8 +105,8 @@ namespace {
 
 bool PlaceBlockElement(Block& block, int32_t id)
 {
-    return NewGraphics(kKindBlock, block.sizeClass, block.x, block.y, 0, block.GEid,
-                       kOwnerObstacle, id) == 1;
+    return PlaceElement(kKindBlock, block.sizeClass, block.x, block.y, 0, block.GEid,
+                        kOwnerObstacle, id) == 1;
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void BlocksDestroy()
     int32_t id = -1;
     ListResetIteration(gBlocks.blockList);
     while (ListNext(gBlocks.blockList, value, id) != 0)
-        RemoveGraphics(gBlocks.records[id].GEid);
+        RemoveElement(gBlocks.records[id].GEid);
     ListRelease(gBlocks.blockList);
 }
 
@@ -202,7 +202,7 @@ bool RestoreBlocksState(StateReader& in)
     if (!RestoreList(gBlocks.blockList, in, taken))
         return false;
     for (const int32_t id : taken)
-        if (!GetFields(in, gBlocks.records[id]) || GraphicsElementOf(gBlocks.records[id].GEid) == nullptr)
+        if (!GetFields(in, gBlocks.records[id]) || GridElementOf(gBlocks.records[id].GEid) == nullptr)
             return false;
     for (int32_t* v : {&gBlocks.treeCount, &gBlocks.treeCentreX, &gBlocks.treeCentreY,
                        &gBlocks.walkX, &gBlocks.walkY, &gBlocks.walkDx, &gBlocks.walkDy})

@@ -39,7 +39,7 @@ struct GeometryState {
     List elements;
     // Element records, indexed by GEid; allocated once and kept, so placing
     // an element never allocates.
-    LargeTable<GraphicsElement> records;
+    LargeTable<GridElement> records;
     std::unique_ptr<int32_t[]> viewToGEid;
     bool initialised = false;
 };
@@ -56,11 +56,11 @@ int32_t ViewIndex(int32_t viewObjectId)
 // two). The element list stays the keeper of the ids.
 constexpr int32_t kFreeRecord = -1;
 
-GraphicsElement* LiveRecord(int32_t geid)
+GridElement* LiveRecord(int32_t geid)
 {
     if (geid < 0 || geid >= kMaxGraphicsElements || !gGeometry.initialised)
         return nullptr;
-    GraphicsElement* e = &gGeometry.records[geid];
+    GridElement* e = &gGeometry.records[geid];
     return e->kind == kFreeRecord ? nullptr : e;
 }
 
@@ -161,7 +161,7 @@ bool ForEachCellOutside(const CellRange& a, const CellRange& b, Visit visit)
 // after, so only the others are tested and written: many steps of an animal
 // change no cell at all, and the first foreign element met in the scan of
 // the new rectangle is the same.
-bool locMoveFootprint(GraphicsElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
+bool locMoveFootprint(GridElement& e, int32_t geid, int32_t x0, int32_t y0, int32_t x1,
                       int32_t y1, int32_t& hit)
 {
     if (x1 >= gGeometry.worldWidth || y1 >= gGeometry.worldHeight || x0 < 0 || y0 < 0) {
@@ -216,7 +216,7 @@ void SetWorldViewFactory(WorldViewFactory factory)
     viewFactory = factory;
 }
 
-void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
+void FootprintOf(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
 {
     if (kind != kKindBlock && (sizeClass < 1 || sizeClass > 3))
         ErrorFatal("NewGraphics: invalid size");
@@ -254,7 +254,7 @@ void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
     }
 }
 
-uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height)
+uint64_t GridBytes(int32_t cellSize, int32_t width, int32_t height)
 {
     const int64_t cell = cellSize < 1 ? 1 : cellSize;
     const uint64_t columns = static_cast<uint64_t>(std::max<int64_t>(width / cell + 1, 0));
@@ -293,7 +293,7 @@ void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t h
     locClearBlockArray();
 
     if (!gGeometry.records) {
-        gGeometry.records = NewLargeTable<GraphicsElement>(kMaxGraphicsElements);
+        gGeometry.records = NewLargeTable<GridElement>(kMaxGraphicsElements);
         if (!gGeometry.records)
             ErrorFatal("Graphics Module: Could not allocate memory for element records");
         gGeometry.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
@@ -324,8 +324,8 @@ void ShutdownGraphics()
     gGeometry.initialised = false;
 }
 
-int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
-                    int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId)
+int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
+                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId)
 {
     // The record pool is indexed by GEid, so the stored reference is the slot
     // the list is about to use.
@@ -335,8 +335,8 @@ int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, i
 
     int32_t w = 0;
     int32_t h = 0;
-    locGetObjectSize(kind, sizeClass, w, h);
-    GraphicsElement& e = gGeometry.records[geid];
+    FootprintOf(kind, sizeClass, w, h);
+    GridElement& e = gGeometry.records[geid];
     e.x0 = x;
     e.y0 = y;
     e.x1 = x + w;
@@ -359,10 +359,10 @@ int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, i
     return 1;
 }
 
-int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
-                     int32_t /*direction*/, int32_t& hit)
+int32_t MoveElement(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
+                    int32_t /*direction*/, int32_t& hit)
 {
-    GraphicsElement* e = LiveRecord(geid);
+    GridElement* e = LiveRecord(geid);
     if (e == nullptr)
         return 0;
     const int32_t dx = x - e->x0;
@@ -379,15 +379,15 @@ int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int3
     return 1;
 }
 
-int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
-                       int32_t& newY0)
+int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
+                      int32_t& newY0)
 {
-    GraphicsElement* e = LiveRecord(geid);
+    GridElement* e = LiveRecord(geid);
     if (e == nullptr)
         return 0;
     int32_t w = 0, h = 0, nw = 0, nh = 0;
-    locGetObjectSize(e->kind, e->sizeClass, w, h);
-    locGetObjectSize(e->kind, newSizeClass, nw, nh);
+    FootprintOf(e->kind, e->sizeClass, w, h);
+    FootprintOf(e->kind, newSizeClass, nw, nh);
     const int32_t dw = nw - w;
     const int32_t dh = nh - h;
     // Grows about the centre; an odd unit goes to the high side.
@@ -405,9 +405,9 @@ int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t
     return 1;
 }
 
-void RemoveGraphics(int32_t geid)
+void RemoveElement(int32_t geid)
 {
-    GraphicsElement* e = LiveRecord(geid);
+    GridElement* e = LiveRecord(geid);
     if (e == nullptr)
         ErrorFatal("Graphics Module: Attempting to Remove an Invalid GEid");
     locWriteToBlockArray(e->x0, e->y0, e->x1, e->y1, kNoElement);
@@ -420,7 +420,7 @@ void RemoveGraphics(int32_t geid)
     ListDelete(gGeometry.elements, geid);
 }
 
-int32_t GetGraphicsAt(int32_t x, int32_t y)
+int32_t ElementAt(int32_t x, int32_t y)
 {
     if (x < 0 || x >= gGeometry.worldWidth || y < 0 || y >= gGeometry.worldHeight)
         return kWorldEdge;
@@ -533,23 +533,23 @@ int32_t locLookAlong(int32_t x, int32_t y, int32_t steps, int32_t& step)
 } // namespace
 
 template <int32_t DX, int32_t DY>
-int32_t GetGraphicsAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step)
+int32_t ElementAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step)
 {
     return locLookAlong<DX, DY>(x, y, steps, step);
 }
 
-template int32_t GetGraphicsAlongRayToward<-1, -1>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<0, -1>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<1, -1>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<-1, 0>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<0, 0>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<1, 0>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<-1, 1>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<0, 1>(int32_t, int32_t, int32_t, int32_t&);
-template int32_t GetGraphicsAlongRayToward<1, 1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<-1, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<0, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<1, -1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<-1, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<0, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<1, 0>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<-1, 1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<0, 1>(int32_t, int32_t, int32_t, int32_t&);
+template int32_t ElementAlongRayToward<1, 1>(int32_t, int32_t, int32_t, int32_t&);
 
-int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
-                            int32_t& step)
+int32_t ElementAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                        int32_t& step)
 {
     switch ((dy + 1) * 3 + (dx + 1)) {
     case 0: return locLookAlong<-1, -1>(x, y, steps, step);
@@ -565,11 +565,11 @@ int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_
     }
 }
 
-void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
+void PrefetchElement(int32_t geid, int32_t x, int32_t y)
 {
     if (geid < 0 || geid >= kMaxGraphicsElements || !gGeometry.initialised)
         return;
-    const GraphicsElement* e = &gGeometry.records[geid];
+    const GridElement* e = &gGeometry.records[geid];
     __builtin_prefetch(e);
     __builtin_prefetch(reinterpret_cast<const char*>(e + 1) - 1);
     // The rows a move tests and writes (an animal covers two or three), and
@@ -584,9 +584,9 @@ void PrefetchGraphics(int32_t geid, int32_t x, int32_t y)
     gGeometry.taken.Prefetch(column, row);
 }
 
-int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId)
+int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId)
 {
-    const GraphicsElement* e = LiveRecord(geid);
+    const GridElement* e = LiveRecord(geid);
     if (e == nullptr)
         return 0;
     ownerCategory = static_cast<OwnerCategory>(e->ownerCategory);
@@ -594,12 +594,12 @@ int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ow
     return 1;
 }
 
-void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h)
+void ElementFootprint(int32_t geid, int32_t& w, int32_t& h)
 {
-    const GraphicsElement* e = LiveRecord(geid);
+    const GridElement* e = LiveRecord(geid);
     if (e == nullptr)
         ErrorFatal("Graphics Module: Attempting to access an Invalid GEid");
-    locGetObjectSize(e->kind, e->sizeClass, w, h);
+    FootprintOf(e->kind, e->sizeClass, w, h);
 }
 
 void GetWorldSize(int32_t& width, int32_t& height)
@@ -661,44 +661,44 @@ bool GraphicsGetSelected(int32_t& geid)
     return true;
 }
 
-bool GraphicsIsInitialised()
+bool GridIsInitialised()
 {
     return gGeometry.initialised;
 }
 
-int32_t GraphicsCellSize()
+int32_t GridCellSize()
 {
     return gGeometry.cellSize;
 }
 
-int32_t GraphicsGridWidth()
+int32_t GridWidth()
 {
     return gGeometry.gridWidth;
 }
 
-int32_t GraphicsGridHeight()
+int32_t GridHeight()
 {
     return gGeometry.gridHeight;
 }
 
-int32_t GraphicsCell(int32_t column, int32_t row)
+int32_t GridCell(int32_t column, int32_t row)
 {
     return gGeometry
         .blockArray[static_cast<size_t>(row) * static_cast<size_t>(gGeometry.gridWidth) +
                     static_cast<size_t>(column)];
 }
 
-const GraphicsElement* GraphicsElementOf(int32_t geid)
+const GridElement* GridElementOf(int32_t geid)
 {
     return LiveRecord(geid);
 }
 
-int32_t GraphicsElementCount()
+int32_t GridElementCount()
 {
     return static_cast<int32_t>(ListCount(gGeometry.elements));
 }
 
-std::string GraphicsConsistencyProblem()
+std::string GridConsistencyProblem()
 {
     if (!gGeometry.initialised)
         return {};
@@ -708,14 +708,14 @@ std::string GraphicsConsistencyProblem()
     uint32_t seen = 0;
     for (int32_t geid = 0; geid < kMaxGraphicsElements && seen < ListCount(gGeometry.elements);
          ++geid) {
-        const GraphicsElement* e = LiveRecord(geid);
+        const GridElement* e = LiveRecord(geid);
         if ((e != nullptr) != ListHas(gGeometry.elements, geid))
             return "element " + std::to_string(geid) + " is listed and free at once";
         if (e == nullptr)
             continue;
         ++seen;
         int32_t w = 0, h = 0;
-        locGetObjectSize(e->kind, e->sizeClass, w, h);
+        FootprintOf(e->kind, e->sizeClass, w, h);
         if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)
             return "element " + std::to_string(geid) + " has a rectangle unlike its size";
         if (e->x0 < 0 || e->y0 < 0 || e->x1 >= gGeometry.worldWidth ||
@@ -723,7 +723,7 @@ std::string GraphicsConsistencyProblem()
             return "element " + std::to_string(geid) + " lies outside the world";
         for (int32_t r = e->y0 / gGeometry.cellSize; r <= e->y1 / gGeometry.cellSize; ++r)
             for (int32_t c = e->x0 / gGeometry.cellSize; c <= e->x1 / gGeometry.cellSize; ++c) {
-                if (GraphicsCell(c, r) != geid)
+                if (GridCell(c, r) != geid)
                     return "cell " + std::to_string(c) + "," + std::to_string(r) +
                            " does not name element " + std::to_string(geid);
                 ++covered;
@@ -733,7 +733,7 @@ std::string GraphicsConsistencyProblem()
     size_t occupied = 0;
     for (int32_t r = 0; r < gGeometry.gridHeight; ++r)
         for (int32_t c = 0; c < gGeometry.gridWidth; ++c) {
-            const bool isTaken = GraphicsCell(c, r) != kNoElement;
+            const bool isTaken = GridCell(c, r) != kNoElement;
             occupied += isTaken;
             if (gGeometry.taken.Test(c, r) != isTaken)
                 return "cell " + std::to_string(c) + "," + std::to_string(r) +
@@ -745,7 +745,7 @@ std::string GraphicsConsistencyProblem()
 }
 
 template <>
-struct StoredFields<GraphicsElement> {
+struct StoredFields<GridElement> {
     static constexpr void Walk(auto& walk, auto& e)
     {
         walk(e.viewObjectId, e.x0, e.y0, e.x1, e.y1, e.kind, e.sizeClass, e.ownerCategory,
@@ -753,7 +753,7 @@ struct StoredFields<GraphicsElement> {
     }
 };
 
-void SaveGraphicsState(StateWriter& out)
+void SaveGridState(StateWriter& out)
 {
     SaveList(gGeometry.elements, out);
     for (int32_t geid = 0; geid < gGeometry.elements.capacity; ++geid)
@@ -761,13 +761,13 @@ void SaveGraphicsState(StateWriter& out)
             PutFields(out, gGeometry.records[geid]);
 }
 
-bool RestoreGraphicsState(StateReader& in)
+bool RestoreGridState(StateReader& in)
 {
     std::vector<int32_t> taken;
     if (!RestoreList(gGeometry.elements, in, taken))
         return false;
     for (const int32_t geid : taken) {
-        GraphicsElement e{};
+        GridElement e{};
         if (!GetFields(in, e) || e.kind == kFreeRecord || e.x0 < 0 || e.y0 < 0 || e.x0 > e.x1 ||
             e.y0 > e.y1 || e.x1 >= gGeometry.worldWidth || e.y1 >= gGeometry.worldHeight)
             return false;

@@ -27,7 +27,7 @@ constexpr int32_t kMaxGraphicsElements = 200000;
 constexpr int32_t kNoElement = -1;  // empty cell, or no id
 constexpr int32_t kWorldEdge = -2;  // the world's edge
 
-struct GraphicsElement {
+struct GridElement {
     int32_t viewObjectId;
     int32_t x0, y0;
     int32_t x1, y1;
@@ -40,57 +40,57 @@ struct GraphicsElement {
 void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height);
 // Bytes InitGraphics allocates for a world of width x height units: the
 // block array and the taken-cell bits, which grow with the world's area.
-uint64_t GraphicsGridBytes(int32_t cellSize, int32_t width, int32_t height);
+uint64_t GridBytes(int32_t cellSize, int32_t width, int32_t height);
 void ShutdownGraphics();
-int32_t NewGraphics(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
-                    int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId);
-int32_t MoveGraphics(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
-                     int32_t direction, int32_t& hit);
-int32_t ResizeGraphics(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
-                       int32_t& newY0);
-void RemoveGraphics(int32_t geid);
-int32_t GetGraphicsAt(int32_t x, int32_t y);
-// Looks at the points (x + k dx, y + k dy) for k = 1 .. steps, as GetGraphicsAt
+int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
+                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId);
+int32_t MoveElement(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
+                    int32_t direction, int32_t& hit);
+int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
+                      int32_t& newY0);
+void RemoveElement(int32_t geid);
+int32_t ElementAt(int32_t x, int32_t y);
+// Looks at the points (x + k dx, y + k dy) for k = 1 .. steps, as ElementAt
 // would, and returns the first answer that is not -1 (a GEid, or -2 at the
 // world's edge) with `step` = k - 1; -1 when every point is empty. dx and dy
 // are -1, 0 or 1. The animals' eyes look this way.
-int32_t GetGraphicsAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
-                            int32_t& step);
+int32_t ElementAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t steps,
+                        int32_t& step);
 // The same for a step (DX, DY) fixed where it is called (what the eyes use).
 template <int32_t DX, int32_t DY>
-int32_t GetGraphicsAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step);
-int32_t GetGraphicsOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId);
+int32_t ElementAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step);
+int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId);
 // A hint that the element `geid`, standing at (x, y), will soon be moved and
 // look around: its record and the cells about it are brought into the cache.
 // Changes nothing.
-void PrefetchGraphics(int32_t geid, int32_t x, int32_t y);
-void GetGraphicsSize(int32_t geid, int32_t& w, int32_t& h);
+void PrefetchElement(int32_t geid, int32_t x, int32_t y);
+void ElementFootprint(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
 
 // Read access for the world's consistency checks, the file reader and writer.
 // Size of an element of `kind` at `sizeClass` in world units (fatal for a
 // size class or kind the table does not have). Takes the kind as a raw code,
 // as stored records hold it, so that it can refuse one outside the table.
-void locGetObjectSize(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h);
+void FootprintOf(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h);
 
-bool GraphicsIsInitialised();
-int32_t GraphicsCellSize();
-int32_t GraphicsGridWidth();
-int32_t GraphicsGridHeight();
+bool GridIsInitialised();
+int32_t GridCellSize();
+int32_t GridWidth();
+int32_t GridHeight();
 // The cell at column c, row r of the block array.
-int32_t GraphicsCell(int32_t column, int32_t row);
+int32_t GridCell(int32_t column, int32_t row);
 // The element record of a live GEid, or nullptr.
-const GraphicsElement* GraphicsElementOf(int32_t geid);
+const GridElement* GridElementOf(int32_t geid);
 // Number of live elements.
-int32_t GraphicsElementCount();
+int32_t GridElementCount();
 // Checks that every grid cell names the one element whose rectangle covers it
 // (or -1) and every element's rectangle lies in the world; returns the first
 // problem found, or an empty string. Costs nothing unless called.
-std::string GraphicsConsistencyProblem();
+std::string GridConsistencyProblem();
 
 // The element list and records for a checkpoint; the grid and the taken
 // cells follow from the records. Restoring fills a geometry just made by
 // InitGraphics for the same world: false when the bytes describe elements it
 // cannot hold.
-void SaveGraphicsState(StateWriter& out);
-bool RestoreGraphicsState(StateReader& in);
+void SaveGridState(StateWriter& out);
+bool RestoreGridState(StateReader& in);

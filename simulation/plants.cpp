@@ -80,15 +80,15 @@ int32_t GrowPlant(Plant& plant)
     plant.size += 1;
     // Asked at every stage, also when the size class stays; that changes no cell.
     int32_t hit = kNoElement;
-    if (ResizeGraphics(plant.GEid, PlantSizeClass(plant), hit, plant.x, plant.y) == 0)
+    if (ResizeElement(plant.GEid, PlantSizeClass(plant), hit, plant.x, plant.y) == 0)
         plant.size -= 1;
     return 0;
 }
 
 bool PlaceEnergySource(EnergySource& source)
 {
-    return NewGraphics(kKindEnergySource, 1, source.x, source.y, 0, source.GEid, kOwnerObstacle,
-                       0) == 1;
+    return PlaceElement(kKindEnergySource, 1, source.x, source.y, 0, source.GEid, kOwnerObstacle,
+                        0) == 1;
 }
 
 } // namespace
@@ -203,7 +203,7 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
             ListDelete(gPlants.plantList, id);
             return 0;
         }
-        if (NewGraphics(static_cast<ElementKind>(p.kind), PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
+        if (PlaceElement(static_cast<ElementKind>(p.kind), PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
             break;
     }
     p.growthRate = PlantGrowthRate(p, EnergyAt(p.x, p.y));
@@ -214,7 +214,7 @@ void RemovePlant(int32_t id)
 {
     if (!ListHas(gPlants.plantList, id))
         ErrorFatal("Plants: attempting to remove an invalid list ID");
-    RemoveGraphics(gPlants.records[id].GEid);
+    RemoveElement(gPlants.records[id].GEid);
     ListDelete(gPlants.plantList, id);
 }
 
@@ -294,12 +294,12 @@ void PlantsDestroy()
 {
     for (int32_t i = 0; i < gPlants.energySourceCount; ++i)
         if (gPlants.energySources[i].GEid != kNoElement)
-            RemoveGraphics(gPlants.energySources[i].GEid);
+            RemoveElement(gPlants.energySources[i].GEid);
     uint32_t value = 0;
     int32_t id = -1;
     ListResetIteration(gPlants.plantList);
     while (ListNext(gPlants.plantList, value, id) != 0)
-        RemoveGraphics(gPlants.records[id].GEid);
+        RemoveElement(gPlants.records[id].GEid);
     ListRelease(gPlants.plantList);
     gPlants.energySourceCount = 0;
 }
@@ -330,7 +330,7 @@ int32_t LoadEnergySources(const EnergySource* sources, int32_t count)
         return 0;
     for (int32_t i = 0; i < gPlants.energySourceCount; ++i)
         if (gPlants.energySources[i].GEid != kNoElement)
-            RemoveGraphics(gPlants.energySources[i].GEid);
+            RemoveElement(gPlants.energySources[i].GEid);
     gPlants.energySourceCount = 0;
     for (int32_t i = 0; i < count; ++i) {
         gPlants.energySources[i] = sources[i];
@@ -378,7 +378,7 @@ bool RestorePlantsState(StateReader& in)
         return false;
     for (const int32_t id : taken) {
         Plant& plant = gPlants.records[id];
-        if (!GetFields(in, plant) || !IsSoundStoredPlant(plant) || GraphicsElementOf(plant.GEid) == nullptr)
+        if (!GetFields(in, plant) || !IsSoundStoredPlant(plant) || GridElementOf(plant.GEid) == nullptr)
             return false;
     }
     gPlants.energySourceCount = in.I32();

@@ -495,7 +495,7 @@ void World_UpdateInfo()
         return;
     OwnerCategory category = kOwnerObstacle;
     int32_t id = 0;
-    if (GetGraphicsOwner(geid, category, id) == 0)
+    if (ElementOwner(geid, category, id) == 0)
         return;
     switch (category) {
     case kOwnerObstacle: gWorld.selection.kind = kKindBlock; break;

@@ -32,7 +32,7 @@ std::string ForEachListed(const List& list, Visit visit)
 bool NamesBack(int32_t geid, int32_t category, int32_t ownerId, int32_t kind, int32_t sizeClass,
                int32_t x, int32_t y)
 {
-    const GraphicsElement* e = GraphicsElementOf(geid);
+    const GridElement* e = GridElementOf(geid);
     return e != nullptr && e->ownerCategory == category && e->ownerId == ownerId &&
            e->kind == kind && e->sizeClass == sizeClass && e->x0 == x && e->y0 == y;
 }
@@ -78,7 +78,7 @@ std::string NetsAndDiets()
 
 std::string WorldConsistencyProblem()
 {
-    std::string problem = GraphicsConsistencyProblem();
+    std::string problem = GridConsistencyProblem();
     if (!problem.empty())
         return problem;
 
@@ -124,7 +124,7 @@ std::string WorldConsistencyProblem()
         });
     if (!problem.empty())
         return problem;
-    if (records != GraphicsElementCount())
-        return std::to_string(GraphicsElementCount() - records) + " elements have no owner record";
+    if (records != GridElementCount())
+        return std::to_string(GridElementCount() - records) + " elements have no owner record";
     return NetsAndDiets();
 }

@@ -79,7 +79,7 @@ public:
     bool Place(int32_t kind, int32_t sizeClass, int32_t x, int32_t y)
     {
         int32_t w = 0, h = 0;
-        locGetObjectSize(kind, sizeClass, w, h);
+        FootprintOf(kind, sizeClass, w, h);
         const int64_t x1 = int64_t{x} + w, y1 = int64_t{y} + h;
         if (x < 0 || y < 0 || x1 >= width_ || y1 >= height_)
             return false;

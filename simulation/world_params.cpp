@@ -90,7 +90,7 @@ std::string WorldParamsProblem(const WorldParams& params)
 std::string WorldMemoryProblem(int32_t width, int32_t height)
 {
     const MemoryRoom room = AvailableMemory();
-    const uint64_t needed = GraphicsGridBytes(kWorldCellSize, width, height);
+    const uint64_t needed = GridBytes(kWorldCellSize, width, height);
     if (room.bytes == 0 || needed <= room.bytes)
         return {};
     return "a world of " + std::to_string(width) + " x " + std::to_string(height) + " units needs " +

@@ -10,7 +10,7 @@
 
 void SaveModuleStates(StateWriter& out)
 {
-    SaveGraphicsState(out);
+    SaveGridState(out);
     SaveBlocksState(out);
     SavePlantsState(out);
     SaveNetsState(out);
@@ -23,7 +23,7 @@ void SaveModuleStates(StateWriter& out)
 
 bool RestoreModuleStates(StateReader& in)
 {
-    if (!RestoreGraphicsState(in) || !RestoreBlocksState(in) || !RestorePlantsState(in) ||
+    if (!RestoreGridState(in) || !RestoreBlocksState(in) || !RestorePlantsState(in) ||
         !RestoreNetsState(in) || !RestoreAnimalsState(in))
         return false;
     PondTraffic traffic;

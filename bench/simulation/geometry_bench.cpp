@@ -20,17 +20,17 @@ struct PopulatedWorld {
         // About 3000 obstacles and plants, then 1000 animals to move.
         for (int placed = 0; placed < 3000;) {
             const ElementKind kind = static_cast<ElementKind>(RandomUpTo(2));
-            if (NewGraphics(kind, 1 + RandomUpTo(2), RandomUpTo(1680), RandomUpTo(1680), 0, geid,
-                            kOwnerPlant, placed) == 1)
+            if (PlaceElement(kind, 1 + RandomUpTo(2), RandomUpTo(1680), RandomUpTo(1680), 0, geid,
+                             kOwnerPlant, placed) == 1)
                 ++placed;
         }
         for (int placed = 0; placed < 75;)
-            if (NewGraphics(kKindBlock, 1 + RandomUpTo(3), RandomUpTo(1600), RandomUpTo(1600), 0,
-                            geid, kOwnerObstacle, 0) == 1)
+            if (PlaceElement(kKindBlock, 1 + RandomUpTo(3), RandomUpTo(1600), RandomUpTo(1600), 0,
+                             geid, kOwnerObstacle, 0) == 1)
                 ++placed;
         while (animals.size() < 1000)
-            if (NewGraphics(kKindHerbivore, 1 + RandomUpTo(2), RandomUpTo(1690), RandomUpTo(1690),
-                            0, geid, kOwnerHerbivore, 0) == 1)
+            if (PlaceElement(kKindHerbivore, 1 + RandomUpTo(2), RandomUpTo(1690), RandomUpTo(1690),
+                             0, geid, kOwnerHerbivore, 0) == 1)
                 animals.push_back(geid);
     }
     ~PopulatedWorld() { ShutdownGraphics(); }
@@ -49,9 +49,9 @@ void BM_MoveGraphics(benchmark::State& state)
         const int32_t geid = world.animals[next % world.animals.size()];
         const auto [dx, dy] = steps[next & (steps.size() - 1)];
         ++next;
-        const GraphicsElement* e = GraphicsElementOf(geid);
+        const GridElement* e = GridElementOf(geid);
         int32_t hit = 0;
-        if (MoveGraphics(geid, e->x0 + dx, 0, e->y0 + dy, 0, 0, hit) == 0)
+        if (MoveElement(geid, e->x0 + dx, 0, e->y0 + dy, 0, 0, hit) == 0)
             ++blocked;
     }
     state.SetItemsProcessed(state.iterations());
@@ -72,7 +72,7 @@ void BM_GetGraphicsAt(benchmark::State& state)
     for (auto _ : state) {
         const auto [x, y] = points[next];
         next = (next + 1) & (points.size() - 1);
-        const int32_t id = GetGraphicsAt(x, y);
+        const int32_t id = ElementAt(x, y);
         found += id >= 0;
         benchmark::DoNotOptimize(id);
     }

@@ -199,8 +199,8 @@ TEST_F(AnimalBodyTest, RaysSeeWhatPointLookUpsAlongThemWouldSee)
         SetRandomSeed(17);
         for (int32_t i = 0; i < 300; ++i) {
             int32_t geid = -1;
-            NewGraphics(kKindCorpse, 1, RandomUpTo(300), RandomUpTo(200), 0, geid, kOwnerCorpse,
-                        0);
+            PlaceElement(kKindCorpse, 1, RandomUpTo(300), RandomUpTo(200), 0, geid, kOwnerCorpse,
+                         0);
         }
         for (int32_t ray = 0; ray < 20000; ++ray) {
             const int32_t x = RandomUpTo(310) - 5, y = RandomUpTo(210) - 5;
@@ -208,11 +208,11 @@ TEST_F(AnimalBodyTest, RaysSeeWhatPointLookUpsAlongThemWouldSee)
             const int32_t steps = RandomUpTo(120);
             int32_t expected = kNoElement, expectedStep = -1;
             for (int32_t s = 0; s < steps && expected == kNoElement; ++s) {
-                expected = GetGraphicsAt(x + (s + 1) * dx, y + (s + 1) * dy);
+                expected = ElementAt(x + (s + 1) * dx, y + (s + 1) * dy);
                 expectedStep = s;
             }
             int32_t step = -1;
-            ASSERT_EQ(GetGraphicsAlongRay(x, y, dx, dy, steps, step), expected)
+            ASSERT_EQ(ElementAlongRay(x, y, dx, dy, steps, step), expected)
                 << x << "," << y << " by " << dx << "," << dy << " for " << steps << ", cells of "
                 << cellSize;
             if (expected != kNoElement) {

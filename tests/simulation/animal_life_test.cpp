@@ -544,13 +544,13 @@ TEST_F(AnimalLifeTest, FatalMessagesOfCollisions)
     const Case cases[] = {
         {[] {
              int32_t geid = -1;
-             NewGraphics(kKindHerbivore, 1, 300, 300, 0, geid, kOwnerHerbivore, 999);
+             PlaceElement(kKindHerbivore, 1, 300, 300, 0, geid, kOwnerHerbivore, 999);
              Interact(*GetAnimal(bumper), bumper, geid);
          },
          "Bad Animal Pointer Returned"},
         {[] {
              int32_t geid = -1;
-             NewGraphics(kKindBlock, 1, 300, 300, 0, geid, static_cast<OwnerCategory>(6), 0);
+             PlaceElement(kKindBlock, 1, 300, 300, 0, geid, static_cast<OwnerCategory>(6), 0);
              Interact(*GetAnimal(bumper), bumper, geid);
          },
          "Animals: How could we get here?"},

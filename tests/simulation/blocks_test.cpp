@@ -118,12 +118,12 @@ TEST_F(BlocksTest, BlocksAreTreesOrRocksAndGiveUpWhenNoCandidateFits)
     // middle blocks all of those; rocks never fit.
     Start(16, 16);
     int32_t corpse = -1;
-    ASSERT_EQ(NewGraphics(kKindCorpse, 1, 7, 7, 0, corpse, kOwnerCorpse, 0), 1);
+    ASSERT_EQ(PlaceElement(kKindCorpse, 1, 7, 7, 0, corpse, kOwnerCorpse, 0), 1);
     for (int32_t i = 0; i < 10; ++i)
         EXPECT_EQ(AddBlock(), 0);
     EXPECT_EQ(ListCount(BlockList()), 0u);
-    EXPECT_EQ(GraphicsElementCount(), 1);
-    RemoveGraphics(corpse);
+    EXPECT_EQ(GridElementCount(), 1);
+    RemoveElement(corpse);
 }
 
 TEST_F(BlocksTest, StoredBlocksAreReplacedAndAFullListIsFatal)

@@ -83,12 +83,12 @@ struct GeometryTest : TempDirTest {
                   int32_t owner = 0)
     {
         int32_t geid = -1;
-        return NewGraphics(static_cast<ElementKind>(kind), size, x, y, 0, geid,
-                           static_cast<OwnerCategory>(cat), owner) == 1
+        return PlaceElement(static_cast<ElementKind>(kind), size, x, y, 0, geid,
+                            static_cast<OwnerCategory>(cat), owner) == 1
                    ? geid
                    : -1;
     }
-    void ExpectConsistent() { EXPECT_EQ(GraphicsConsistencyProblem(), ""); }
+    void ExpectConsistent() { EXPECT_EQ(GridConsistencyProblem(), ""); }
 };
 
 TEST_F(GeometryTest, GridHasOneCellMoreThanTheWorldDividedByTheCellSize)
@@ -98,9 +98,9 @@ TEST_F(GeometryTest, GridHasOneCellMoreThanTheWorldDividedByTheCellSize)
                           {3, 10, 9, 4, 4}};
     for (const Case& c : cases) {
         InitGraphics(nullptr, c.cell, c.w, c.h);
-        EXPECT_EQ(GraphicsGridWidth(), c.gw);
-        EXPECT_EQ(GraphicsGridHeight(), c.gh);
-        EXPECT_EQ(GraphicsCellSize(), c.cell < 1 ? 1 : c.cell);
+        EXPECT_EQ(GridWidth(), c.gw);
+        EXPECT_EQ(GridHeight(), c.gh);
+        EXPECT_EQ(GridCellSize(), c.cell < 1 ? 1 : c.cell);
         int32_t w = 0, h = 0;
         GetWorldSize(w, h);
         EXPECT_EQ(w, c.w);
@@ -119,7 +119,7 @@ TEST_F(GeometryTest, SizeTableByKindAndSizeClass)
     };
     for (const Case& c : cases) {
         int32_t w = 0, h = 0;
-        locGetObjectSize(c.kind, c.size, w, h);
+        FootprintOf(c.kind, c.size, w, h);
         EXPECT_EQ(w, c.w) << c.kind << "/" << c.size;
         EXPECT_EQ(h, c.h) << c.kind << "/" << c.size;
     }
@@ -130,12 +130,12 @@ TEST_F(GeometryTest, FatalMessagesOfTheSizeTableAndInvalidIds)
     InitGraphics(nullptr, 2, 500, 500);
     struct Case { void (*call)(); const char* message; };
     const Case cases[] = {
-        {[] { int32_t w, h; locGetObjectSize(0, 4, w, h); }, "NewGraphics: invalid size"},
-        {[] { int32_t w, h; locGetObjectSize(7, 0, w, h); }, "NewGraphics: invalid size"},
-        {[] { int32_t w, h; locGetObjectSize(6, 5, w, h); }, "NewGraphics: Bad Block Size"},
-        {[] { int32_t w, h; locGetObjectSize(9, 1, w, h); }, "Bad switch in locGetObjectSize"},
-        {[] { RemoveGraphics(3); }, "Graphics Module: Attempting to Remove an Invalid GEid"},
-        {[] { int32_t w, h; GetGraphicsSize(3, w, h); },
+        {[] { int32_t w, h; FootprintOf(0, 4, w, h); }, "NewGraphics: invalid size"},
+        {[] { int32_t w, h; FootprintOf(7, 0, w, h); }, "NewGraphics: invalid size"},
+        {[] { int32_t w, h; FootprintOf(6, 5, w, h); }, "NewGraphics: Bad Block Size"},
+        {[] { int32_t w, h; FootprintOf(9, 1, w, h); }, "Bad switch in locGetObjectSize"},
+        {[] { RemoveElement(3); }, "Graphics Module: Attempting to Remove an Invalid GEid"},
+        {[] { int32_t w, h; ElementFootprint(3, w, h); },
          "Graphics Module: Attempting to access an Invalid GEid"},
     };
     for (const Case& c : cases) {
@@ -150,12 +150,12 @@ TEST_F(GeometryTest, PlacementCoversItsCellsAndStaysInsideTheWorld)
     InitGraphics(nullptr, 2, 500, 500);
     const int32_t sun = Place(0, 3, 10, 10);
     ASSERT_NE(sun, -1);
-    const GraphicsElement* e = GraphicsElementOf(sun);
+    const GridElement* e = GridElementOf(sun);
     EXPECT_EQ(e->x1, 24);
     EXPECT_EQ(e->y1, 24);
     for (int32_t c = 4; c <= 13; ++c)
         for (int32_t r = 4; r <= 13; ++r)
-            EXPECT_EQ(GraphicsCell(c, r), (c >= 5 && c <= 12 && r >= 5 && r <= 12) ? sun : -1);
+            EXPECT_EQ(GridCell(c, r), (c >= 5 && c <= 12 && r >= 5 && r <= 12) ? sun : -1);
 
     // Kind 8 is 20 wide: x1 = x + 20 must stay below the width.
     EXPECT_EQ(Place(8, 1, 480, 100), -1);  // x1 would be 500
@@ -166,7 +166,7 @@ TEST_F(GeometryTest, PlacementCoversItsCellsAndStaysInsideTheWorld)
     EXPECT_NE(Place(5, 1, 8, 300), -1);   // x 8..10
     EXPECT_EQ(Place(5, 1, 11, 300), -1);
     EXPECT_NE(Place(5, 1, 12, 300), -1);
-    EXPECT_EQ(GraphicsElementCount(), 4);
+    EXPECT_EQ(GridElementCount(), 4);
     ExpectConsistent();
 }
 
@@ -180,20 +180,20 @@ TEST_F(GeometryTest, LookupsAtTheEdgeInEmptyCellsAndOfOwners)
                           {499, 399, -1}, {0, 0, -1},  {100, 100, source}, {120, 120, source},
                           {121, 121, source}, {122, 122, -1}, {303, 303, ant}};
     for (const Case& c : cases)
-        EXPECT_EQ(GetGraphicsAt(c.x, c.y), c.expected) << c.x << "," << c.y;
+        EXPECT_EQ(ElementAt(c.x, c.y), c.expected) << c.x << "," << c.y;
 
     OwnerCategory category = static_cast<OwnerCategory>(9);
     int32_t id = 9;
-    EXPECT_EQ(GetGraphicsOwner(source, category, id), 1);
+    EXPECT_EQ(ElementOwner(source, category, id), 1);
     EXPECT_EQ(category, 0);
     EXPECT_EQ(id, 0);
-    EXPECT_EQ(GetGraphicsOwner(ant, category, id), 1);
+    EXPECT_EQ(ElementOwner(ant, category, id), 1);
     EXPECT_EQ(category, 2);
     EXPECT_EQ(id, 17);
     for (int32_t bad : {-1, -2, 12345})
-        EXPECT_EQ(GetGraphicsOwner(bad, category, id), 0);
+        EXPECT_EQ(ElementOwner(bad, category, id), 0);
     int32_t w = 0, h = 0;
-    GetGraphicsSize(ant, w, h);
+    ElementFootprint(ant, w, h);
     EXPECT_EQ(w, 3);
 }
 
@@ -206,19 +206,19 @@ TEST_F(GeometryTest, MovesShiftTheRectangleOrReportWhatBlocksThem)
     int32_t hit = 0;
     // Rows are scanned from the low corner first, so the element in the lower
     // row is met first even though the other lies at lower x.
-    EXPECT_EQ(MoveGraphics(ant, 106, 0, 102, 0, 0, hit), 0);
+    EXPECT_EQ(MoveElement(ant, 106, 0, 102, 0, 0, hit), 0);
     EXPECT_EQ(hit, lowRow);
-    EXPECT_EQ(MoveGraphics(ant, 104, 0, 104, 0, 0, hit), 0);
+    EXPECT_EQ(MoveElement(ant, 104, 0, 104, 0, 0, hit), 0);
     EXPECT_EQ(hit, highRow);
-    EXPECT_EQ(GraphicsElementOf(ant)->x0, 100); // nothing changed
-    EXPECT_EQ(MoveGraphics(ant, 496, 0, 100, 0, 0, hit), 0);
+    EXPECT_EQ(GridElementOf(ant)->x0, 100); // nothing changed
+    EXPECT_EQ(MoveElement(ant, 496, 0, 100, 0, 0, hit), 0);
     EXPECT_EQ(hit, -2);
-    EXPECT_EQ(MoveGraphics(ant, 101, 50, 99, -50, 0, hit), 1);
-    EXPECT_EQ(GraphicsElementOf(ant)->x0, 101);
-    EXPECT_EQ(GraphicsElementOf(ant)->y1, 103);
-    EXPECT_EQ(GetGraphicsAt(100, 104), -1); // row 52 is free again
-    EXPECT_EQ(GetGraphicsAt(105, 103), ant);
-    EXPECT_EQ(MoveGraphics(777, 1, 0, 1, 0, 0, hit), 0);
+    EXPECT_EQ(MoveElement(ant, 101, 50, 99, -50, 0, hit), 1);
+    EXPECT_EQ(GridElementOf(ant)->x0, 101);
+    EXPECT_EQ(GridElementOf(ant)->y1, 103);
+    EXPECT_EQ(ElementAt(100, 104), -1); // row 52 is free again
+    EXPECT_EQ(ElementAt(105, 103), ant);
+    EXPECT_EQ(MoveElement(777, 1, 0, 1, 0, 0, hit), 0);
     ExpectConsistent();
 }
 
@@ -232,29 +232,29 @@ TEST_F(GeometryTest, ResizeGrowsAboutTheCentreWithTheOddUnitOnTheHighSide)
         const int32_t spider = Place(3, c.from, 100, 100, 4, 0);
         ASSERT_NE(spider, -1);
         int32_t hit = 0, nx = -1, ny = -1;
-        const int32_t before = GraphicsElementOf(spider)->x0;
-        ASSERT_EQ(ResizeGraphics(spider, c.to, hit, nx, ny), 1);
-        const GraphicsElement* e = GraphicsElementOf(spider);
+        const int32_t before = GridElementOf(spider)->x0;
+        ASSERT_EQ(ResizeElement(spider, c.to, hit, nx, ny), 1);
+        const GridElement* e = GridElementOf(spider);
         EXPECT_EQ(e->x0 - before + 100, c.x0) << c.from << "->" << c.to;
         EXPECT_EQ(e->x1 - before + 100, c.x1) << c.from << "->" << c.to;
         EXPECT_EQ(nx, e->x0);
         EXPECT_EQ(ny, e->y0);
         EXPECT_EQ(e->sizeClass, c.to);
         ExpectConsistent();
-        RemoveGraphics(spider);
+        RemoveElement(spider);
     }
     // A blocked resize changes nothing.
     const int32_t spider = Place(3, 1, 100, 100, 4, 0);
     const int32_t corpse = Place(7, 1, 96, 100, 5, 0); // cells 48..49
     int32_t hit = 0, nx = -1, ny = -1;
-    EXPECT_EQ(ResizeGraphics(spider, 3, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(spider, 3, hit, nx, ny), 0);
     EXPECT_EQ(hit, corpse);
     EXPECT_EQ(nx, -1);
-    EXPECT_EQ(GraphicsElementOf(spider)->sizeClass, 1);
+    EXPECT_EQ(GridElementOf(spider)->sizeClass, 1);
     const int32_t edge = Place(3, 1, 0, 0, 4, 0);
-    EXPECT_EQ(ResizeGraphics(edge, 3, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(edge, 3, hit, nx, ny), 0);
     EXPECT_EQ(hit, -2);
-    EXPECT_EQ(ResizeGraphics(4242, 2, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(4242, 2, hit, nx, ny), 0);
     ExpectConsistent();
 }
 
@@ -267,15 +267,15 @@ TEST_F(GeometryTest, RemovalFreesTheCellsAndAFullElementListRefusesPlacement)
         for (int32_t x = 0; x + 2 < 2000 && static_cast<int32_t>(ids.size()) < kMaxGraphicsElements;
              x += 4)
             ids.push_back(Place(7, 1, x, y, 5, 0));
-    ASSERT_EQ(GraphicsElementCount(), kMaxGraphicsElements);
+    ASSERT_EQ(GridElementCount(), kMaxGraphicsElements);
     int32_t geid = 5;
-    EXPECT_EQ(NewGraphics(kKindCorpse, 1, 1998 - 4, 1998 - 4, 0, geid, kOwnerCorpse, 0), 0);
+    EXPECT_EQ(PlaceElement(kKindCorpse, 1, 1998 - 4, 1998 - 4, 0, geid, kOwnerCorpse, 0), 0);
     EXPECT_EQ(geid, -1);
     // The list's cursor rests on the last slot filled: only freeing it helps.
-    RemoveGraphics(ids[10]);
-    EXPECT_EQ(GetGraphicsAt(40, 0), -1);
+    RemoveElement(ids[10]);
+    EXPECT_EQ(ElementAt(40, 0), -1);
     EXPECT_EQ(Place(7, 1, 40, 0, 5, 0), -1);
-    RemoveGraphics(ids.back());
+    RemoveElement(ids.back());
     EXPECT_EQ(Place(7, 1, 40, 0, 5, 0), ids.back());
     ExpectConsistent();
 }
@@ -285,8 +285,8 @@ TEST_F(GeometryTest, WithoutAViewEveryOperationWorksAndNoViewCallIsMade)
     InitGraphics(nullptr, 2, 500, 500);
     const int32_t a = Place(5, 1, 10, 10);
     int32_t hit = 0, nx = 0, ny = 0, selected = 0;
-    EXPECT_EQ(MoveGraphics(a, 11, 0, 10, 0, 0, hit), 1);
-    EXPECT_EQ(ResizeGraphics(a, 2, hit, nx, ny), 1);
+    EXPECT_EQ(MoveElement(a, 11, 0, 10, 0, 0, hit), 1);
+    EXPECT_EQ(ResizeElement(a, 2, hit, nx, ny), 1);
     DrawGraphics();
     GraphicsCameraCommand(0);
     GraphicsWindowSize(10, 10);
@@ -295,7 +295,7 @@ TEST_F(GeometryTest, WithoutAViewEveryOperationWorksAndNoViewCallIsMade)
     EXPECT_EQ(GraphicsClick(3, 4), -1);
     EXPECT_FALSE(GraphicsSetSelection(nullptr));
     EXPECT_FALSE(GraphicsGetSelected(selected));
-    RemoveGraphics(a);
+    RemoveElement(a);
     EXPECT_TRUE(RecordingView::calls.empty());
 }
 
@@ -306,10 +306,10 @@ TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
     const int32_t a = Place(5, 1, 10, 20);
     const int32_t b = Place(0, 2, 50, 50);
     int32_t hit = 0, nx = 0, ny = 0;
-    MoveGraphics(a, 10, 25, 20, -50, 0, hit);
-    MoveGraphics(a, 12, 0, 21, 0, 0, hit);
-    MoveGraphics(a, 49, 0, 50, 0, 0, hit); // blocked: the view hears nothing
-    ResizeGraphics(a, 3, hit, nx, ny);
+    MoveElement(a, 10, 25, 20, -50, 0, hit);
+    MoveElement(a, 12, 0, 21, 0, 0, hit);
+    MoveElement(a, 49, 0, 50, 0, 0, hit); // blocked: the view hears nothing
+    ResizeElement(a, 3, hit, nx, ny);
     DrawGraphics();
     GraphicsCameraCommand(3);
     GraphicsWindowSize(640, 480);
@@ -323,7 +323,7 @@ TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
     int32_t selected = -1;
     EXPECT_TRUE(GraphicsGetSelected(selected));
     EXPECT_EQ(selected, b);
-    RemoveGraphics(b);
+    RemoveElement(b);
     ShutdownGraphics();
     const std::vector<std::string> expected = {
         "Initialise 500 400",
@@ -354,12 +354,12 @@ TEST_F(GeometryTest, ElementTheViewCouldNotCreateStillOccupiesTheGrid)
     RecordingView::refusePlacement = true;
     const int32_t a = Place(5, 1, 10, 10);
     ASSERT_NE(a, -1);
-    EXPECT_EQ(GraphicsElementOf(a)->viewObjectId, -1);
-    EXPECT_EQ(GetGraphicsAt(10, 10), a);
+    EXPECT_EQ(GridElementOf(a)->viewObjectId, -1);
+    EXPECT_EQ(ElementAt(10, 10), a);
     int32_t hit = 0;
     RecordingView::calls.clear();
-    EXPECT_EQ(MoveGraphics(a, 12, 0, 10, 0, 0, hit), 1);
-    RemoveGraphics(a);
+    EXPECT_EQ(MoveElement(a, 12, 0, 10, 0, 0, hit), 1);
+    RemoveElement(a);
     EXPECT_TRUE(RecordingView::calls.empty());
 }
 
@@ -379,22 +379,22 @@ TEST_F(GeometryTest, RandomOperationsKeepGridAndRecordsInAgreement)
         } else {
             const size_t pick = static_cast<size_t>(RandomUpTo(static_cast<int32_t>(live.size()) - 1));
             const int32_t geid = live[pick];
-            const GraphicsElement* e = GraphicsElementOf(geid);
+            const GridElement* e = GridElementOf(geid);
             int32_t hit = 0, nx = 0, ny = 0;
             if (op <= 7) {
-                MoveGraphics(geid, e->x0 + RandomUpTo(4) - 2, 0, e->y0 + RandomUpTo(4) - 2, 0, 0, hit);
+                MoveElement(geid, e->x0 + RandomUpTo(4) - 2, 0, e->y0 + RandomUpTo(4) - 2, 0, 0, hit);
             } else if (op == 8 && e->kind != 6) {
-                ResizeGraphics(geid, 1 + RandomUpTo(2), hit, nx, ny);
+                ResizeElement(geid, 1 + RandomUpTo(2), hit, nx, ny);
             } else {
-                RemoveGraphics(geid);
+                RemoveElement(geid);
                 live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
             }
         }
         if (step % 1000 == 0) {
-            ASSERT_EQ(GraphicsConsistencyProblem(), "") << "step " << step;
+            ASSERT_EQ(GridConsistencyProblem(), "") << "step " << step;
         }
     }
-    EXPECT_EQ(GraphicsElementCount(), static_cast<int32_t>(live.size()));
+    EXPECT_EQ(GridElementCount(), static_cast<int32_t>(live.size()));
     ExpectConsistent();
 }
 

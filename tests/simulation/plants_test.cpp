@@ -180,7 +180,7 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     Plant& weed = *GetPlant(Put(kWeed, 250, 250));
     weed.size = weed.maxSize;
     int32_t hit = -1;
-    ASSERT_EQ(ResizeGraphics(weed.GEid, PlantSizeClass(weed), hit, weed.x, weed.y), 1);
+    ASSERT_EQ(ResizeElement(weed.GEid, PlantSizeClass(weed), hit, weed.x, weed.y), 1);
     const int32_t parentX = weed.x, parentY = weed.y;
     weed.growthRate = 0; // every roll fails
     SetRandomSeed(5);
@@ -230,12 +230,12 @@ TEST_F(PlantsTest, PlacementGivesUpAtTheTenthAttempt)
 {
     Start(500, 500);
     int32_t geid = -1;
-    ASSERT_EQ(NewGraphics(kKindCorpse, 1, 100, 100, 0, geid, kOwnerCorpse, 0), 1);
+    ASSERT_EQ(PlaceElement(kKindCorpse, 1, 100, 100, 0, geid, kOwnerCorpse, 0), 1);
     const uint32_t state = RandomState();
     EXPECT_EQ(AddPlant(NewPlant(kWeed), 99, 99, 0), 0); // on the corpse, no draws
     EXPECT_EQ(RandomState(), state);
     EXPECT_EQ(PlantCount(), 0);
-    RemoveGraphics(geid);
+    RemoveElement(geid);
 
     // Seeds of a parent far outside the world: ten placements drawn (three
     // draws each), nine tried, none placed.
@@ -247,7 +247,7 @@ TEST_F(PlantsTest, PlacementGivesUpAtTheTenthAttempt)
     EXPECT_EQ(AddPlant(NewPlant(kWeed), -5000, -5000, 1), 0);
     EXPECT_EQ(RandomState(), afterTenPlacements);
     EXPECT_EQ(PlantCount(), 0);
-    EXPECT_EQ(GraphicsElementCount(), 0);
+    EXPECT_EQ(GridElementCount(), 0);
 }
 
 TEST_F(PlantsTest, EnergySourcesArePlacedOrGivenUpInAWorldWithoutRoom)
@@ -258,7 +258,7 @@ TEST_F(PlantsTest, EnergySourcesArePlacedOrGivenUpInAWorldWithoutRoom)
     ASSERT_EQ(EnergySourceCount(), 5);
     for (int32_t i = 0; i < 5; ++i) {
         EXPECT_LE(GetEnergySource(i).strength, 5000000);
-        EXPECT_EQ(GraphicsElementOf(GetEnergySource(i).GEid)->kind, kKindEnergySource);
+        EXPECT_EQ(GridElementOf(GetEnergySource(i).GEid)->kind, kKindEnergySource);
     }
     ExpectSound();
     FreeWorld();
@@ -300,7 +300,7 @@ TEST_F(PlantsTest, StoredRecordsArePlacedOnlyWhenTheyDescribeTheirType)
     EXPECT_EQ(GetPlant(id)->age, 17);
     EXPECT_EQ(GetPlant(id)->size, 8);
     EXPECT_EQ(GetPlant(id)->growthRate, PlantGrowthRate(stored, EnergyAt(200, 200)));
-    EXPECT_EQ(GraphicsElementOf(GetPlant(id)->GEid)->sizeClass, 3);
+    EXPECT_EQ(GridElementOf(GetPlant(id)->GEid)->sizeClass, 3);
     ExpectSound();
 }
 

@@ -48,7 +48,7 @@ RunResult RunWorld(uint32_t seed, int32_t rounds)
 TEST_F(WorldRunTest, TheSameSeedGivesTheSameWorldEveryRun)
 {
     const RunResult first = RunWorld(2024, 2000);
-    EXPECT_EQ(GraphicsElementCount(), 0); // freeing leaves nothing behind
+    EXPECT_EQ(GridElementCount(), 0); // freeing leaves nothing behind
     const RunResult second = RunWorld(2024, 2000);
     EXPECT_EQ(first.builtDigest, second.builtDigest);
     EXPECT_EQ(first.steppedDigest, second.steppedDigest);
