@@ -572,6 +572,68 @@ int ContinueRun()
     return RunRounds();
 }
 
+// --print-params and --write-defaults: the parameters the run would use,
+// and no run; the exit status.
+int PrintParams(const HeadlessOptions& options, const WorldParams& params, bool loaded)
+{
+    if (options.printParams)
+        std::fputs(FormatParamsText(params).c_str(), stdout);
+    const std::string problem = options.writeDefaults ? WriteDefaults(params) : std::string();
+    if (loaded)
+        World_Shutdown();
+    return problem.empty() ? 0 : Fail(problem);
+}
+
+// Paths given on the command line are the caller's, not --dir's; then the
+// run works in --dir. "" or why it cannot.
+std::string SettleFolders(HeadlessOptions& options)
+{
+    std::error_code error;
+    for (std::string* path :
+         {&options.out, &options.importAnimals, &options.exportAnimals, &options.pond})
+        if (!path->empty())
+            *path = fs::absolute(*path, error).string();
+    for (ParamSource& source : options.paramSources)
+        if (source.isFile)
+            source.text = fs::absolute(source.text, error).string();
+    if (!options.dir.empty()) {
+        fs::current_path(options.dir, error);
+        if (error)
+            return "cannot work in '" + options.dir + "': " + error.message();
+    }
+    return {};
+}
+
+// With --out: the run folder and the evolution record, started before a new
+// world is made so that its animals are recorded as they appear. "" or why
+// not.
+std::string PrepareRunFolder(const HeadlessOptions& options)
+{
+    if (options.out.empty())
+        return {};
+    run.folder = std::make_unique<RunFolder>();
+    std::string problem = run.folder->Prepare(options.out);
+    if (!problem.empty())
+        return problem;
+    run.evolution = std::make_unique<EvolutionFiles>();
+    return run.evolution->Start(options.out, options.genomesEvery.value_or(0));
+}
+
+// The run folder's parameters, seed and first statistics row (the starting
+// state, run round 0); false when they cannot be written.
+bool WriteRunStart()
+{
+    if (!run.folder)
+        return true;
+    const bool written = run.folder->Write(kParamsFile, run.paramsText) &&
+                         run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
+                         run.folder->StartStats(StatsCsvHeader());
+    if (written)
+        run.folder->AddStats(
+            StatsCsvRow(World_StatisticsNow(), World_Header().SessionNumber, 0, run.evolution->Census()));
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -593,20 +655,9 @@ int main(int argc, char** argv)
     if (!options.resume.empty())
         return ContinueRun();
     run.arguments.assign(argv + 1, argv + argc);
-    // Paths given on the command line are the caller's, not --dir's.
-    std::error_code error;
-    for (std::string* path :
-         {&options.out, &options.importAnimals, &options.exportAnimals, &options.pond})
-        if (!path->empty())
-            *path = fs::absolute(*path, error).string();
-    for (ParamSource& source : options.paramSources)
-        if (source.isFile)
-            source.text = fs::absolute(source.text, error).string();
-    if (!options.dir.empty()) {
-        fs::current_path(options.dir, error);
-        if (error)
-            return Fail("cannot work in '" + options.dir + "': " + error.message());
-    }
+    problem = SettleFolders(options);
+    if (!problem.empty())
+        return Fail(problem);
 
     run.seed = options.seed ? *options.seed : ClockSeed();
     SetRandomSeed(run.seed);
@@ -647,18 +698,8 @@ int main(int argc, char** argv)
         }
     }
 
-    if (printOnly) {
-        if (options.printParams)
-            std::fputs(FormatParamsText(params).c_str(), stdout);
-        if (options.writeDefaults) {
-            problem = WriteDefaults(params);
-            if (!problem.empty())
-                return Fail(problem);
-        }
-        if (loaded)
-            World_Shutdown();
-        return 0;
-    }
+    if (printOnly)
+        return PrintParams(options, params, loaded);
 
     // A world too large for the memory this process may use is refused here
     // rather than dying in its allocation. (A loaded world was checked by
@@ -674,18 +715,9 @@ int main(int argc, char** argv)
         if (!problem.empty())
             return Fail(problem);
     }
-    if (!options.out.empty()) {
-        run.folder = std::make_unique<RunFolder>();
-        problem = run.folder->Prepare(options.out);
-        if (!problem.empty())
-            return Fail(problem);
-        // Started before a new world is made, so that its animals are
-        // recorded as they appear.
-        run.evolution = std::make_unique<EvolutionFiles>();
-        problem = run.evolution->Start(options.out, options.genomesEvery.value_or(0));
-        if (!problem.empty())
-            return Fail(problem);
-    }
+    problem = PrepareRunFolder(options);
+    if (!problem.empty())
+        return Fail(problem);
 
     CatchStopSignals();
     World_UsePond(!options.noPond);
@@ -701,17 +733,9 @@ int main(int argc, char** argv)
             return Fail(problem);
     }
     run.paramsText = FormatParamsText(World_Header().params);
-
-    if (run.folder) {
-        const bool written = run.folder->Write(kParamsFile, run.paramsText) &&
-                             run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
-                             run.folder->StartStats(StatsCsvHeader());
-        if (!written)
-            return Fail("cannot write in the run folder '" + options.out + "'");
-        // The first row is the starting state, run round 0.
-        run.folder->AddStats(
-            StatsCsvRow(World_StatisticsNow(), World_Header().SessionNumber, 0, run.evolution->Census()));
-    }
+    if (!WriteRunStart())
+        return Fail("cannot write in the run folder '" + options.out + "'");
+    std::error_code error;
     run.workDir = fs::current_path(error).string();
     return RunRounds();
 }
