@@ -1,5 +1,6 @@
 #include "checkpoint.h"
 
+#include "run_folder.h"
 #include "safe_file.h"
 #include "state_codec.h"
 
@@ -186,8 +187,9 @@ std::string ReadCheckpoint(const fs::path& runDir, Checkpoint& checkpoint)
     if (!fs::exists(path, error))
         return "no checkpoint in '" + runDir.string() + "' (" + path.string() + " is missing)";
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return "cannot read " + path.string();
+    const std::string unread = ReadWholeFile(path, kRecordFileLimit, bytes);
+    if (!unread.empty())
+        return "cannot read " + path.string() + ": it " + unread;
     const std::string problem = DecodeCheckpoint(bytes, checkpoint);
     return problem.empty() ? problem : path.string() + ": " + problem;
 }

@@ -2,6 +2,7 @@
 
 #include "genome_file.h"
 #include "run_folder.h"
+#include "safe_file.h"
 
 #include <system_error>
 
@@ -18,7 +19,7 @@ bool PutInPlace(std::FILE*& file, bool failed, const std::filesystem::path& path
 {
     if (file == nullptr)
         return false;
-    const bool closed = std::fclose(file) == 0;
+    const bool closed = CloseDurably(file);
     file = nullptr;
     if (failed || !closed)
         return false;

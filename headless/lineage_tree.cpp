@@ -145,8 +145,9 @@ int64_t RowOnACycle(const std::vector<Index>& parent)
 
 std::string ReadWhole(const std::filesystem::path& path, std::string& text)
 {
-    if (!ReadFileWhole(path, text))
-        return "cannot read " + path.string();
+    const std::string unread = ReadFileWhole(path, kRecordFileLimit, text);
+    if (!unread.empty())
+        return "cannot read " + path.string() + ": it " + unread;
     return {};
 }
 

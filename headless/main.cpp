@@ -226,7 +226,7 @@ int FinishRun(RunEnd end)
         // The world is gone: the last session's file is the final world.
         const fs::path last = DataFilePath(
             params.DataDirName, params.WorldName + std::to_string(header.SessionNumber), ".lif");
-        if (ReadWholeFile(last, finalWorld))
+        if (ReadWholeFile(last, kRecordFileLimit, finalWorld).empty())
             worlds.push_back(last.string());
         if (!run.options.save.empty() && !finalWorld.empty()) {
             const fs::path saved = DataFilePath(params.DataDirName, run.options.save, ".lif");
@@ -239,10 +239,11 @@ int FinishRun(RunEnd end)
         }
     } else {
         if (!run.options.save.empty()) {
+            const fs::path saved = DataFilePath(params.DataDirName, run.options.save, ".lif");
             if (World_Save(run.options.save.c_str())) {
-                worlds.push_back(DataFilePath(params.DataDirName, run.options.save, ".lif").string());
+                worlds.push_back(saved.string());
             } else {
-                Fail("cannot save world '" + run.options.save + "'");
+                Fail("cannot save world '" + run.options.save + "' as " + saved.string());
                 status = 2;
             }
         }
@@ -356,8 +357,9 @@ std::string ApplyParamSources(const std::vector<ParamSource>& sources, WorldPara
             continue;
         }
         std::string text;
-        if (!ReadFileWhole(source.text, text))
-            return "cannot read the parameter file '" + source.text + "'";
+        const std::string unread = ReadFileWhole(source.text, kParamTextLimit, text);
+        if (!unread.empty())
+            return "cannot read the parameter file '" + source.text + "': it " + unread;
         const std::string problem = ApplyParamsText(params, text, source.text);
         if (!problem.empty())
             return problem;
@@ -405,8 +407,9 @@ int ExportAnimals(const HeadlessOptions& options, const std::string& worldPath)
 std::string ImportAnimals(const std::string& path)
 {
     std::string text;
-    if (!ReadFileWhole(path, text))
-        return "cannot read the genome file " + path;
+    const std::string unread = ReadFileWhole(path, kRecordFileLimit, text);
+    if (!unread.empty())
+        return "cannot read the genome file " + path + ": it " + unread;
     GenomeImport imported;
     const std::string problem = ImportGenomes(text, imported);
     if (!problem.empty())
@@ -503,7 +506,7 @@ int ContinueRun()
     const fs::path dir = fs::absolute(run.options.resume, error);
     std::string text;
     std::map<std::string, std::string> summary;
-    if (ReadFileWhole(dir / kSummaryFile, text) && ReadFlatJson(text, summary) &&
+    if (ReadFileWhole(dir / kSummaryFile, kRecordFileLimit, text).empty() && ReadFlatJson(text, summary) &&
         summary["ended"] != RunEndName(RunEnd::Interrupted)) {
         std::printf("the run in %s is finished (ended: %s); nothing to continue\n",
                     dir.string().c_str(), summary["ended"].c_str());

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <limits>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -95,9 +94,11 @@ const char* const kSmallColours[] = {"#d4d4d4", "#bdbdbd", "#e6e6e6"};
 std::string ReadStatsTable(const fs::path& path, StatsTable& table)
 {
     table = StatsTable{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "cannot read " + path.string();
+    std::string text;
+    const std::string unread = ReadFileWhole(path, kRecordFileLimit, text);
+    if (!unread.empty())
+        return "cannot read " + path.string() + ": it " + unread;
+    std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line))
         return path.string() + " is empty";

@@ -1,6 +1,7 @@
 #include "provenance.h"
 
 #include "data_path.h"
+#include "pond_file.h"
 #include "run_folder.h"
 #include "sha256.h"
 
@@ -62,7 +63,7 @@ std::optional<PondRecord> PondAtStart(const WorldParams& params, bool noPond)
     std::error_code error;
     PondRecord pond{std::filesystem::absolute(path, error).string(), std::nullopt};
     std::string bytes;
-    if (ReadFileWhole(path, bytes))
+    if (ReadFileWhole(path, LargestPondFileBytes(), bytes).empty())
         pond.digest = Sha256Hex(bytes);
     return pond;
 }

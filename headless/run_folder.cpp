@@ -38,13 +38,12 @@ bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes)
     return WriteFileReplacing(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
-bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes)
+std::string ReadFileWhole(const std::filesystem::path& path, size_t limit, std::string& bytes)
 {
     std::vector<uint8_t> read;
-    if (!ReadWholeFile(path, read))
-        return false;
+    const std::string problem = ReadWholeFile(path, limit, read);
     bytes.assign(read.begin(), read.end());
-    return true;
+    return problem;
 }
 
 RunFolder::~RunFolder()
@@ -113,7 +112,7 @@ bool RunFolder::FinishStats()
 {
     if (stats_ == nullptr)
         return false;
-    const bool closed = std::fclose(stats_) == 0;
+    const bool closed = CloseDurably(stats_);
     stats_ = nullptr;
     if (statsFailed_ || !closed)
         return false;

@@ -20,8 +20,15 @@ std::string WritableFolderProblem(const std::filesystem::path& dir);
 
 // Writes `bytes` to the path through a temporary file and a rename.
 bool WriteFileWhole(const std::filesystem::path& path, const std::string& bytes);
-// The whole file; false when it cannot be read.
-bool ReadFileWhole(const std::filesystem::path& path, std::string& bytes);
+// The whole of a regular file of at most `limit` bytes: "" when it was read,
+// else why not (ReadWholeFile).
+std::string ReadFileWhole(const std::filesystem::path& path, size_t limit, std::string& bytes);
+
+// The most the readers take in of the files they read whole: parameter and
+// sweep texts (hand-written, a few kilobytes), and the record files a run
+// writes (statistics, lineage and genome tables, checkpoints, summaries).
+inline constexpr size_t kParamTextLimit = size_t{1} << 20;
+inline constexpr size_t kRecordFileLimit = size_t{1} << 30;
 
 class RunFolder {
 public:

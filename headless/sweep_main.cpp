@@ -540,7 +540,7 @@ std::string UseSweepFolder(const Sweep& sweep)
     const fs::path kept = sweep.dir / "sweep.txt";
     const std::string normal = FormatSweep(sweep.plan);
     std::string before;
-    const bool ok = ReadFileWhole(kept, before);
+    const bool ok = ReadFileWhole(kept, kParamTextLimit, before).empty();
     if (ok && before != normal)
         return sweep.dir.string() + " holds a different sweep (see its sweep.txt); " +
                "give another folder, or remove that one";
@@ -578,8 +578,9 @@ int main(int argc, char** argv)
 
     Sweep sweep;
     std::string text;
-    if (!ReadFileWhole(options.sweepFile, text))
-        return Fail("cannot read the sweep file '" + options.sweepFile + "'");
+    const std::string unread = ReadFileWhole(options.sweepFile, kParamTextLimit, text);
+    if (!unread.empty())
+        return Fail("cannot read the sweep file '" + options.sweepFile + "': it " + unread);
     const std::string sweepProblem = ParseSweep(text, options.sweepFile, sweep.plan);
     if (!sweepProblem.empty())
         return Fail(sweepProblem);

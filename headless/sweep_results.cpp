@@ -10,7 +10,7 @@ namespace {
 std::string ReadText(const std::filesystem::path& path)
 {
     std::string text;
-    ReadFileWhole(path, text);
+    ReadFileWhole(path, kRecordFileLimit, text);
     return text;
 }
 

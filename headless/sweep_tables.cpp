@@ -24,7 +24,7 @@ struct StatsRows {
 std::optional<StatsRows> ReadStatsRows(const std::filesystem::path& path)
 {
     std::string text;
-    if (!ReadFileWhole(path, text))
+    if (!ReadFileWhole(path, kRecordFileLimit, text).empty())
         return std::nullopt;
     std::istringstream lines(text);
     std::string line;

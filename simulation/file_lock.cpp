@@ -70,6 +70,11 @@ bool LockedFile::WriteAt(int64_t offset, const void* data, size_t size)
     return true;
 }
 
+bool LockedFile::Truncate(int64_t size)
+{
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+}
+
 bool LockedFile::Sync()
 {
     return fd_ >= 0 && ::fsync(fd_) == 0;

@@ -26,6 +26,8 @@ public:
     // Whole reads and writes at an offset; false unless every byte moved.
     bool ReadAt(int64_t offset, void* data, size_t size) const;
     bool WriteAt(int64_t offset, const void* data, size_t size);
+    // Cuts the file to `size` bytes (undoes a short append); false on failure.
+    bool Truncate(int64_t size);
     // Flushes to the device; false on failure.
     bool Sync();
 

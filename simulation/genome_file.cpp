@@ -4,6 +4,7 @@
 #include "genome_json.h"
 #include "geometry.h"
 #include "net_file.h"
+#include "pond_file.h"
 #include "safe_file.h"
 #include "world_params.h"
 
@@ -30,8 +31,9 @@ std::string LivingGenomesJson(std::string_view source, const EvolutionRecord* re
 std::string PondGenomesJson(const std::filesystem::path& pond, std::string& json)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(pond, bytes))
-        return "the file cannot be read";
+    const std::string unread = ReadWholeFile(pond, LargestPondFileBytes(), bytes);
+    if (!unread.empty())
+        return "the file " + unread;
     GenomeFile file;
     file.source = pond.string();
     std::vector<StoredAnimal> animals;

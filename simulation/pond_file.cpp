@@ -58,7 +58,8 @@ void ExportAnimal(const std::filesystem::path& pond)
         count = std::clamp(count, 0, SlotsIn(size));
     }
     int32_t slot = 0;
-    if (count < kMaxPondSlots)
+    const bool appending = count < kMaxPondSlots;
+    if (appending)
         slot = count++;
     else
         slot = RandomUpTo(kMaxPondSlots - 1);
@@ -76,7 +77,11 @@ void ExportAnimal(const std::filesystem::path& pond)
     // slot that was not written.
     if (!file.WriteAt(SlotOffset(slot), entry.data(), entry.size()) ||
         !file.WriteAt(0, countBytes, 4)) {
-        // The animal stays in its world rather than being lost.
+        // A full disk may have taken part of an appended slot: cut it off, so
+        // the pond stays its count's slots exactly. The animal stays in its
+        // world rather than being lost.
+        if (appending && !file.Truncate(SlotOffset(slot)))
+            ErrorLogged("Animals: couldn't undo a short write to the pond file");
         ErrorLogged("Animals: couldn't write to pond file");
         return;
     }
@@ -124,6 +129,11 @@ void ImportAnimal(const std::filesystem::path& pond)
         return;
     }
     traffic.imported += 1;
+}
+
+size_t LargestPondFileBytes()
+{
+    return static_cast<size_t>(SlotOffset(kMaxPondSlots));
 }
 
 PondTraffic PondTrafficSoFar()

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -98,19 +99,32 @@ int OpenTemporary(const std::filesystem::path& temporary)
 
 } // namespace
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes)
+std::string ReadWholeFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& bytes)
 {
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (file == nullptr)
-        return false;
     bytes.clear();
+    // Not blocking, so that opening a pipe nobody writes returns at once.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
+        return std::string("cannot be opened (") + std::strerror(errno) + ")";
+    if (!S_ISREG(info.st_mode))
+        return "is not a regular file (a pipe or a device is not read)";
+    const std::string tooLong = "is longer than the " + std::to_string(limit) + " bytes a valid one can be";
+    if (static_cast<uint64_t>(info.st_size) > limit)
+        return tooLong;
     uint8_t chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::string("broke off while read (") + std::strerror(errno) + ")";
+        if (got == 0)
+            return {};
+        if (bytes.size() + static_cast<size_t>(got) > limit) // grew while read
+            return tooLong;
         bytes.insert(bytes.end(), chunk, chunk + got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
+    }
 }
 
 bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes, size_t size)
@@ -136,6 +150,13 @@ bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes,
     // a folder still holds the new file, so that is not a failed save.
     SyncFolder(path.parent_path());
     return file.Close();
+}
+
+bool CloseDurably(std::FILE* file)
+{
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return flushed && closed;
 }
 
 std::vector<std::filesystem::path> RemoveLeftoverSaves(const std::filesystem::path& folder)

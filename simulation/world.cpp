@@ -314,8 +314,9 @@ bool World_Load(const char* name)
     }
     const std::filesystem::path path = DataFilePath(Params().DataDirName, name, ".lif");
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        gWorld.lastLoadProblem = "the file cannot be read";
+    const std::string unread = ReadWholeFile(path, LargestWorldFileBytes(), bytes);
+    if (!unread.empty()) {
+        gWorld.lastLoadProblem = "the file " + unread;
         return false;
     }
     // The whole file is checked before the running world is given up.

@@ -192,6 +192,11 @@ size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t anima
            kCorpseBytes * corpses;
 }
 
+size_t LargestWorldFileBytes()
+{
+    return WorldFileBytes(kMaxBlocks, kMaxEnergySources, kMaxPlants, kMaxAnimals, kMaxCorpses);
+}
+
 std::vector<uint8_t> EncodeWorldImage(const WorldImage& image)
 {
     std::vector<uint8_t> bytes(WorldFileBytes(image.blocks.size(), image.sources.size(),

@@ -101,6 +101,9 @@ std::vector<uint8_t> EncodeWorld(const WorldHeader& header);
 // The length of a world file with these numbers of records.
 size_t WorldFileBytes(size_t blocks, size_t sources, size_t plants, size_t animals, size_t corpses);
 
+// The longest a valid world file can be (every count at its largest).
+size_t LargestWorldFileBytes();
+
 // The stored form of a decoded (or hand-made) world, as it was read.
 std::vector<uint8_t> EncodeWorldImage(const WorldImage& image);
 

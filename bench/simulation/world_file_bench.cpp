@@ -63,7 +63,7 @@ void BM_SampleWorldCodec(benchmark::State& state)
     const char* world = kSampleWorlds[state.range(0)];
     state.SetLabel(world);
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(fs::path("DataDir") / (std::string(world) + ".lif"), bytes))
+    if (!ReadWholeFile(fs::path("DataDir") / (std::string(world) + ".lif"), SIZE_MAX, bytes).empty())
         std::abort();
     WorldImage image;
     for (auto _ : state) {

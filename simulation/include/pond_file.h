@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 
@@ -7,6 +8,8 @@
 // worlds in several processes can share one pond without losing a slot.
 
 constexpr int32_t kMaxPondSlots = 1000;
+// The length of a full pond: the count, then its slots.
+size_t LargestPondFileBytes();
 
 // Moves one random animal of the world into the pond (a full pond overwrites
 // a random slot). Nothing happens in a world without animals.

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 // Whole-file reads and writes for the world and defaults files. A write goes
@@ -12,8 +14,16 @@
 // returned true survives a power loss. The temporary file is locked while it
 // is written, so two processes saving one name take turns.
 
-bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& bytes);
+// Reads a whole regular file of at most `limit` bytes: "" when it did, else
+// why not. A pipe or a device is refused unread, so an endless input neither
+// hangs the reader nor fills its memory.
+std::string ReadWholeFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& bytes);
 bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes, size_t size);
+
+// Flushes a file written in pieces to the device and closes it; false when
+// any of that failed (the file is closed either way). A file grown beside its
+// name and renamed into place goes through this before the rename.
+bool CloseDurably(std::FILE* file);
 
 // Removes the temporary files that killed saves left in `folder` (those no
 // running save holds) and returns their paths.

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ExpectConsistent("an import, two rounds and an export left the world inconsistent:");
 
     std::vector<uint8_t> after;
-    if (ReadWholeFile(pond, after) && after.size() >= 4) {
+    if (ReadWholeFile(pond, SIZE_MAX, after).empty() && after.size() >= 4) {
         ByteReader in{after.data()};
         const int32_t count = in.I32();
         if (count < 0 || after.size() < 4 + static_cast<uint64_t>(count) * kAnimalEntryBytes)

@@ -35,7 +35,7 @@ namespace {
 std::vector<uint8_t> ReadBytes(const fs::path& path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, SIZE_MAX, bytes).empty())
         Fail("cannot read " + path.string());
     return bytes;
 }

@@ -329,7 +329,7 @@ TEST_F(WorldTest, StartRemovesTheLeftoversOfKilledSavesButNotASaveInProgress)
     ASSERT_TRUE(World_Save("Test"));
     EXPECT_FALSE(std::filesystem::exists("DataDir/Test.lif.saving"));
     std::vector<uint8_t> saved;
-    ASSERT_TRUE(ReadWholeFile("DataDir/Test.lif", saved));
+    ASSERT_TRUE(ReadWholeFile("DataDir/Test.lif", SIZE_MAX, saved).empty());
     EXPECT_TRUE(saved == EncodeWorld(World_Header()));
 }
 
@@ -358,7 +358,7 @@ TEST_F(WorldTest, ProgramsSavingOneNameAtOnceTakeTurns)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
     }
     std::vector<uint8_t> saved;
-    ASSERT_TRUE(ReadWholeFile("DataDir/Shared.lif", saved));
+    ASSERT_TRUE(ReadWholeFile("DataDir/Shared.lif", SIZE_MAX, saved).empty());
     bool whole = false;
     for (int program = 0; program < kPrograms; ++program)
         whole = whole || saved == contents(program);

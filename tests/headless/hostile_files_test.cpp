@@ -1,0 +1,169 @@
+// The headless programs and hostile files: endless inputs, and a full disk
+// (a small tmpfs mounted for the test; the tests run as root here and in CI,
+// elsewhere those skip and say why).
+#include "headless_process.h"
+#include "run_record.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int64_t kPondSlotBytes = 7388;
+
+struct FullDiskTest : TempDirTest {
+    void TearDown() override
+    {
+        if (mounted_)
+            ::umount2(disk_.c_str(), MNT_DETACH);
+        TempDirTest::TearDown();
+    }
+    // "" when a tmpfs of `size` ("64k") is mounted at Dir()/disk, else why not.
+    std::string MountDisk(const char* size)
+    {
+        disk_ = Dir() / "disk";
+        fs::create_directories(disk_);
+        const std::string options = std::string("size=") + size;
+        if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()) != 0)
+            return std::string("cannot mount a small tmpfs (") + std::strerror(errno) +
+                   "): the full-disk tests need root";
+        mounted_ = true;
+        return {};
+    }
+    // Takes every free byte of the disk.
+    void FillDisk()
+    {
+        const int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::vector<char> block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        // The last partial block.
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+    const fs::path& Disk() const { return disk_; }
+
+private:
+    fs::path disk_;
+    bool mounted_ = false;
+};
+
+int32_t PondCount(const std::string& bytes)
+{
+    int32_t count = -1;
+    if (bytes.size() >= 4)
+        std::memcpy(&count, bytes.data(), 4);
+    return count;
+}
+
+TEST_F(FullDiskTest, APondThatFillsTheDiskStaysWholeAndCountsOnlyWhatItHolds)
+{
+    const std::string refused = MountDisk("64k");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    // Only the pond is on the small disk: room for eight slots and part of a
+    // ninth, while the run offers it an animal every five rounds.
+    fs::create_directories("DataDir");
+    fs::create_symlink(Disk() / "DefaultPond.pnd", "DataDir/DefaultPond.pnd");
+    const ProcessResult run = RunHeadless("--new " + SmallWorldSettings() +
+                                          " --set ImportAnimals=1 --set ExportAnimals=1 "
+                                          "--rounds 150 --pond-every 5 --seed 4 --out run --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::string pond = ReadFileBytes(Disk() / "DefaultPond.pnd");
+    const int32_t count = PondCount(pond);
+    EXPECT_EQ(count, 8);
+    EXPECT_EQ(static_cast<int64_t>(pond.size()), 4 + kPondSlotBytes * count)
+        << "the pond is its count's slots, nothing more";
+    std::map<std::string, std::string> summary;
+    ASSERT_TRUE(ReadFlatJson(ReadFileBytes("run/summary.json"), summary));
+    EXPECT_EQ(summary["pond_exports"], std::to_string(count)) << "only the stored animals left";
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("couldn't write to pond file"), std::string::npos);
+}
+
+TEST_F(FullDiskTest, AFailedWriteKeepsThePreviousFileAndIsReported)
+{
+    const std::string refused = MountDisk("8m");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    const std::string dir = " --dir " + Disk().string() + " ";
+    const std::string world = "--new " + SmallWorldSettings() + " --no-pond --seed 2 ";
+    fs::create_directories(Disk() / "DataDir");
+    ASSERT_EQ(RunHeadless(dir + world + "--write-defaults").status, 0);
+    const ProcessResult first = RunHeadless(dir + world + "--rounds 20 --save W --quiet");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string before[] = {ReadFileBytes(Disk() / "DataDir/W.lif"),
+                                  ReadFileBytes(Disk() / "DataDir/ParamDefaults.prm")};
+    FillDisk();
+
+    struct Case {
+        const char* what;
+        std::string arguments;
+        const char* reason; // in the output
+    };
+    const Case cases[] = {
+        {"the world saved at the end", world + "--rounds 20 --save W --quiet", "W.lif"},
+        {"the defaults", world + "--set StartNumAnimals=61 --write-defaults", "ParamDefaults.prm"},
+        {"a run record", world + "--rounds 20 --out " + (Disk() / "second").string() + " --quiet", "second"},
+        {"a run record with checkpoints",
+         world + "--rounds 20 --checkpoint-every 5 --out " + (Disk() / "third").string() + " --quiet", "third"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = RunHeadless(dir + c.arguments);
+        EXPECT_NE(run.status, 0) << c.what << ": " << run.output;
+        EXPECT_NE(run.output.find(c.reason), std::string::npos) << c.what << ": " << run.output;
+        EXPECT_EQ(ReadFileBytes(Disk() / "DataDir/W.lif"), before[0]) << c.what;
+        EXPECT_EQ(ReadFileBytes(Disk() / "DataDir/ParamDefaults.prm"), before[1]) << c.what;
+        for (const auto& entry : fs::recursive_directory_iterator(Disk()))
+            EXPECT_NE(entry.path().extension(), ".saving") << c.what << ": " << entry.path();
+    }
+    EXPECT_FALSE(fs::exists(Disk() / "second/summary.json")) << "no record claims a finished run";
+}
+
+struct EndlessInputTest : TempDirTest {};
+
+TEST_F(EndlessInputTest, InputsNoValidFileCouldBeAreRefusedUnread)
+{
+    fs::create_directories("DataDir");
+    ASSERT_EQ(::mkfifo("pipe", 0644), 0);
+    ASSERT_EQ(::mkfifo("DataDir/Pipe.lif", 0644), 0);
+    // A world whose header is a real world's, made 3 GB long (sparse).
+    ASSERT_EQ(RunHeadless("--new " + SmallWorldSettings() + " --no-pond --rounds 1 --save Big --quiet").status, 0);
+    fs::resize_file("DataDir/Big.lif", uintmax_t{3} << 30);
+    WriteFileBytes("long.txt", std::string(size_t{2} << 20, '#'));
+
+    struct Case {
+        const char* what;
+        ProcessResult run;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"endless parameters", RunHeadless("--params /dev/zero --print-params"), "not a regular file"},
+        {"parameters from a pipe", RunHeadless("--params pipe --print-params"), "not a regular file"},
+        {"parameters too long", RunHeadless("--params long.txt --print-params"), "longer than the 1048576 bytes"},
+        {"a world that is a pipe", RunHeadless("--world Pipe --rounds 1"), "not a regular file"},
+        {"a world longer than any", RunHeadless("--world Big --rounds 1"), "longer than the"},
+        {"an endless sweep file", RunSweep("--count /dev/zero"), "not a regular file"},
+        {"a sweep file too long", RunSweep("--count long.txt"), "longer than the 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.run.status, 2) << c.what << ": " << c.run.output;
+        EXPECT_NE(c.run.output.find(c.reason), std::string::npos) << c.what << ": " << c.run.output;
+    }
+}
+
+} // namespace
