@@ -28,7 +28,7 @@ bool NeedsQuotes(std::string_view value)
         return true;
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '#' || c == ',' || byte < 0x20 || byte == 0x7f)
+        if (c == '#' || c == ',' || c == '"' || byte < 0x20 || byte == 0x7f)
             return true;
     }
     return false;
@@ -131,7 +131,11 @@ std::string ApplyParamSetting(WorldParams& params, std::string_view setting)
     const ParamField* field = FindParamField(name);
     if (field == nullptr)
         return "there is no parameter '" + std::string(name) + "' (--print-params lists them)";
-    return SetParamValue(params, *field, Trim(setting.substr(equals + 1)));
+    // Quoted as in a parameter text, so a value with blanks at either end (as
+    // a sweep passes it on) keeps them.
+    std::string value;
+    const std::string problem = UnquoteValue(Trim(setting.substr(equals + 1)), value);
+    return problem.empty() ? SetParamValue(params, *field, value) : problem;
 }
 
 std::string ApplyParamsText(WorldParams& params, std::string_view text, std::string_view source)

@@ -192,9 +192,9 @@ SweepTask TaskOf(const SweepPlan& plan, int64_t number)
     task.folder = name;
 
     for (const auto& [field, value] : plan.fixed)
-        task.settings.push_back(std::string(field->name) + "=" + value);
+        task.settings.push_back(std::string(field->name) + "=" + QuoteValueIfNeeded(value));
     for (size_t i = 0; i < plan.axes.size(); ++i)
-        task.settings.push_back(std::string(plan.axes[i].field->name) + "=" + task.values[i]);
+        task.settings.push_back(std::string(plan.axes[i].field->name) + "=" + QuoteValueIfNeeded(task.values[i]));
     if (plan.islands > 1) {
         // Islands migrate through their pond.
         task.settings.emplace_back("ImportAnimals=1");

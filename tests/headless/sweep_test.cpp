@@ -2,12 +2,14 @@
 // of small worlds, and the same results however the tasks are run.
 #include "byte_codec.h"
 #include "headless_process.h"
+#include "param_text.h"
 #include "provenance.h"
 #include "run_record.h"
 #include "replicate_stats.h"
 #include "sweep.h"
 #include "sweep_tables.h"
 #include "temp_dir.h"
+#include "world_params.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -340,6 +343,58 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
     const ProcessResult other = RunSweep("grid.txt out");
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.output.find("holds a different sweep"), std::string::npos) << other.output;
+}
+
+// Names made of the characters the text forms treat specially, at every
+// place in the name; the values a name field accepts must come back as they
+// went out through every text the programs write: --print-params and a run
+// folder's params.txt, a sweep folder's sweep.txt, and a task's --set.
+TEST_F(SweepTest, WrittenParametersReadBackToTheSameValues)
+{
+    const ParamField* name = FindParamField("WorldName");
+    ASSERT_NE(name, nullptr);
+    const std::string special = "\"\\#,= \tx";
+    std::mt19937 random(7);
+    std::vector<std::string> values = {"X\"o", " ", "a ", " a", "\"", "a\\\"b", "#", "x,y"};
+    for (int i = 0; i < 300; ++i) {
+        std::string value(1 + random() % 12, ' ');
+        for (char& c : value)
+            c = special[random() % special.size()];
+        values.push_back(value);
+    }
+    int accepted = 0;
+    for (const std::string& value : values) {
+        WorldParams params;
+        SetCompiledInDefaults(params);
+        if (!SetParamValue(params, *name, value).empty())
+            continue;
+        ++accepted;
+        WorldParams back;
+        SetCompiledInDefaults(back);
+        ASSERT_EQ(ApplyParamsText(back, FormatParamsText(params), "printed"), "") << "[" << value << "]";
+        EXPECT_STREQ(back.WorldName, params.WorldName) << "[" << value << "]";
+
+        SweepPlan plan;
+        plan.rounds = 10;
+        plan.axes.push_back(SweepAxis{name, {value, "b"}});
+        SweepPlan again;
+        ASSERT_EQ(ParseSweep(FormatSweep(plan), "sweep.txt", again), "") << "[" << value << "]";
+        ASSERT_EQ(again.axes.size(), 1u);
+        EXPECT_EQ(again.axes[0].values, plan.axes[0].values) << "[" << value << "]";
+        // What the sweep accepted, its task runs with as written.
+        EXPECT_EQ(std::string(TaskParams(TaskOf(again, 0)).WorldName), value) << "[" << value << "]";
+    }
+    EXPECT_GT(accepted, 100);
+
+    // The same through the program: what --print-params writes, it reads back.
+    WriteFileBytes("quoted.txt", "WorldName = \"X\\\"o\"\nPondName = \" a \"\n");
+    const ProcessResult printed = RunHeadless("--params quoted.txt --print-params");
+    ASSERT_EQ(printed.status, 0) << printed.output;
+    WriteFileBytes("printed.txt", printed.output);
+    const ProcessResult again = RunHeadless("--params printed.txt --print-params");
+    EXPECT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(again.output, printed.output);
+    EXPECT_NE(printed.output.find("WorldName = \"X\\\"o\"\n"), std::string::npos) << printed.output;
 }
 
 TEST_F(SweepTest, TaskNumbersSeedsAndCommandsFollowTheGrid)
