@@ -342,7 +342,9 @@ std::string SaveProblem(const WorldParams& params, const std::string& name)
     std::error_code error;
     if (fs::exists(target, error) && !fs::is_regular_file(target, error))
         return "cannot save as " + target.string() + ": something that is not a world file is there";
-    const std::string problem = WritableFolderProblem(params.DataDirName);
+    std::string problem = WritableFolderProblem(params.DataDirName);
+    if (problem.empty())
+        problem = ReplacingNameProblem(target);
     return problem.empty() ? problem : "cannot save as " + target.string() + ": " + problem;
 }
 

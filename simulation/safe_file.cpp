@@ -152,6 +152,20 @@ bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes,
     return file.Close();
 }
 
+std::string ReplacingNameProblem(const std::filesystem::path& path)
+{
+    std::filesystem::path temporary = path.filename();
+    temporary += kTemporarySuffix;
+    const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t length = temporary.native().size();
+    if (limit > 0 && length > static_cast<size_t>(limit))
+        return "the name is too long: its temporary file " + temporary.string() + " would have " +
+               std::to_string(length) + " bytes, more than the " + std::to_string(limit) +
+               " a name may have there";
+    return {};
+}
+
 bool CloseDurably(std::FILE* file)
 {
     const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;

@@ -20,6 +20,11 @@
 std::string ReadWholeFile(const std::filesystem::path& path, size_t limit, std::vector<uint8_t>& bytes);
 bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes, size_t size);
 
+// "" when `path` and the temporary name WriteFileReplacing writes beside it
+// both fit the file system's limit on a name, else why not: a run checks
+// this before its first round rather than failing at its last.
+std::string ReplacingNameProblem(const std::filesystem::path& path);
+
 // Flushes a file written in pieces to the device and closes it; false when
 // any of that failed (the file is closed either way). A file grown beside its
 // name and renamed into place goes through this before the rename.

@@ -325,9 +325,11 @@ TEST_F(HeadlessRunTest, WhatWouldFailAtTheEndIsRefusedBeforeTheFirstRound)
     WriteFileBytes("bad.txt", "WorldSizeX = 800\nWorldSizeY = big\n");
     std::filesystem::create_directory("done");
     WriteFileBytes("done/summary.json", "{}");
-    struct Case { const char* arguments; const char* says; };
+    struct Case { std::string arguments; const char* says; };
     const Case cases[] = {
         {"--set DataDirName=Elsewhere", "no data directory 'Elsewhere'"},
+        // NAME.lif fits the file system's 255 bytes, NAME.lif.saving does not.
+        {"--save " + std::string(248, 'n'), "the name is too long: its temporary file"},
         {"--save End", "cannot save as DataDir/End.lif"},
         {"--out blocker/run", "cannot make the run folder '"},
         {"--out done", "already holds a finished run"},
@@ -335,7 +337,7 @@ TEST_F(HeadlessRunTest, WhatWouldFailAtTheEndIsRefusedBeforeTheFirstRound)
         {"--params bad.txt", "bad.txt:2: WorldSizeY takes a whole number"},
     };
     for (const Case& c : cases) {
-        run = RunHeadless(std::string(c.arguments) + " --rounds 10");
+        run = RunHeadless(c.arguments + " --rounds 10");
         EXPECT_EQ(run.status, 2) << c.arguments;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("summary:"), std::string::npos) << "no round ran: " << run.output;
