@@ -10,7 +10,9 @@
 #include "dds_writer.h"
 #include "file_output.h"
 #include "genome_json.h"
+#include "param_text.h"
 #include "pond_file.h"
+#include "run_record.h"
 #include "safe_file.h"
 #include "world_file.h"
 #include "world_params.h"
@@ -192,6 +194,40 @@ void DefaultsSeeds(const fs::path& out)
     WriteBytes(out / "experiment.prm", bytes);
 }
 
+// ---- parameter texts, sweeps, statistics tables -----------------------------
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+void TextFileSeeds(const fs::path& paramText, const fs::path& sweep, const fs::path& statsTable)
+{
+    WorldParams p;
+    SetCompiledInDefaults(p);
+    WriteText(paramText / "builtin.txt", FormatParamsText(p));
+    std::strcpy(p.WorldName, " Lake, \"two\" # ");
+    WriteText(paramText / "quoted.txt", "# a comment\r\n" + FormatParamsText(p));
+
+    WriteText(sweep / "grid.txt", "WorldSizeX = 800   # the same for every task\n"
+                                  "vary StartNumAnimals = 100, 200\n"
+                                  "vary WorldName = \"a b\", \"X\\\"o\", plain\n"
+                                  "replicates = 2\nrounds = 20000\nseed = 7\n"
+                                  "islands = 2\npond_every = 5000\n");
+    WriteText(sweep / "least.txt", "rounds = 10\n");
+
+    const std::string header = StatsCsvHeader();
+    const size_t columns = SplitCsvLine(header.substr(0, header.find('\n'))).size();
+    std::string rows = header;
+    for (const char* first : {"1,1000,1000", "1,2000,2000", "2,10,3000"}) {
+        rows += first;
+        for (size_t i = 3; i < columns; ++i)
+            rows += i % 5 == 0 ? "," : ",0.5";
+        rows += "\n";
+    }
+    WriteText(statsTable / "stats.csv", rows);
+}
+
 // ---- pictures ---------------------------------------------------------------
 
 datakit::Image Crop(const BmpImage& picture, int side)
@@ -338,7 +374,7 @@ int main(int argc, char** argv)
     fs::remove_all(seeds);
     fs::remove_all(scratch);
     for (const char* target : {"world_decode", "world_rounds", "pond", "genomes", "defaults", "bmp", "dds",
-                               "model", "text", "scene_config"})
+                               "model", "text", "scene_config", "param_text", "sweep", "stats_table"})
         fs::create_directories(seeds / target);
     fs::create_directories(scratch);
     fs::current_path(scratch); // where the world module would write its log
@@ -347,6 +383,7 @@ int main(int argc, char** argv)
     PondSeeds(dist / "DataDir", seeds / "pond");
     GenomeSeeds(dist / "DataDir", seeds / "genomes");
     DefaultsSeeds(seeds / "defaults");
+    TextFileSeeds(seeds / "param_text", seeds / "sweep", seeds / "stats_table");
     PictureSeeds(dist, seeds / "bmp", seeds / "dds");
     CopyAll(FilesWithExtension(dist / "ALifeScene", ".3oc"), seeds / "model");
     CopyAll({dist / "Init.txt", dist / "ALifeScene" / "IDs.cfg"}, seeds / "text");
