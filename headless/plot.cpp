@@ -89,6 +89,10 @@ const char* const kNamedColours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2",
                                      "#edc948", "#b07aa1", "#ff9da7", "#9c755f", "#bab0ac"};
 const char* const kSmallColours[] = {"#d4d4d4", "#bdbdbd", "#e6e6e6"};
 
+// Rounds and sessions of any run stay below this (2^53: every whole number
+// up to it is exact as a double, and it converts to a 64-bit round).
+constexpr double kLargestCounter = 9007199254740992.0;
+
 } // namespace
 
 std::string ReadStatsTable(const fs::path& path, StatsTable& table)
@@ -124,6 +128,13 @@ std::string ReadStatsTable(const fs::path& path, StatsTable& table)
             if (result.ec != std::errc() || result.ptr != cell.data() + cell.size())
                 return path.string() + ":" + std::to_string(number) + ": '" + cell +
                        "' is not a number";
+            // The counters are whole numbers a run can reach; beyond them a
+            // round would not even convert to one.
+            const std::string& column = table.columns[row.size()];
+            const bool counter = column == "session" || column == "round" || column == "run_round";
+            if (counter && !(value >= 0 && value <= kLargestCounter && value == std::floor(value)))
+                return path.string() + ":" + std::to_string(number) + ": " + column + " '" + cell +
+                       "' is not a whole number a run can reach";
             row.push_back(value);
         }
         table.rows.push_back(std::move(row));

@@ -343,11 +343,21 @@ TEST_F(PlotTest, InputsThatCannotBeDrawnAreRefused)
     WriteFileBytes("run/species.csv", SpeciesCsv({{0, 0, 4, 5, 0}}));
     WriteFileBytes("header-only.csv", StatsCsvHeader());
     WriteFileBytes("broken.csv", StatsCsvHeader() + "0,1000,1000,x\n");
+    // Rounds no run reaches (1e40 would not even convert to a 64-bit round).
+    std::string cells;
+    for (int i = 3; i < 22; ++i)
+        cells += ",1";
+    WriteFileBytes("far.csv", StatsCsvHeader() + "0,1000,1000" + cells + "\n0,2000,1e40" + cells + "\n");
+    WriteFileBytes("before.csv", StatsCsvHeader() + "0,-1000,1000" + cells + "\n");
+    WriteFileBytes("half.csv", StatsCsvHeader() + "0.5,1000,1000" + cells + "\n");
     struct Case { const char* arguments; const char* says; };
     const Case cases[] = {
         {"nowhere.csv", "cannot read nowhere.csv"},
         {"header-only.csv", "no statistics rows yet"},
         {"broken.csv", "broken.csv:2: 4 values under 22 columns"},
+        {"far.csv", "far.csv:3: run_round '1e40' is not a whole number a run can reach"},
+        {"before.csv", "before.csv:2: round '-1000' is not a whole number"},
+        {"half.csv", "half.csv:2: session '0.5' is not a whole number"},
         {"--size 10x10 header-only.csv", "--size needs"},
         {"", "nothing to draw"},
         {"--band wide broken.csv", "--band needs range or ci95"},
