@@ -36,9 +36,11 @@ bench: all
 sanitize-configure: bootstrap
 	@[ -f $(SAN_BUILD)/build.ninja ] || cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOE_SANITIZE=ON -DZOE_BUILD_BENCH=OFF
 
+# Without the Slurm job-array test: it runs tasks against one-minute time limits,
+# which the sanitizers' slower runner cannot finish in its ten submissions.
 test-sanitize: sanitize-configure
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS) -LE slurm
 
 # The fuzz targets (tests/fuzz) with clang's libFuzzer, ASan and UBSan, each
 # run for $(SECONDS) seconds from the seed corpus the main build makes.
