@@ -1,10 +1,10 @@
 #include "animal_genes.h"
 
+#include "census.h"
 #include "errorlog.h"
 #include "geometry.h"
 #include "numeric.h"
 #include "random.h"
-#include "species_census.h"
 
 #include <bit>
 #include <cmath>

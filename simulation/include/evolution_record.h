@@ -1,5 +1,5 @@
 #pragma once
-#include "species_census.h"
+#include "census.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "species_census.h"
+#include "census.h"
 
 #include <gtest/gtest.h>
 

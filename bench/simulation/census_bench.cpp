@@ -1,7 +1,7 @@
 // The species census of a full world (4000 animals): with every bit
 // pattern different (the worst case, each pair of patterns compared) and
 // with 200 patterns, as a population descended from a few founders has.
-#include "species_census.h"
+#include "census.h"
 
 #include <benchmark/benchmark.h>
 
