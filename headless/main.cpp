@@ -542,7 +542,7 @@ int ContinueRun()
                     error.message());
 
     CatchStopSignals();
-    World_Init(nullptr);
+    World_Init();
     World_UsePond(!run.options.noPond);
     problem = World_RestoreState(*world);
     if (!problem.empty())
@@ -684,7 +684,7 @@ int main(int argc, char** argv)
     bool initialised = false;
     if (options.start == HeadlessStart::Load ||
         (options.start == HeadlessStart::AsProgram && noDataDir.empty())) {
-        World_Init(nullptr);
+        World_Init();
         initialised = true;
         const std::string name =
             options.start == HeadlessStart::Load ? options.world : std::string(params.WorldName);
@@ -729,7 +729,7 @@ int main(int argc, char** argv)
     run.pond = PondAtStart(params, options.noPond);
     if (!loaded) {
         if (!initialised)
-            World_Init(nullptr);
+            World_Init();
         World_New(&params);
     }
     if (!options.importAnimals.empty()) {

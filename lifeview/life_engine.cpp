@@ -496,13 +496,7 @@ int GL3DLifeEngine::Click(int x, int y)
     case kClickHelp:
         return code;
     case kClickMap:
-        if (mapMode_) {
-            if (leaveMap_)
-                leaveMap_();
-            SetMapMode(false);
-        } else {
-            SetMapMode(true);
-        }
+        SetMapMode(!mapMode_);
         selected_ = -1;
         return code;
     default:

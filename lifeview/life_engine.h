@@ -1,13 +1,13 @@
 #pragma once
 // The 3D presentation of the simulation: a scene that knows the kinds of
 // things the ecosystem holds and which model shows each of them. The world
-// geometry (through the view seam's adapter) mirrors every element into it,
-// asks it for frames and passes it the user's clicks and camera keys. A world
-// point (x, y) in world units is the scene point (10 x, 0, 10 y).
+// geometry (through the view seam's adapter, LifeWorldView) mirrors every
+// element into it; the program asks it for frames and passes it the user's
+// clicks and camera keys. A world point (x, y) in world units is the scene
+// point (10 x, 0, 10 y).
 //
 // It knows nothing of the simulation itself: kinds and size classes are
-// numbers here, and leaving the full-screen map tells the world through a
-// callback the adapter installs.
+// numbers here.
 
 #include "gl3d_interface.h"
 #include "gl3d_scene.h"
@@ -18,7 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,9 +76,6 @@ public:
     bool SetSelection(const LifeSelection* record);
     int GetSelected() const { return selected_; }
 
-    // Called when the user leaves the full-screen map for the 3D view.
-    void SetLeaveMapHandler(std::function<void()> handler) { leaveMap_ = std::move(handler); }
-
     int TemplateSlot(int catalogueSlot) const { return templateSlots_[static_cast<size_t>(catalogueSlot)]; }
     bool MapMode() const { return mapMode_; }
     MapView& Map() { return *map_; }
@@ -125,7 +121,6 @@ private:
     std::unique_ptr<GL3DWindow> titleBar_;
     std::unique_ptr<GL3DMenu> mainMenu_;
     std::unique_ptr<GL3DMenu> fileMenu_;
-    std::function<void()> leaveMap_;
     std::vector<unsigned> pickBuffer_;
     int lastPickHits_ = 0;
 };

@@ -1,14 +1,58 @@
 #include "life_world_view.h"
 
-#include "world.h"
+namespace {
 
-void LifeWorldView::Initialise(void* window, int32_t worldWidth, int32_t worldHeight)
+// The step of the engine's camera moves and turns for a camera key held in a
+// round.
+constexpr int kCameraStep = 10;
+
+} // namespace
+
+void LifeWorldView::WorldBegins(int32_t worldWidth, int32_t worldHeight)
 {
-    engine_.SetLeaveMapHandler([] { World_SetGraphicsUpdate(1); });
-    engine_.Initialise(static_cast<PlatformWindow*>(window), worldWidth, worldHeight);
+    engine_ = std::make_unique<GL3DLifeEngine>();
+    engine_->Initialise(window_, worldWidth, worldHeight);
 }
 
-std::unique_ptr<WorldView> MakeLifeWorldView()
+void LifeWorldView::ShowSelection(const CreatureInfo& info)
 {
-    return std::make_unique<LifeWorldView>();
+    const LifeSelection record{info.age, info.energy, info.generation, info.size, info.kind};
+    engine_->SetSelection(&record);
+}
+
+void LifeWorldView::DrawFrame()
+{
+    if (!engine_)
+        return;
+    engine_->RenderFrame();
+    engine_->SwapBuffers();
+}
+
+void LifeWorldView::CameraCommand(int32_t code)
+{
+    if (engine_)
+        engine_->CameraCommand(code, kCameraStep);
+}
+
+void LifeWorldView::WindowResized(int32_t width, int32_t height)
+{
+    if (engine_)
+        engine_->WindowResized(width, height);
+}
+
+int32_t LifeWorldView::Click(int32_t x, int32_t y)
+{
+    return engine_ ? engine_->Click(x, y) : -1;
+}
+
+void LifeWorldView::SetMapMode(bool on)
+{
+    if (engine_)
+        engine_->SetMapMode(on);
+}
+
+void LifeWorldView::SetStatistics(int32_t animals, int32_t plants, int32_t worldAge)
+{
+    if (engine_)
+        engine_->SetStatistics(animals, plants, worldAge);
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The view seam's implementation for the program: the world geometry's view
-// operations carried out by a GL3DLifeEngine. Zoetropica installs its
-// factory at start-up.
+// The life view of the program: the simulation's view seam carried out by a
+// GL3DLifeEngine, one for each world (a world begins with its own scene),
+// drawing into the program's main window. The shell makes it for the main
+// window, installs it into the simulation's seam and calls it itself for
+// frames, the camera, clicks, the window's size, the map and the statistics;
+// between two worlds those do nothing.
 
 #include "life_engine.h"
 #include "world_view.h"
@@ -10,39 +13,36 @@
 
 class LifeWorldView : public WorldView {
 public:
-    // Leaving the full-screen map draws every round again.
-    void Initialise(void* window, int32_t worldWidth, int32_t worldHeight) override;
+    // `window` is the window it draws in (nullptr: the current viewport's).
+    explicit LifeWorldView(PlatformWindow* window) : window_(window) {}
+
+    void WorldBegins(int32_t worldWidth, int32_t worldHeight) override;
+    void WorldEnds() override { engine_.reset(); }
     int32_t PlaceObject(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y) override
     {
-        return engine_.PlaceObject(kind, sizeClass, x, y);
+        return engine_->PlaceObject(kind, sizeClass, x, y);
     }
-    void MoveObject(int32_t slot, float x, float y) override { engine_.MoveObject(slot, x, y); }
-    void ResizeObject(int32_t slot, int32_t sizeClass) override { engine_.ResizeObject(slot, sizeClass); }
-    void RemoveLifeObject(int32_t slot) override { engine_.RemoveLifeObject(slot); }
-    void RenderFrame() override { engine_.RenderFrame(); }
-    void SwapBuffers() override { engine_.SwapBuffers(); }
-    void CameraCommand(int32_t code, int32_t step) override { engine_.CameraCommand(code, step); }
-    void WindowResized(int32_t width, int32_t height) override { engine_.WindowResized(width, height); }
-    int32_t Click(int32_t x, int32_t y) override { return engine_.Click(x, y); }
-    void SetMapMode(bool on) override { engine_.SetMapMode(on); }
-    void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge) override
-    {
-        engine_.SetStatistics(animals, plants, worldAge);
-    }
-    bool SetSelection(const CreatureInfo* info) override
-    {
-        if (info == nullptr)
-            return engine_.SetSelection(nullptr);
-        const LifeSelection record{info->age, info->energy, info->generation, info->size, info->kind};
-        return engine_.SetSelection(&record);
-    }
-    int32_t GetSelected() override { return engine_.GetSelected(); }
+    void MoveObject(int32_t slot, float x, float y) override { engine_->MoveObject(slot, x, y); }
+    void ResizeObject(int32_t slot, int32_t sizeClass) override { engine_->ResizeObject(slot, sizeClass); }
+    void RemoveLifeObject(int32_t slot) override { engine_->RemoveLifeObject(slot); }
+    int32_t SelectedSlot() override { return engine_->GetSelected(); }
+    void ShowSelection(const CreatureInfo& info) override;
 
-    GL3DLifeEngine& Engine() { return engine_; }
+    // Renders a frame and shows it.
+    void DrawFrame();
+    // A camera move (view_codes.h) by one key's step.
+    void CameraCommand(int32_t code);
+    void WindowResized(int32_t width, int32_t height);
+    // The click code (view_codes.h), or -1 without a world.
+    int32_t Click(int32_t x, int32_t y);
+    void SetMapMode(bool on);
+    bool MapMode() const { return engine_ && engine_->MapMode(); }
+    void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
+
+    // The running world's scene, or nullptr between worlds.
+    GL3DLifeEngine* Engine() { return engine_.get(); }
 
 private:
-    GL3DLifeEngine engine_;
+    PlatformWindow* window_;
+    std::unique_ptr<GL3DLifeEngine> engine_;
 };
-
-
-std::unique_ptr<WorldView> MakeLifeWorldView();

@@ -3,11 +3,11 @@
 #include "display_mode_dialog.h"
 #include "display_modes.h"
 #include "events.h"
-#include "geometry_passthrough.h"
 #include "main_loop.h"
 #include "message_box.h"
 #include "progress_window.h"
 #include "screen_mode_file.h"
+#include "view_actions.h"
 #include "window.h"
 #include "world_actions.h"
 
@@ -43,9 +43,10 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
         return false; // nothing is left to tear down, and no world exists yet
     }
 
-    // The view draws into the main window: the World hands this
-    // PlatformWindow* on to the geometry, which gives it to the view.
-    ShellWorld().init(&mainWindow);
+    // The view draws into the main window; the worlds built from now on are
+    // shown in it.
+    ShellView().open(mainWindow);
+    ShellWorld().init();
     ShellWorld().start();
     startUpPicture.reset();
 
@@ -56,24 +57,19 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
                            "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card.");
         return false;
     }
-    GraphicsWindowSize(state.displayWidth, state.displayHeight);
+    ShellView().windowResized(state.displayWidth, state.displayHeight);
     PlatformRaiseWindow(mainWindow);
     Shell().mainWindow = &mainWindow;
     return true;
 }
 
-// A round, then the camera moves of the keys held; none after the round
-// that concluded the experiment, which left no world to look at.
+// A round on a cleared frame, with what the view shows of it.
 RoundEvent RunFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
-    const RoundEvent event = ShellWorld().step(); // draws and swaps itself every GraphicsUpdate rounds
-    if (event != RoundEvent::ExperimentConcluded)
-        for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(Shell())))
-            GraphicsCameraCommand(command);
-    return event;
+    return RunRound(Shell());
 }
 
 // One event per pass while any wait, as many rounds as the machine allows
@@ -138,6 +134,7 @@ int ZoetropicaMain()
     const bool concluded = MainLoop();
     const int status = concluded ? 0 : EndRun(PlatformEndRequested);
     ShellWorld().shutdown();
+    ShellView().close();
     // Destroying the full-screen window gives the desktop its mode back. The
     // display connection is left to close with the process: closing it here
     // would unload the OpenGL driver before the process ends, and leak checks

@@ -1,9 +1,7 @@
 // Zoetropica: the artificial-life laboratory's main program.
 #include "application.h"
 #include "build_info.h"
-#include "life_world_view.h"
-#include "world_module.h"
-#include "world_view.h"
+#include "program_modules.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +14,6 @@ int main(int argc, char** argv)
     }
     UseWorldModule();
     // Every world the program builds is shown by the life view.
-    SetWorldViewFactory(MakeLifeWorldView);
+    UseLifeView();
     return ZoetropicaMain();
 }

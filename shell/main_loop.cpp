@@ -1,7 +1,7 @@
 #include "main_loop.h"
 
 #include "dialogs.h"
-#include "geometry_passthrough.h"
+#include "view_actions.h"
 #include "view_codes.h"
 #include "world_actions.h"
 
@@ -77,6 +77,20 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
     return commands;
 }
 
+RoundEvent RunRound(ShellState& state)
+{
+    const RoundEvent event = ShellWorld().step();
+    if (event == RoundEvent::ExperimentConcluded)
+        return event;
+    if (ShellWorld().frameDue())
+        ShellView().drawFrame();
+    if (ShellWorld().infoDue())
+        ShellWorld().updateInfo();
+    for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(state)))
+        ShellView().cameraCommand(command);
+    return event;
+}
+
 ShellAction ActionForClickCode(int32_t code)
 {
     switch (code) {
@@ -150,7 +164,7 @@ void PerformShellAction(const ShellAction& action, ShellState& state)
     // that had it is gone.
     if (state.mainWindow != nullptr)
         PlatformRaiseWindow(*state.mainWindow);
-    ShellWorld().drawGraphics();
+    ShellView().drawFrame();
 }
 
 void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
@@ -177,20 +191,20 @@ void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
             PerformShellAction(ActionForWindowCommand(CommandForKey(event.symbol, event.modifiers)), state);
         break;
     case PlatformEventType::LeftClick:
-        PerformShellAction(ActionForClickCode(GraphicsClick(event.x, event.y)), state);
+        PerformShellAction(ActionForClickCode(ClickTheView(event.x, event.y)), state);
         break;
     case PlatformEventType::Resized:
-        GraphicsWindowSize(event.x, event.y);
+        ShellView().windowResized(event.x, event.y);
         break;
     case PlatformEventType::Minimised:
         state.windowActive = false;
         break;
     case PlatformEventType::Restored:
         state.windowActive = true;
-        ShellWorld().drawGraphics();
+        ShellView().drawFrame();
         break;
     case PlatformEventType::Exposed:
-        ShellWorld().drawGraphics();
+        ShellView().drawFrame();
         break;
     default:
         break;

@@ -2,6 +2,7 @@
 #include "display_mode_choice.h"
 #include "events.h"
 #include "window.h"
+#include "world.h"
 
 #include <array>
 #include <cstdint>
@@ -69,6 +70,12 @@ private:
 std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>& keys);
 // The keys held now or pressed since the last round (which this forgets).
 std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state);
+
+// A round and what the view shows of it, in the order the World module
+// asks (world.h): its frame, then its statistics and selection, and after
+// them the camera moves of the keys of the round. The round that concluded
+// the experiment left no world to show: nothing follows it.
+RoundEvent RunRound(ShellState& state);
 
 // What the shell does for a click code of the view or a window command.
 struct ShellAction {

@@ -12,7 +12,7 @@
 // loop can be driven without a world. An entry left empty must not be
 // called: each test installs what its path uses.
 struct WorldActions {
-    std::function<void(void* view)> init;
+    std::function<void()> init; // after the view is open (view_actions.h)
     std::function<void()> start;
     std::function<void(const WorldParams* params)> newWorld; // nullptr: from the defaults
     // Refuses a file it cannot load whole (the running world stays); then
@@ -22,7 +22,11 @@ struct WorldActions {
     std::function<bool(const char* name)> save;
     std::function<void(int32_t n)> setGraphicsUpdate;
     std::function<RoundEvent()> step;
-    std::function<void()> drawGraphics; // the view renders a frame and shows it
+    // What the view shows of the round just stepped (World_FrameDue,
+    // World_InfoDue).
+    std::function<bool()> frameDue;
+    std::function<bool()> infoDue;
+    // The view's statistics and selected creature brought up to date.
     std::function<void()> updateInfo;
     std::function<void()> shutdown;
 };

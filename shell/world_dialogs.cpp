@@ -4,6 +4,7 @@
 
 #include "field_readers.h"
 #include "message_box.h"
+#include "view_actions.h"
 #include "world_actions.h"
 
 #include <algorithm>
@@ -117,6 +118,6 @@ int UpdateGraphicsOk(const std::string& typed)
     if (!ReadBoundedField(typed, value, static_cast<int32_t>(range.min), static_cast<int32_t>(range.max),
                           "Graphics Frame Update"))
         return kStayOpen;
-    ShellWorld().setGraphicsUpdate(value);
+    SetGraphicsUpdate(value);
     return kDialogOk;
 }

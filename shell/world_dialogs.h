@@ -49,7 +49,8 @@ int LoadDialogOk(const std::vector<std::string>& names, int selected, const Long
 std::string SaveDialogProposal();
 int SaveDialogOk(const std::string& typed);
 
-// Update Graphics: shows GraphicsUpdate; OK sets a value of 1..100000 and
+// Update Graphics: shows GraphicsUpdate; OK sets a value of 1..100000 (above
+// 1 the view shows the full-screen map, view_actions.h) and
 // ends, anything else gets the range message and the dialog stays open.
 std::string UpdateGraphicsProposal();
 int UpdateGraphicsOk(const std::string& typed);

@@ -17,10 +17,11 @@
 
 namespace {
 
-WorldViewFactory viewFactory = nullptr;
+WorldView* installedView = nullptr;
 
 struct GeometryState {
-    std::unique_ptr<WorldView> view;
+    // The installed view when the world began, told of its elements.
+    WorldView* view = nullptr;
     int32_t cellSize = 1;
     // log2 of cellSize when it is a power of two (the World module passes 2),
     // else -1: cell look-ups are on every hot path, and a shift is far cheaper
@@ -211,9 +212,9 @@ void locClearBlockArray()
 
 } // namespace
 
-void SetWorldViewFactory(WorldViewFactory factory)
+void SetWorldView(WorldView* view)
 {
-    viewFactory = factory;
+    installedView = view;
 }
 
 void FootprintOf(int32_t kind, int32_t sizeClass, int32_t& w, int32_t& h)
@@ -263,16 +264,14 @@ uint64_t GridBytes(int32_t cellSize, int32_t width, int32_t height)
     return cells * sizeof(int32_t) + (cells + 63) / 64 * sizeof(uint64_t);
 }
 
-void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height)
+void InitGraphics(int32_t cellSize, int32_t width, int32_t height)
 {
     if (gGeometry.initialised)
         ShutdownGraphics();
 
-    if (viewFactory != nullptr) {
-        gGeometry.view = viewFactory();
-        if (gGeometry.view)
-            gGeometry.view->Initialise(startupValue, width, height);
-    }
+    gGeometry.view = installedView;
+    if (gGeometry.view)
+        gGeometry.view->WorldBegins(width, height);
 
     gGeometry.worldWidth = width;
     gGeometry.worldHeight = height;
@@ -320,7 +319,9 @@ void ShutdownGraphics()
             gGeometry.view->RemoveLifeObject(gGeometry.records[geid].viewObjectId);
     }
     ListRelease(gGeometry.elements);
-    gGeometry.view.reset();
+    if (gGeometry.view)
+        gGeometry.view->WorldEnds();
+    gGeometry.view = nullptr;
     gGeometry.initialised = false;
 }
 
@@ -608,57 +609,21 @@ void GetWorldSize(int32_t& width, int32_t& height)
     height = gGeometry.worldHeight;
 }
 
-void DrawGraphics()
-{
-    if (!gGeometry.view)
-        return;
-    gGeometry.view->RenderFrame();
-    gGeometry.view->SwapBuffers();
-}
-
-void GraphicsCameraCommand(int32_t code)
-{
-    if (gGeometry.view)
-        gGeometry.view->CameraCommand(code, 10);
-}
-
-void GraphicsWindowSize(int32_t width, int32_t height)
-{
-    if (gGeometry.view)
-        gGeometry.view->WindowResized(width, height);
-}
-
-int32_t GraphicsClick(int32_t x, int32_t y)
-{
-    return gGeometry.view ? gGeometry.view->Click(x, y) : -1;
-}
-
-void GraphicsSetMapMode(int32_t on)
-{
-    if (gGeometry.view)
-        gGeometry.view->SetMapMode(on != 0);
-}
-
-void GraphicsSetStatistics(int32_t animals, int32_t plants, int32_t worldAge)
-{
-    if (gGeometry.view)
-        gGeometry.view->SetStatistics(animals, plants, worldAge);
-}
-
-bool GraphicsSetSelection(const CreatureInfo* info)
-{
-    return gGeometry.view ? gGeometry.view->SetSelection(info) : false;
-}
-
-bool GraphicsGetSelected(int32_t& geid)
+bool SelectedElement(int32_t& geid)
 {
     if (!gGeometry.view)
         return false;
-    const int32_t slot = gGeometry.view->GetSelected();
+    const int32_t slot = gGeometry.view->SelectedSlot();
     if (slot == -1)
         return false;
     geid = gGeometry.viewToGEid[ViewIndex(slot)];
     return true;
+}
+
+void ShowSelection(const CreatureInfo& info)
+{
+    if (gGeometry.view)
+        gGeometry.view->ShowSelection(info);
 }
 
 bool GridIsInitialised()

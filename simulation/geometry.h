@@ -1,12 +1,12 @@
 #pragma once
 #include "element_kind.h"
-#include "geometry_passthrough.h"
 
 #include <cstdint>
 #include <string>
 
 class StateReader;
 class StateWriter;
+struct CreatureInfo;
 
 // The world geometry ("Graphics Module"): every object of the ecosystem owns
 // one graphics element, an axis-aligned rectangle registered in an occupancy
@@ -37,7 +37,9 @@ struct GridElement {
     int32_t ownerId;
 };
 
-void InitGraphics(void* startupValue, int32_t cellSize, int32_t width, int32_t height);
+// Makes the grid for a new world (after shutting down the one before) and
+// tells the installed view (world_view.h) that the world begins.
+void InitGraphics(int32_t cellSize, int32_t width, int32_t height);
 // Bytes InitGraphics allocates for a world of width x height units: the
 // block array and the taken-cell bits, which grow with the world's area.
 uint64_t GridBytes(int32_t cellSize, int32_t width, int32_t height);
@@ -66,6 +68,11 @@ int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerI
 void PrefetchElement(int32_t geid, int32_t x, int32_t y);
 void ElementFootprint(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
+// The element whose object the view has selected (kNoElement when it is
+// gone); false without a view or a selection.
+bool SelectedElement(int32_t& geid);
+// Sends the selected creature's facts to the view, if there is one.
+void ShowSelection(const CreatureInfo& info);
 
 // Read access for the world's consistency checks, the file reader and writer.
 // Size of an element of `kind` at `sizeClass` in world units (fatal for a

@@ -29,7 +29,6 @@ namespace {
 
 struct WorldState {
     bool exists = false;
-    void* view = nullptr;
     std::FILE* statsLog = nullptr;
     // The selected creature's facts; fields a category does not describe
     // keep the values last sent.
@@ -101,7 +100,7 @@ void CloseStatsLog()
 
 void CreatePopulations()
 {
-    InitGraphics(gWorld.view, kWorldCellSize, Params().WorldSizeX, Params().WorldSizeY);
+    InitGraphics(kWorldCellSize, Params().WorldSizeX, Params().WorldSizeY);
     BlocksInit();
     PlantsInit(Params().NumEnergySources);
     const AnimalParams animalParams = AnimalParamsFrom(Params());
@@ -224,9 +223,8 @@ RoundEvent EndSession()
 
 } // namespace
 
-void World_Init(void* view)
+void World_Init()
 {
-    gWorld.view = view;
     SeedRandomOnce();
     ErrorLogOpen();
     World_LoadDefaults(Params());
@@ -434,8 +432,6 @@ void World_SetGraphicsUpdate(int32_t n)
     if (n < 1)
         return;
     Params().GraphicsUpdate = n;
-    if (n != 1)
-        GraphicsSetMapMode(1);
 }
 
 RoundEvent World_Step()
@@ -481,18 +477,23 @@ RoundEvent World_Step()
     }
 
     AnimalStep();
-    if (h.Timestep % p.GraphicsUpdate == 0)
-        DrawGraphics();
-    if (h.Timestep % 50 == 0)
-        World_UpdateInfo();
     return event;
 }
 
-void World_UpdateInfo()
+bool World_FrameDue()
 {
-    GraphicsSetStatistics(LivingAnimals(), PlantCount(), Header().Timestep);
+    return Header().Timestep % Params().GraphicsUpdate == 0;
+}
+
+bool World_InfoDue()
+{
+    return Header().Timestep % 50 == 0;
+}
+
+void World_UpdateSelection()
+{
     int32_t geid = -1;
-    if (!GraphicsGetSelected(geid))
+    if (!SelectedElement(geid))
         return;
     OwnerCategory category = kOwnerObstacle;
     int32_t id = 0;
@@ -520,7 +521,7 @@ void World_UpdateInfo()
     default:
         return;
     }
-    GraphicsSetSelection(&gWorld.selection);
+    ShowSelection(gWorld.selection);
 }
 
 void World_UsePond(bool used)

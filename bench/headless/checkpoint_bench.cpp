@@ -41,7 +41,7 @@ void BM_CheckpointOfTheDefaultWorld(benchmark::State& state)
     fs::current_path(folder);
     NET_Init();
     SetRandomSeed(1);
-    World_Init(nullptr);
+    World_Init();
     WorldParams params;
     SetCompiledInDefaults(params);
     World_New(&params);

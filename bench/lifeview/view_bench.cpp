@@ -26,18 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-LifeWorldView* currentView = nullptr;
-
-std::unique_ptr<WorldView> TrackedView()
-{
-    auto view = std::make_unique<LifeWorldView>();
-    currentView = view.get();
-    return view;
-}
-
 // One window and one loaded world for the whole run.
 struct ViewWorld {
     PlatformWindow window;
+    LifeWorldView view{&window};
     bool ready = false;
 
     ViewWorld()
@@ -59,13 +51,13 @@ struct ViewWorld {
             std::fprintf(stderr, "view_bench: no window (%s)\n", PlatformLastError());
             return;
         }
-        SetWorldViewFactory(TrackedView);
-        World_Init(&window);
-        ready = World_Load("DefaultWorld") && currentView != nullptr;
+        SetWorldView(&view);
+        World_Init();
+        ready = World_Load("DefaultWorld") && view.Engine() != nullptr;
         if (!ready)
             std::fprintf(stderr, "view_bench: DefaultWorld did not load\n");
     }
-    GL3DLifeEngine& Engine() { return currentView->Engine(); }
+    GL3DLifeEngine& Engine() { return *view.Engine(); }
 };
 
 ViewWorld& World()
@@ -205,12 +197,22 @@ void Rounds(benchmark::State& state, int graphicsUpdate)
         state.SkipWithError("no world");
         return;
     }
+    // As the program runs them: drawing rarely shows the map.
     World_SetGraphicsUpdate(graphicsUpdate);
-    for (auto _ : state)
+    world.view.SetMapMode(graphicsUpdate != 1);
+    for (auto _ : state) {
         World_Step();
+        if (World_FrameDue())
+            world.view.DrawFrame();
+        if (World_InfoDue()) {
+            const WorldInfo info = World_Info();
+            world.view.SetStatistics(info.animals, info.plants, info.timestep);
+            World_UpdateSelection();
+        }
+    }
     state.counters["rounds_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     World_SetGraphicsUpdate(1);
-    world.Engine().SetMapMode(false);
+    world.view.SetMapMode(false);
 }
 
 void BM_RoundsDrawingEveryRound(benchmark::State& state)

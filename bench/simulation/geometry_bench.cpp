@@ -14,7 +14,7 @@ struct PopulatedWorld {
 
     PopulatedWorld()
     {
-        InitGraphics(nullptr, 2, 1700, 1700);
+        InitGraphics(2, 1700, 1700);
         SetRandomSeed(2024);
         int32_t geid = -1;
         // About 3000 obstacles and plants, then 1000 animals to move.

@@ -89,7 +89,7 @@ void StartWorlds()
     static bool started = false;
     if (!started) {
         EnterWorkFolder("main");
-        World_Init(nullptr);
+        World_Init();
         started = true;
     }
 }
@@ -141,7 +141,7 @@ void BM_DefaultWorldInProcesses(benchmark::State& state)
                 if (read(gate[0], &go, 1) < 0)
                     _exit(1);
                 EnterWorkFolder("process" + std::to_string(p));
-                World_Init(nullptr);
+                World_Init();
                 const RunFigures run = RunWorld("DefaultWorld", rounds);
                 const bool written = write(report[1], &run, sizeof run) == sizeof run;
                 _exit(written ? 0 : 1);

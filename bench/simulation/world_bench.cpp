@@ -22,7 +22,7 @@ void BM_DefaultWorldFirst20000Rounds(benchmark::State& state)
         state.PauseTiming();
         NET_Init();
         SetRandomSeed(1);
-        World_Init(nullptr);
+        World_Init();
         WorldParams params;
         SetCompiledInDefaults(params);
         World_New(&params);

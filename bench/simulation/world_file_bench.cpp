@@ -39,7 +39,7 @@ void StartWorlds()
                       folder / "DataDir" / (std::string(world) + ".lif"),
                       fs::copy_options::overwrite_existing);
     fs::current_path(folder);
-    World_Init(nullptr);
+    World_Init();
     started = true;
 }
 

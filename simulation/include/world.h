@@ -10,10 +10,10 @@
 // its block, plant and animal populations), builds it from parameters, loads
 // and saves it, and advances it one round at a time.
 
-// Once at start-up, after the OpenGL context exists: keeps `view` (handed to
-// the geometry whenever a world is built), seeds the random generator once,
-// opens the error log and reads the parameter defaults.
-void World_Init(void* view);
+// Once at start-up (in the program after its view is installed, world_view.h):
+// seeds the random generator once, opens the error log and reads the
+// parameter defaults.
+void World_Init();
 // Loads the world named by the current WorldName, or makes a new one.
 void World_Start();
 // Discards any world and builds a new one from `params`, or from the
@@ -33,6 +33,7 @@ const std::string& World_LastLoadProblem();
 bool World_Save(const char* name);
 // The running world in its stored form: the bytes World_Save writes.
 std::vector<uint8_t> World_Encode();
+// The rounds from one frame of the view to the next (below 1: refused).
 void World_SetGraphicsUpdate(int32_t n);
 
 // A checkpoint of the running world. `world` is what World_Save writes, for
@@ -78,8 +79,18 @@ enum class RoundEvent {
     // world is left, and the program ends its run.
     ExperimentConcluded,
 };
+// A round. It draws nothing: the program shows it (below).
 RoundEvent World_Step();
-void World_UpdateInfo();
+// After a round that did not conclude the experiment, what the program's
+// view shows of it, in this order: a frame when World_FrameDue (every
+// GraphicsUpdate-th round of the world), then, when World_InfoDue (every
+// 50th), the statistics (World_Info) and World_UpdateSelection. The view's
+// particles and grass draw from the simulation's random generator, so a run
+// with a view gives the same worlds only when it draws at these points.
+bool World_FrameDue();
+bool World_InfoDue();
+// Sends the facts of the creature the view has selected to the view.
+void World_UpdateSelection();
 
 // The figures the view's statistics overlay shows: living animals, plants and
 // the world's age in rounds.

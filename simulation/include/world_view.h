@@ -2,13 +2,14 @@
 #include "element_kind.h"
 
 #include <cstdint>
-#include <memory>
 
-// The seam between the simulation and its 3D view. The world geometry is the
-// only caller: it mirrors every graphics element into the view and forwards
-// the shell's camera keys, clicks and window size. The program installs a
-// factory at start-up; with none installed (the headless runner, the tests)
-// elements simply have no view object.
+// The seam between the simulation and its 3D view: the world geometry tells
+// the view of each world it builds and of every element it places, moves,
+// resizes and removes, and the World module asks which object the view has
+// selected and sends that creature's facts. Frames, the camera, clicks and
+// the window are the program's business with its view, not the simulation's.
+// The program installs its view at start-up; with none installed (the
+// headless runner, the tests) elements simply have no view object.
 
 // Facts about the selected creature for the view's information panel.
 struct CreatureInfo {
@@ -23,27 +24,20 @@ class WorldView {
 public:
     virtual ~WorldView() = default;
 
-    // `window` is the start-up value handed to InitGraphics, passed through.
-    virtual void Initialise(void* window, int32_t worldWidth, int32_t worldHeight) = 0;
+    // A world of that size (world units) begins; its elements follow.
+    virtual void WorldBegins(int32_t worldWidth, int32_t worldHeight) = 0;
+    // The world's objects were all removed, and the world is gone.
+    virtual void WorldEnds() = 0;
     // Returns the object's scene slot, or -1 when it could not be created.
     virtual int32_t PlaceObject(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y) = 0;
     virtual void MoveObject(int32_t slot, float x, float y) = 0;
     virtual void ResizeObject(int32_t slot, int32_t sizeClass) = 0;
     virtual void RemoveLifeObject(int32_t slot) = 0;
-    virtual void RenderFrame() = 0;
-    virtual void SwapBuffers() = 0;
-    virtual void CameraCommand(int32_t code, int32_t step) = 0;
-    virtual void WindowResized(int32_t width, int32_t height) = 0;
-    virtual int32_t Click(int32_t x, int32_t y) = 0;
-    virtual void SetMapMode(bool on) = 0;
-    virtual void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge) = 0;
-    // Copies the record when one is given; answers whether an object is selected.
-    virtual bool SetSelection(const CreatureInfo* info) = 0;
     // The selected object's slot, or -1.
-    virtual int32_t GetSelected() = 0;
+    virtual int32_t SelectedSlot() = 0;
+    virtual void ShowSelection(const CreatureInfo& info) = 0;
 };
 
-using WorldViewFactory = std::unique_ptr<WorldView> (*)();
-
-// Installs the factory InitGraphics uses from then on; nullptr removes it.
-void SetWorldViewFactory(WorldViewFactory factory);
+// Installs the view that the worlds built from then on are shown in (nullptr:
+// none). The caller keeps it alive until the last of them is shut down.
+void SetWorldView(WorldView* view);

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
         EnterFuzzFolder();
-        World_Init(nullptr);
+        World_Init();
         const WorldParams params = EmptyWorld();
         World_New(&params);
         return true;

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const bool ready = [] {
         EnterFuzzFolder();
         SetMachineMemoryLimit(uint64_t{32} << 20);
-        World_Init(nullptr);
+        World_Init();
         return true;
     }();
     (void)ready;

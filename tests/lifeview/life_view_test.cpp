@@ -281,11 +281,8 @@ TEST_F(LifeViewTest, AClickOnAMenuButtonNeverSelects)
     const Point map = CentreOf(view->MainMenu().items[4]->rect);
     EXPECT_EQ(view->Click(map.x, map.y), kClickMap);
     EXPECT_TRUE(view->MapMode());
-    int leftMap = 0;
-    view->SetLeaveMapHandler([&] { ++leftMap; });
     EXPECT_EQ(view->Click(map.x, map.y), kClickMap);
     EXPECT_FALSE(view->MapMode());
-    EXPECT_EQ(leftMap, 1);
 }
 
 class PickTest : public LifeViewTest {

@@ -296,10 +296,21 @@ TEST_F(ShellTest, UpdateGraphicsSetsAValueInRangeAndStaysOpenOtherwise)
     EXPECT_EQ(UpdateGraphicsProposal(), "3");
     EXPECT_EQ(UpdateGraphicsOk("0"), kStayOpen);
     EXPECT_EQ(UpdateGraphicsOk(""), kStayOpen);
+    EXPECT_FALSE(mapMode);
     EXPECT_EQ(UpdateGraphicsOk("100000"), kDialogOk);
     EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{100000});
     const std::string range = RangeBox("Graphics Frame Update", 1, 100000);
     EXPECT_EQ(boxes, (std::vector<std::string>{range, range}));
+    // Drawing only every so many rounds shows the map; every round keeps the
+    // view as it is.
+    EXPECT_TRUE(mapMode);
+    mapMode = false;
+    EXPECT_EQ(UpdateGraphicsOk("1"), kDialogOk);
+    EXPECT_FALSE(mapMode);
+    mapMode = true;
+    EXPECT_EQ(UpdateGraphicsOk("1"), kDialogOk);
+    EXPECT_TRUE(mapMode);
+    EXPECT_EQ(graphicsUpdates, (std::vector<int32_t>{100000, 1, 1}));
 }
 
 // ---- Help and dialog numbers -----------------------------------------------------

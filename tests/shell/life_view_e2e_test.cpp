@@ -94,7 +94,7 @@ protected:
         // the start camera sees them.
         NET_Init();
         SetRandomSeed(4);
-        World_Init(nullptr);
+        World_Init();
         // Many creatures, well fed, so that the camera sees some near.
         WorldParams params = SmallWorldParams();
         params.StartNumAnimals = 200;

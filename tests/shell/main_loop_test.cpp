@@ -183,6 +183,62 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"Resized", Event(T::Resized)}),
     [](const ::testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
+TEST_F(ShellTest, ClicksAndSizesGoToTheViewAndLeavingTheMapDrawsEveryRound)
+{
+    ShellState state;
+    PlatformEvent resized = Event(PlatformEventType::Resized);
+    resized.x = 640;
+    resized.y = 480;
+    HandleWindowEvent(resized, state);
+    HandleWindowEvent(Click(), state);
+    EXPECT_EQ(viewCalls, (std::vector<std::string>{"resized 640 480", "click 10 20"}));
+    clickCode = kClickMap; // into the map and out of it
+    HandleWindowEvent(Click(), state);
+    EXPECT_TRUE(mapMode);
+    EXPECT_TRUE(graphicsUpdates.empty());
+    HandleWindowEvent(Click(), state);
+    EXPECT_FALSE(mapMode);
+    EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{1});
+    EXPECT_EQ(draws, 0);
+    EXPECT_FALSE(state.quitRequested);
+}
+
+// The view's particles and grass draw from the simulation's random
+// generator: where a frame comes among the round's work decides the worlds.
+TEST_F(ShellTest, ARoundDrawsWhenItsFrameIsDueThenUpdatesTheInformationThenMovesTheCamera)
+{
+    const struct {
+        RoundEvent event;
+        bool frameDue, infoDue;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {RoundEvent::Continued, false, false, {"step", "camera 0"}},
+        {RoundEvent::Continued, true, false, {"step", "frame", "camera 0"}},
+        {RoundEvent::Continued, true, true, {"step", "frame", "info", "camera 0"}},
+        {RoundEvent::ExtinctionRestart, false, true, {"step", "info", "camera 0"}},
+        {RoundEvent::SessionEnded, true, false, {"step", "frame", "camera 0"}},
+        // No world is left to show, and the keys stay for nothing.
+        {RoundEvent::ExperimentConcluded, true, true, {"step"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> calls;
+        ShellWorld().step = [&] {
+            calls.push_back("step");
+            return c.event;
+        };
+        ShellWorld().frameDue = [&] { return c.frameDue; };
+        ShellWorld().infoDue = [&] { return c.infoDue; };
+        ShellWorld().updateInfo = [&] { calls.push_back("info"); };
+        ShellView().drawFrame = [&] { calls.push_back("frame"); };
+        ShellView().cameraCommand = [&](int32_t command) { calls.push_back("camera " + std::to_string(command)); };
+        ShellState state;
+        state.pressed[kKeyUp] = true;
+        EXPECT_EQ(RunRound(state), c.event);
+        EXPECT_EQ(calls, c.calls) << static_cast<int>(c.event) << c.frameDue << c.infoDue;
+        EXPECT_EQ(state.pressed[kKeyUp], c.event == RoundEvent::ExperimentConcluded);
+    }
+}
+
 TEST_F(ShellTest, KeyDownIsHeldUntilKeyUpAndOnlyItsFirstPressIsACommand)
 {
     ShellState state;

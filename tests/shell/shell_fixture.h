@@ -1,8 +1,10 @@
 #pragma once
 // A working folder of its own, message boxes recorded instead of shown, and
-// a World that only records what the shell asks of it.
+// a World and a view that only record what the shell asks of them.
 #include "message_box.h"
 #include "temp_dir.h"
+#include "view_actions.h"
+#include "view_codes.h"
 #include "world_actions.h"
 #include "world_dialogs.h"
 #include "world_params.h"
@@ -40,13 +42,28 @@ protected:
             return saveSucceeds;
         };
         world.setGraphicsUpdate = [this](int32_t n) { graphicsUpdates.push_back(n); };
-        world.drawGraphics = [this] { ++draws; };
+
+        ViewActions& view = ShellView();
+        view = ViewActions{};
+        view.drawFrame = [this] { ++draws; };
+        view.click = [this](int32_t x, int32_t y) {
+            viewCalls.push_back("click " + std::to_string(x) + " " + std::to_string(y));
+            if (clickCode == kClickMap)
+                mapMode = !mapMode;
+            return clickCode;
+        };
+        view.windowResized = [this](int32_t width, int32_t height) {
+            viewCalls.push_back("resized " + std::to_string(width) + " " + std::to_string(height));
+        };
+        view.setMapMode = [this](bool on) { mapMode = on; };
+        view.mapMode = [this] { return mapMode; };
     }
 
     void TearDown() override
     {
         SetMessageBoxHook(nullptr);
         ShellWorld() = WorldActions{};
+        ShellView() = ViewActions{};
         TempDirTest::TearDown();
     }
 
@@ -57,6 +74,9 @@ protected:
     std::vector<std::string> saved;
     std::vector<int32_t> graphicsUpdates;
     int draws = 0; // frames the view was asked to draw
+    std::vector<std::string> viewCalls; // "click X Y", "resized W H"
+    int32_t clickCode = -1; // what a click on the view answers; kClickMap toggles the map
+    bool mapMode = false;
     bool loadSucceeds = true;
     std::string loadProblem; // why a failing load refused its file
     bool saveSucceeds = true;

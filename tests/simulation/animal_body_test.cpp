@@ -195,7 +195,7 @@ TEST_F(AnimalBodyTest, RaysSeeWhatPointLookUpsAlongThemWouldSee)
 {
     // Cells of two units (the world's) and of other sizes.
     for (int32_t cellSize : {2, 1, 3}) {
-        InitGraphics(nullptr, cellSize, 300, 200);
+        InitGraphics(cellSize, 300, 200);
         SetRandomSeed(17);
         for (int32_t i = 0; i < 300; ++i) {
             int32_t geid = -1;

@@ -12,12 +12,13 @@ namespace {
 
 // A view that records what the geometry tells it.
 struct RecordingView : WorldView {
-    static inline std::vector<std::string> calls;
-    static inline int32_t nextSlot = 0;
-    static inline int32_t selected = -1;
-    static inline bool refusePlacement = false;
+    std::vector<std::string> calls;
+    int32_t nextSlot = 0;
+    int32_t selected = -1;
+    bool refusePlacement = false;
 
-    void Initialise(void*, int32_t w, int32_t h) override { Log("Initialise", w, h); }
+    void WorldBegins(int32_t w, int32_t h) override { Log("WorldBegins", w, h); }
+    void WorldEnds() override { Log("WorldEnds"); }
     int32_t PlaceObject(ElementKind kind, int32_t size, int32_t x, int32_t y) override
     {
         Log("PlaceObject", kind, size, x, y);
@@ -30,27 +31,11 @@ struct RecordingView : WorldView {
     }
     void ResizeObject(int32_t slot, int32_t size) override { Log("ResizeObject", slot, size); }
     void RemoveLifeObject(int32_t slot) override { Log("RemoveLifeObject", slot); }
-    void RenderFrame() override { Log("RenderFrame"); }
-    void SwapBuffers() override { Log("SwapBuffers"); }
-    void CameraCommand(int32_t code, int32_t step) override { Log("CameraCommand", code, step); }
-    void WindowResized(int32_t w, int32_t h) override { Log("WindowResized", w, h); }
-    int32_t Click(int32_t x, int32_t y) override
-    {
-        Log("Click", x, y);
-        return 7;
-    }
-    void SetMapMode(bool on) override { Log("SetMapMode", on); }
-    void SetStatistics(int32_t a, int32_t b, int32_t c) override { Log("SetStatistics", a, b, c); }
-    bool SetSelection(const CreatureInfo* info) override
-    {
-        Log("SetSelection", info != nullptr ? info->kind : -1);
-        return selected != -1;
-    }
-    int32_t GetSelected() override { return selected; }
-    ~RecordingView() override { calls.push_back("destroyed"); }
+    int32_t SelectedSlot() override { return selected; }
+    void ShowSelection(const CreatureInfo& info) override { Log("ShowSelection", info.kind); }
 
     template <typename... Args>
-    static void Log(const char* what, Args... args)
+    void Log(const char* what, Args... args)
     {
         std::string line = what;
         ((line += " " + std::to_string(args)), ...);
@@ -58,25 +43,16 @@ struct RecordingView : WorldView {
     }
 };
 
-std::unique_ptr<WorldView> MakeRecordingView()
-{
-    return std::make_unique<RecordingView>();
-}
-
 struct GeometryTest : TempDirTest {
     void SetUp() override
     {
         TempDirTest::SetUp();
-        SetWorldViewFactory(nullptr);
-        RecordingView::calls.clear();
-        RecordingView::nextSlot = 0;
-        RecordingView::selected = -1;
-        RecordingView::refusePlacement = false;
+        SetWorldView(nullptr);
     }
     void TearDown() override
     {
         ShutdownGraphics();
-        SetWorldViewFactory(nullptr);
+        SetWorldView(nullptr);
         TempDirTest::TearDown();
     }
     int32_t Place(int32_t kind, int32_t size, int32_t x, int32_t y, int32_t cat = 1,
@@ -89,6 +65,7 @@ struct GeometryTest : TempDirTest {
                    : -1;
     }
     void ExpectConsistent() { EXPECT_EQ(GridConsistencyProblem(), ""); }
+    RecordingView view;
 };
 
 TEST_F(GeometryTest, GridHasOneCellMoreThanTheWorldDividedByTheCellSize)
@@ -97,7 +74,7 @@ TEST_F(GeometryTest, GridHasOneCellMoreThanTheWorldDividedByTheCellSize)
     const Case cases[] = {{2, 500, 500, 251, 251}, {2, 501, 700, 251, 351}, {0, 10, 20, 11, 21},
                           {3, 10, 9, 4, 4}};
     for (const Case& c : cases) {
-        InitGraphics(nullptr, c.cell, c.w, c.h);
+        InitGraphics(c.cell, c.w, c.h);
         EXPECT_EQ(GridWidth(), c.gw);
         EXPECT_EQ(GridHeight(), c.gh);
         EXPECT_EQ(GridCellSize(), c.cell < 1 ? 1 : c.cell);
@@ -127,7 +104,7 @@ TEST_F(GeometryTest, SizeTableByKindAndSizeClass)
 
 TEST_F(GeometryTest, FatalMessagesOfTheSizeTableAndInvalidIds)
 {
-    InitGraphics(nullptr, 2, 500, 500);
+    InitGraphics(2, 500, 500);
     struct Case { void (*call)(); const char* message; };
     const Case cases[] = {
         {[] { int32_t w, h; FootprintOf(0, 4, w, h); }, "NewGraphics: invalid size"},
@@ -147,7 +124,7 @@ TEST_F(GeometryTest, FatalMessagesOfTheSizeTableAndInvalidIds)
 
 TEST_F(GeometryTest, PlacementCoversItsCellsAndStaysInsideTheWorld)
 {
-    InitGraphics(nullptr, 2, 500, 500);
+    InitGraphics(2, 500, 500);
     const int32_t sun = Place(0, 3, 10, 10);
     ASSERT_NE(sun, -1);
     const GridElement* e = GridElementOf(sun);
@@ -172,7 +149,7 @@ TEST_F(GeometryTest, PlacementCoversItsCellsAndStaysInsideTheWorld)
 
 TEST_F(GeometryTest, LookupsAtTheEdgeInEmptyCellsAndOfOwners)
 {
-    InitGraphics(nullptr, 2, 500, 400);
+    InitGraphics(2, 500, 400);
     const int32_t source = Place(8, 1, 100, 100, 0, 0);
     const int32_t ant = Place(5, 2, 300, 300, 2, 17);
     struct Case { int32_t x, y, expected; };
@@ -199,7 +176,7 @@ TEST_F(GeometryTest, LookupsAtTheEdgeInEmptyCellsAndOfOwners)
 
 TEST_F(GeometryTest, MovesShiftTheRectangleOrReportWhatBlocksThem)
 {
-    InitGraphics(nullptr, 2, 500, 500);
+    InitGraphics(2, 500, 500);
     const int32_t ant = Place(5, 3, 100, 100, 2, 0);     // x, y 100..104: cells 50..52
     const int32_t lowRow = Place(7, 1, 110, 100, 5, 0);  // cells x 55..56, y 50..51
     const int32_t highRow = Place(7, 1, 106, 106, 5, 1); // cells x 53..54, y 53..54
@@ -224,7 +201,7 @@ TEST_F(GeometryTest, MovesShiftTheRectangleOrReportWhatBlocksThem)
 
 TEST_F(GeometryTest, ResizeGrowsAboutTheCentreWithTheOddUnitOnTheHighSide)
 {
-    InitGraphics(nullptr, 2, 500, 500);
+    InitGraphics(2, 500, 500);
     struct Case { int32_t from, to, x0, x1; };
     // Kind 3 at x 100: class 1 is 2 wide (100..102).
     const Case cases[] = {{1, 2, 100, 103}, {1, 3, 99, 103}, {1, 1, 100, 102}, {3, 1, 101, 103}};
@@ -260,7 +237,7 @@ TEST_F(GeometryTest, ResizeGrowsAboutTheCentreWithTheOddUnitOnTheHighSide)
 
 TEST_F(GeometryTest, RemovalFreesTheCellsAndAFullElementListRefusesPlacement)
 {
-    InitGraphics(nullptr, 2, 2000, 2000);
+    InitGraphics(2, 2000, 2000);
     std::vector<int32_t> ids;
     for (int32_t y = 0; y + 2 < 2000 && static_cast<int32_t>(ids.size()) < kMaxGraphicsElements;
          y += 4)
@@ -282,27 +259,22 @@ TEST_F(GeometryTest, RemovalFreesTheCellsAndAFullElementListRefusesPlacement)
 
 TEST_F(GeometryTest, WithoutAViewEveryOperationWorksAndNoViewCallIsMade)
 {
-    InitGraphics(nullptr, 2, 500, 500);
+    InitGraphics(2, 500, 500);
     const int32_t a = Place(5, 1, 10, 10);
     int32_t hit = 0, nx = 0, ny = 0, selected = 0;
     EXPECT_EQ(MoveElement(a, 11, 0, 10, 0, 0, hit), 1);
     EXPECT_EQ(ResizeElement(a, 2, hit, nx, ny), 1);
-    DrawGraphics();
-    GraphicsCameraCommand(0);
-    GraphicsWindowSize(10, 10);
-    GraphicsSetMapMode(1);
-    GraphicsSetStatistics(1, 2, 3);
-    EXPECT_EQ(GraphicsClick(3, 4), -1);
-    EXPECT_FALSE(GraphicsSetSelection(nullptr));
-    EXPECT_FALSE(GraphicsGetSelected(selected));
+    ShowSelection(CreatureInfo{});
+    EXPECT_FALSE(SelectedElement(selected));
     RemoveElement(a);
-    EXPECT_TRUE(RecordingView::calls.empty());
+    ShutdownGraphics();
+    EXPECT_TRUE(view.calls.empty());
 }
 
 TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
 {
-    SetWorldViewFactory(MakeRecordingView);
-    InitGraphics(nullptr, 2, 500, 400);
+    SetWorldView(&view);
+    InitGraphics(2, 500, 400);
     const int32_t a = Place(5, 1, 10, 20);
     const int32_t b = Place(0, 2, 50, 50);
     int32_t hit = 0, nx = 0, ny = 0;
@@ -310,62 +282,73 @@ TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
     MoveElement(a, 12, 0, 21, 0, 0, hit);
     MoveElement(a, 49, 0, 50, 0, 0, hit); // blocked: the view hears nothing
     ResizeElement(a, 3, hit, nx, ny);
-    DrawGraphics();
-    GraphicsCameraCommand(3);
-    GraphicsWindowSize(640, 480);
-    EXPECT_EQ(GraphicsClick(5, 6), 7);
-    GraphicsSetMapMode(1);
-    GraphicsSetStatistics(4, 5, 6);
     CreatureInfo info;
     info.kind = kKindHerbivore;
-    EXPECT_FALSE(GraphicsSetSelection(&info));
-    RecordingView::selected = 1; // the view's slot of element b
+    ShowSelection(info);
     int32_t selected = -1;
-    EXPECT_TRUE(GraphicsGetSelected(selected));
+    EXPECT_FALSE(SelectedElement(selected));
+    view.selected = 1; // the view's slot of element b
+    EXPECT_TRUE(SelectedElement(selected));
     EXPECT_EQ(selected, b);
     RemoveElement(b);
+    EXPECT_TRUE(SelectedElement(selected));
+    EXPECT_EQ(selected, kNoElement); // its element is gone
+    // The next world begins after the last one ended.
+    InitGraphics(2, 300, 200);
     ShutdownGraphics();
     const std::vector<std::string> expected = {
-        "Initialise 500 400",
+        "WorldBegins 500 400",
         "PlaceObject 5 1 10 20",
         "PlaceObject 0 2 50 50",
         "MoveObject 0 10.250000 19.500000",
         "MoveObject 0 12.000000 21.000000",
         "ResizeObject 0 3",
-        "RenderFrame",
-        "SwapBuffers",
-        "CameraCommand 3 10",
-        "WindowResized 640 480",
-        "Click 5 6",
-        "SetMapMode 1",
-        "SetStatistics 4 5 6",
-        "SetSelection 5",
+        "ShowSelection 5",
         "RemoveLifeObject 1",
         "RemoveLifeObject 0",
-        "destroyed",
+        "WorldEnds",
+        "WorldBegins 300 200",
+        "WorldEnds",
     };
-    EXPECT_EQ(RecordingView::calls, expected);
+    EXPECT_EQ(view.calls, expected);
+}
+
+TEST_F(GeometryTest, AViewInstalledDuringAWorldSeesTheNextOne)
+{
+    InitGraphics(2, 500, 500);
+    Place(5, 1, 10, 10);
+    SetWorldView(&view);
+    Place(5, 1, 40, 40);
+    ShutdownGraphics();
+    EXPECT_TRUE(view.calls.empty());
+    InitGraphics(2, 300, 200);
+    Place(5, 1, 10, 10);
+    SetWorldView(nullptr); // gone from the world after this one
+    ShutdownGraphics();
+    const std::vector<std::string> expected = {"WorldBegins 300 200", "PlaceObject 5 1 10 10",
+                                               "RemoveLifeObject 0", "WorldEnds"};
+    EXPECT_EQ(view.calls, expected);
 }
 
 TEST_F(GeometryTest, ElementTheViewCouldNotCreateStillOccupiesTheGrid)
 {
-    SetWorldViewFactory(MakeRecordingView);
-    InitGraphics(nullptr, 2, 500, 500);
-    RecordingView::refusePlacement = true;
+    SetWorldView(&view);
+    InitGraphics(2, 500, 500);
+    view.refusePlacement = true;
     const int32_t a = Place(5, 1, 10, 10);
     ASSERT_NE(a, -1);
     EXPECT_EQ(GridElementOf(a)->viewObjectId, -1);
     EXPECT_EQ(ElementAt(10, 10), a);
     int32_t hit = 0;
-    RecordingView::calls.clear();
+    view.calls.clear();
     EXPECT_EQ(MoveElement(a, 12, 0, 10, 0, 0, hit), 1);
     RemoveElement(a);
-    EXPECT_TRUE(RecordingView::calls.empty());
+    EXPECT_TRUE(view.calls.empty());
 }
 
 TEST_F(GeometryTest, RandomOperationsKeepGridAndRecordsInAgreement)
 {
-    InitGraphics(nullptr, 2, 300, 200);
+    InitGraphics(2, 300, 200);
     SetRandomSeed(99);
     std::vector<int32_t> live;
     for (int step = 0; step < 20000; ++step) {

@@ -94,7 +94,7 @@ void RunInChild(const SampleRun& run)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        World_Init(nullptr);
+        World_Init();
         NET_Init();
         if (!World_Load(run.world))
             _exit(3);

@@ -93,7 +93,7 @@ WorldParams SmallWorldParams()
 void StartEmptyWorld(int32_t width, int32_t height, int32_t energySources,
                      const AnimalParams& animalParams)
 {
-    InitGraphics(nullptr, 2, width, height);
+    InitGraphics(2, width, height);
     BlocksInit();
     PlantsInit(energySources);
     AnimalsInit(&animalParams);

@@ -313,7 +313,7 @@ TEST_F(WorldTest, StartRemovesTheLeftoversOfKilledSavesButNotASaveInProgress)
         // Another program's save is writing this one: it holds it locked.
         LockedFile busy("DataDir/Busy.lif.saving", LockedFile::Mode::UpdateOrCreate);
         ASSERT_TRUE(busy.IsOpen());
-        World_Init(nullptr);
+        World_Init();
         EXPECT_TRUE(std::filesystem::exists("DataDir/Busy.lif.saving"));
     }
     EXPECT_FALSE(std::filesystem::exists("DataDir/Killed.lif.saving"));
@@ -463,46 +463,58 @@ TEST_F(WorldTest, WithoutStartingAnimalsAnEmptyWorldRunsOn)
     EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("Extinction"), std::string::npos);
 }
 
+TEST_F(WorldTest, AFrameIsDueEveryGraphicsUpdateRoundsAndTheInformationEvery50)
+{
+    WorldParams p = Small();
+    p.GraphicsUpdate = 3;
+    World_New(&p);
+    std::vector<int32_t> frames, infos;
+    for (int i = 0; i < 100; ++i) {
+        World_Step();
+        if (World_FrameDue())
+            frames.push_back(World_Info().timestep);
+        if (World_InfoDue())
+            infos.push_back(World_Info().timestep);
+        if (i == 9) {
+            World_SetGraphicsUpdate(0); // refused
+            World_SetGraphicsUpdate(-4);
+            EXPECT_EQ(World_Header().params.GraphicsUpdate, 3);
+            World_SetGraphicsUpdate(45);
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{3, 6, 9, 45, 90}));
+    EXPECT_EQ(infos, (std::vector<int32_t>{50, 100}));
+}
+
 // A view that reports one selected object.
 struct SelectingView : WorldView {
-    static inline int32_t selectSlotOfKind = -1;
-    static inline std::vector<CreatureInfo> sent;
-    static inline int32_t slots = 0;
-    static inline std::vector<int32_t> kinds;
-    void Initialise(void*, int32_t, int32_t) override {}
+    int32_t selectSlotOfKind = -1;
+    std::vector<CreatureInfo> sent;
+    std::vector<int32_t> kinds; // of the objects placed, by slot
+    void WorldBegins(int32_t, int32_t) override {}
+    void WorldEnds() override {}
     int32_t PlaceObject(ElementKind kind, int32_t, int32_t, int32_t) override
     {
         kinds.push_back(kind);
-        return slots++;
+        return static_cast<int32_t>(kinds.size()) - 1;
     }
     void MoveObject(int32_t, float, float) override {}
     void ResizeObject(int32_t, int32_t) override {}
     void RemoveLifeObject(int32_t) override {}
-    void RenderFrame() override {}
-    void SwapBuffers() override {}
-    void CameraCommand(int32_t, int32_t) override {}
-    void WindowResized(int32_t, int32_t) override {}
-    int32_t Click(int32_t, int32_t) override { return 7; }
-    void SetMapMode(bool) override {}
-    void SetStatistics(int32_t, int32_t, int32_t) override {}
-    bool SetSelection(const CreatureInfo* info) override
-    {
-        if (info != nullptr)
-            sent.push_back(*info);
-        return true;
-    }
-    int32_t GetSelected() override
+    int32_t SelectedSlot() override
     {
         for (size_t i = 0; i < kinds.size(); ++i)
             if (kinds[i] == selectSlotOfKind)
                 return static_cast<int32_t>(i);
         return -1;
     }
+    void ShowSelection(const CreatureInfo& info) override { sent.push_back(info); }
 };
 
 TEST_F(WorldTest, InformationPanelGetsTheSelectedCreaturesFacts)
 {
-    SetWorldViewFactory([]() -> std::unique_ptr<WorldView> { return std::make_unique<SelectingView>(); });
+    SelectingView view;
+    SetWorldView(&view);
     WorldParams p = Small();
     p.StartNumBlocks = 0;
     World_New(&p);
@@ -511,19 +523,21 @@ TEST_F(WorldTest, InformationPanelGetsTheSelectedCreaturesFacts)
                           {kKindAlgae, kKindAlgae, false},        {kKindWeed, kKindAlgae, false},
                           {kKindHerbivore, kKindHerbivore, true}};
     for (const Case& c : cases) {
-        SelectingView::sent.clear();
-        SelectingView::selectSlotOfKind = c.placedKind;
-        World_UpdateInfo();
-        ASSERT_EQ(SelectingView::sent.size(), 1u) << c.placedKind;
-        EXPECT_EQ(SelectingView::sent[0].kind, c.sentKind);
+        view.sent.clear();
+        view.selectSlotOfKind = c.placedKind;
+        World_UpdateSelection();
+        ASSERT_EQ(view.sent.size(), 1u) << c.placedKind;
+        EXPECT_EQ(view.sent[0].kind, c.sentKind);
         if (c.details) {
-            EXPECT_GE(SelectingView::sent[0].size, 1);
+            EXPECT_GE(view.sent[0].size, 1);
         }
     }
+    view.sent.clear();
+    view.selectSlotOfKind = -1; // nothing selected: nothing sent
+    World_UpdateSelection();
+    EXPECT_TRUE(view.sent.empty());
     World_Shutdown();
-    SetWorldViewFactory(nullptr);
-    SelectingView::kinds.clear();
-    SelectingView::slots = 0;
+    SetWorldView(nullptr);
 }
 
 } // namespace

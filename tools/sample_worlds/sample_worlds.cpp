@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     fs::current_path(scratch);
 
     SetRandomSeed(20041);
-    World_Init(nullptr);
+    World_Init();
 
     // The pond: twenty animals from a world that has run long enough for its
     // animals to have found their ways of living. It runs closed (no pond

@@ -1,0 +1,74 @@
+#include "program_modules.h"
+
+#include "life_world_view.h"
+#include "view_actions.h"
+#include "window.h"
+#include "world.h"
+#include "world_actions.h"
+#include "world_view.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<LifeWorldView> view;
+// The window the view draws in. World work can run from inside a dialog
+// (New World, Load), and a dialog's OK can change the view (the map mode);
+// the dialog's own OpenGL context is current then, but the view's textures,
+// models and fonts must be made in the main window's.
+const PlatformWindow* viewWindow = nullptr;
+
+template <typename Operation>
+auto InViewWindow(Operation operation)
+{
+    return [operation](auto... args) {
+        PlatformDrawingScope scope(viewWindow);
+        return operation(args...);
+    };
+}
+
+} // namespace
+
+void UseWorldModule()
+{
+    WorldActions& world = ShellWorld();
+    world.init = World_Init;
+    world.start = InViewWindow(World_Start);
+    world.newWorld = InViewWindow(World_New);
+    world.load = InViewWindow(World_Load);
+    world.loadProblem = [] { return World_LastLoadProblem(); };
+    world.save = World_Save;
+    world.setGraphicsUpdate = World_SetGraphicsUpdate;
+    world.step = World_Step;
+    world.frameDue = World_FrameDue;
+    world.infoDue = World_InfoDue;
+    world.updateInfo = [] {
+        ShellView().setStatistics(World_Info());
+        World_UpdateSelection();
+    };
+    world.shutdown = InViewWindow(World_Shutdown);
+}
+
+void UseLifeView()
+{
+    ViewActions& actions = ShellView();
+    actions.open = [](PlatformWindow& window) {
+        viewWindow = &window;
+        view = std::make_unique<LifeWorldView>(&window);
+        SetWorldView(view.get());
+    };
+    actions.close = [] {
+        SetWorldView(nullptr);
+        view.reset();
+    };
+    actions.drawFrame = InViewWindow([] { view->DrawFrame(); });
+    actions.cameraCommand = InViewWindow([](int32_t command) { view->CameraCommand(command); });
+    actions.windowResized =
+        InViewWindow([](int32_t width, int32_t height) { view->WindowResized(width, height); });
+    actions.click = InViewWindow([](int32_t x, int32_t y) { return view->Click(x, y); });
+    actions.setMapMode = InViewWindow([](bool on) { view->SetMapMode(on); });
+    actions.mapMode = [] { return view->MapMode(); };
+    actions.setStatistics = [](const WorldInfo& info) {
+        view->SetStatistics(info.animals, info.plants, info.timestep);
+    };
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "world.h"
+
+#include <cstdint>
+#include <functional>
+
+struct PlatformWindow;
+
+// What the shell asks of the view that draws the world in the main window,
+// as a table: the program fills it with its life view (UseLifeView); tests
+// fill it with their own. An entry left empty must not be called.
+struct ViewActions {
+    // Once the main window exists, before the World's first world: makes the
+    // view that draws in it and shows the simulation's worlds through it.
+    std::function<void(PlatformWindow& window)> open;
+    // After the World's shutdown: the view is gone.
+    std::function<void()> close;
+    // Renders a frame and shows it (swaps the window's buffers).
+    std::function<void()> drawFrame;
+    std::function<void(int32_t command)> cameraCommand; // view_codes.h
+    std::function<void(int32_t width, int32_t height)> windowResized;
+    // What a left click at (x, y) (window pixels, y downward) means: a click
+    // code of view_codes.h, or -1 while no world is shown.
+    std::function<int32_t(int32_t x, int32_t y)> click;
+    std::function<void(bool on)> setMapMode; // the full-screen map instead of the 3D view
+    std::function<bool()> mapMode;
+    std::function<void(const WorldInfo& info)> setStatistics;
+};
+
+// The table the shell calls through.
+ViewActions& ShellView();
+
+// The World's GraphicsUpdate and the view's map go together: drawing only
+// every so many rounds shows the full-screen map (GraphicsUpdate below 1 is
+// refused), and leaving the map for the 3D view draws every round again.
+void SetGraphicsUpdate(int32_t n);
+// The view's click code for a left click, after leaving the map when the
+// click left it.
+int32_t ClickTheView(int32_t x, int32_t y);
