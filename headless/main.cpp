@@ -506,6 +506,11 @@ int ContinueRun()
 {
     std::error_code error;
     const fs::path dir = fs::absolute(run.options.resume, error);
+    // Held from here on: a second --resume of the folder is refused, not raced.
+    run.folder = std::make_unique<RunFolder>();
+    const std::string held = run.folder->Hold(dir);
+    if (!held.empty())
+        return Fail("cannot continue the run: " + held);
     std::string text;
     std::map<std::string, std::string> summary;
     if (ReadFileWhole(dir / kSummaryFile, kRecordFileLimit, text).empty() && ReadFlatJson(text, summary) &&
@@ -562,7 +567,6 @@ int ContinueRun()
     run.paramsText = progress.paramsText;
     if (progress.pondPath)
         run.pond = PondRecord{*progress.pondPath, progress.pondDigest};
-    run.folder = std::make_unique<RunFolder>();
     problem = run.folder->PrepareToContinue(dir, progress.stats);
     if (!problem.empty())
         return Fail(problem);

@@ -1,5 +1,6 @@
 #include "run_folder.h"
 
+#include "file_lock.h"
 #include "safe_file.h"
 
 #include <unistd.h>
@@ -46,6 +47,39 @@ std::string ReadFileWhole(const std::filesystem::path& path, size_t limit, std::
     return problem;
 }
 
+std::unique_ptr<LockedFile> LockRunFolder(const std::filesystem::path& dir, bool& held)
+{
+    auto lock = std::make_unique<LockedFile>(dir / kLockFile, LockedFile::Mode::TryUpdateOrCreate);
+    held = lock->HeldElsewhere();
+    return lock->IsOpen() ? std::move(lock) : nullptr;
+}
+
+bool RunFolderHeld(const std::filesystem::path& dir)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(dir / kLockFile, error))
+        return false;
+    bool held = false;
+    LockRunFolder(dir, held);
+    return held;
+}
+
+RunFolder::RunFolder() = default;
+
+std::string RunFolder::Hold(const std::filesystem::path& dir)
+{
+    if (holding_)
+        return {};
+    bool held = false;
+    lock_ = LockRunFolder(dir, held);
+    if (held)
+        return "the run folder '" + dir.string() + "' is in use by another runner (it holds " +
+               kLockFile + " there): wait until that run ends";
+    // A file system without locks still takes the run, unguarded.
+    holding_ = true;
+    return {};
+}
+
 RunFolder::~RunFolder()
 {
     if (stats_ != nullptr)
@@ -59,6 +93,9 @@ std::string RunFolder::Prepare(const std::filesystem::path& dir)
     std::filesystem::create_directories(dir, error);
     if (error)
         return "cannot make the run folder '" + dir.string() + "': " + error.message();
+    const std::string held = Hold(dir);
+    if (!held.empty())
+        return held;
     if (std::filesystem::exists(dir / kSummaryFile, error))
         return "the run folder '" + dir.string() +
                "' already holds a finished run (summary.json); choose another folder";
@@ -68,6 +105,9 @@ std::string RunFolder::Prepare(const std::filesystem::path& dir)
 std::string RunFolder::PrepareToContinue(const std::filesystem::path& dir, const std::string& stats)
 {
     dir_ = dir;
+    const std::string held = Hold(dir);
+    if (!held.empty())
+        return held;
     std::error_code error;
     std::filesystem::remove(dir / kSummaryFile, error);
     if (error)

@@ -2,7 +2,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+
+class LockedFile;
 
 // The folder a run leaves its record in (--out DIR): "params.txt", "seed.txt",
 // "stats.csv", "world.lif" and, last, "summary.json". Every file is written
@@ -14,6 +17,8 @@ inline constexpr const char* kStatsFile = "stats.csv";
 inline constexpr const char* kWorldFile = "world.lif";
 inline constexpr const char* kParamsFile = "params.txt";
 inline constexpr const char* kSeedFile = "seed.txt";
+// Held locked by the runner that works in the folder, for as long as it does.
+inline constexpr const char* kLockFile = "runner.lock";
 
 // "" when a file can be made in `dir` (tried, then removed), else why not.
 std::string WritableFolderProblem(const std::filesystem::path& dir);
@@ -30,9 +35,22 @@ std::string ReadFileWhole(const std::filesystem::path& path, size_t limit, std::
 inline constexpr size_t kParamTextLimit = size_t{1} << 20;
 inline constexpr size_t kRecordFileLimit = size_t{1} << 30;
 
+// Takes the lock of a run folder (its kLockFile, made if missing) without
+// waiting; null when another runner holds it (`held` set) or the file
+// system gives no lock.
+std::unique_ptr<LockedFile> LockRunFolder(const std::filesystem::path& dir, bool& held);
+// Whether a runner works in the folder now.
+bool RunFolderHeld(const std::filesystem::path& dir);
+
 class RunFolder {
 public:
+    RunFolder();
     ~RunFolder();
+
+    // Holds the folder's lock for as long as this object lives, so that
+    // neither a second runner nor a resuming sweep touches the folder; "" or
+    // why not. Prepare and PrepareToContinue take it first.
+    std::string Hold(const std::filesystem::path& dir);
 
     // Makes the folder (and its parents) and checks that it can be written
     // and holds no finished run; "" or one line saying why not.
@@ -56,6 +74,8 @@ public:
     bool FinishStats();
 
 private:
+    std::unique_ptr<LockedFile> lock_;
+    bool holding_ = false;
     std::filesystem::path dir_;
     std::FILE* stats_ = nullptr;
     std::string statsText_;

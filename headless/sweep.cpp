@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -37,7 +38,56 @@ std::string FolderSafe(std::string_view text)
     return safe;
 }
 
+// A value as a folder name shows it; a long one, where the whole name
+// would be too long, as its start and the first hex digits of its SHA-256.
+std::string FolderValue(std::string_view value, bool shorten)
+{
+    constexpr size_t kKept = 16;
+    if (!shorten || value.size() <= kShortValue)
+        return FolderSafe(value);
+    const std::string digest = Sha256Hex(std::string(value)).substr(0, kShortValue - kKept - 1);
+    return FolderSafe(value.substr(0, kKept)) + "~" + digest;
+}
+
+std::string FolderNumber(const SweepPlan& plan, int64_t number)
+{
+    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(plan) - 1).size());
+    std::string name = std::to_string(number);
+    name.insert(0, width - name.size(), '0');
+    return name;
+}
+
+std::string FolderEnd(const SweepPlan& plan, int64_t replicate, int64_t island)
+{
+    std::string end = "-rep" + std::to_string(replicate);
+    if (plan.islands > 1)
+        end += "-isl" + std::to_string(island);
+    return end;
+}
+
+std::string FolderName(const SweepPlan& plan, const SweepTask& task, bool shorten)
+{
+    std::string name = FolderNumber(plan, task.number);
+    for (size_t i = 0; i < plan.axes.size(); ++i)
+        name += "-" + std::string(plan.axes[i].field->name) + "=" + FolderValue(task.values[i], shorten);
+    return name + FolderEnd(plan, task.replicate, task.island);
+}
+
 } // namespace
+
+size_t LongestFolderName(const SweepPlan& plan)
+{
+    const int64_t last = TaskCount(plan) - 1;
+    size_t length = FolderNumber(plan, last).size() +
+                    FolderEnd(plan, plan.replicates - 1, plan.islands - 1).size();
+    for (const SweepAxis& axis : plan.axes) {
+        size_t value = 0;
+        for (const std::string& v : axis.values)
+            value = std::max(value, FolderValue(v, true).size());
+        length += 2 + std::strlen(axis.field->name) + value;
+    }
+    return length;
+}
 
 std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan& plan)
 {
@@ -59,11 +109,13 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan
                 return at(key + " is given twice");
             const int64_t max = key == "seed"                            ? 4294967295LL
                                 : key == "rounds" || key == "pond_every" ? 2147483647LL
+                                : key == "islands"                       ? kMaxIslands
                                                                          : 10000;
             const int64_t min = key == "seed" ? 0 : 1;
             if (!ParseWhole(line.value, min, max, number))
                 return at(key + " takes a whole number from " + std::to_string(min) + " to " +
-                          std::to_string(max) + ", not '" + line.value + "'");
+                          std::to_string(max) + ", not '" + line.value + "'" +
+                          (key == "islands" ? " (the islands of a run all run at once)" : ""));
             if (key == "replicates")
                 plan.replicates = number;
             else if (key == "rounds")
@@ -113,6 +165,11 @@ std::string ParseSweep(std::string_view text, std::string_view source, SweepPlan
               [](const auto& a, const auto& b) { return a.first < b.first; });
     if (TaskCount(plan) > 1000000)
         return std::string(source) + ": more than a million tasks";
+    const size_t longest = LongestFolderName(plan);
+    if (longest > kMaxFolderName)
+        return std::string(source) + ": the task folder names would have up to " +
+               std::to_string(longest) + " bytes, more than the " + std::to_string(kMaxFolderName) +
+               " a file name may have, even with long values shortened: vary fewer parameters";
     return {};
 }
 
@@ -181,15 +238,9 @@ SweepTask TaskOf(const SweepPlan& plan, int64_t number)
     }
     task.seed = TaskSeed(plan, task.values, task.replicate, task.island);
 
-    const size_t width = std::max<size_t>(4, std::to_string(TaskCount(plan) - 1).size());
-    std::string name = std::to_string(number);
-    name.insert(0, width - name.size(), '0');
-    for (size_t i = 0; i < plan.axes.size(); ++i)
-        name += "-" + std::string(plan.axes[i].field->name) + "=" + FolderSafe(task.values[i]);
-    name += "-rep" + std::to_string(task.replicate);
-    if (plan.islands > 1)
-        name += "-isl" + std::to_string(task.island);
-    task.folder = name;
+    task.folder = FolderName(plan, task, false);
+    if (task.folder.size() > kMaxFolderName)
+        task.folder = FolderName(plan, task, true);
 
     for (const auto& [field, value] : plan.fixed)
         task.settings.push_back(std::string(field->name) + "=" + QuoteValueIfNeeded(value));

@@ -24,6 +24,17 @@
 // then the grid point, whose last axis counts fastest. Values are checked
 // against the parameter table when the file is read.
 
+// The most islands a run may have: they all run at once, each a world in a
+// process of its own, on one machine (the sweep starts an island group
+// together even beyond --jobs) or as one job array's tasks.
+constexpr int64_t kMaxIslands = 64;
+// The longest task folder name, the limit of the common file systems. A task
+// whose name would be longer shows each value of more than kShortValue
+// characters shortened to its start, '~' and a digest (its params.txt and
+// sweep.csv hold the whole values); a sweep still too long is refused.
+constexpr size_t kMaxFolderName = 255;
+constexpr size_t kShortValue = 25;
+
 struct SweepAxis {
     const ParamField* field;
     std::vector<std::string> values;
@@ -59,6 +70,9 @@ struct SweepTask {
     std::vector<std::string> settings; // NAME=VALUE for the runner's --set
 };
 SweepTask TaskOf(const SweepPlan& plan, int64_t number);
+// The length of the longest task folder name (from the last task's number,
+// replicate and island and the longest value of each axis as shortened).
+size_t LongestFolderName(const SweepPlan& plan);
 
 // A task's seed: the first 32 bits (big-endian) of the SHA-256 of the text
 //   "seed=<base>\nreplicate=<k>\nisland=<i>\n<Name>=<value>\n..."

@@ -4,6 +4,7 @@
 // task at a time or as a list of commands.
 #include "build_info.h"
 #include "checkpoint.h"
+#include "file_lock.h"
 #include "provenance.h"
 #include "run_folder.h"
 #include "runner.h"
@@ -41,14 +42,15 @@ const char* const kUsage =
     "       zoetropica-sweep --collect SWEEPFILE DIR\n"
     "\n"
     "Runs every task of a sweep: the grid of the SWEEPFILE's 'vary NAME = v1, v2'\n"
-    "lines times 'replicates = K' (times 'islands = K'), each task one\n"
+    "lines times 'replicates = K' (times 'islands = K', at most 64), each task one\n"
     "zoetropica-headless run of 'rounds = N' rounds in its own folder\n"
     "DIR/<task>-<NAME=value>...-rep<k>, seeded from 'seed = S', its grid point\n"
     "and its replicate (so more replicates or values keep the seeds there were);\n"
     "'pond_every = N' lets the islands exchange animals every N rounds.\n"
     "Tasks whose folder is complete are skipped and a task stopped with a\n"
     "checkpoint goes on from it (zoetropica-headless --resume), so an interrupted\n"
-    "sweep resumes where it stopped. At the end DIR/sweep.csv holds one row per task,\n"
+    "sweep resumes where it stopped; folders whose runner still works (it holds\n"
+    "their runner.lock) are waited for, never cleaned. At the end DIR/sweep.csv holds one row per task,\n"
     "DIR/sweep-long.csv every statistics row of every task and\n"
     "DIR/sweep-summary.csv the final figures' mean, standard deviation and 95 %\n"
     "confidence interval over the replicates of each grid point. Each task's\n"
@@ -202,13 +204,16 @@ struct Sweep {
         return !Complete(number) &&
                ReadCheckpoint(TaskDir(TaskOf(plan, number)), checkpoint).empty();
     }
-    // Whether an island of the group finished or has a checkpoint: its pond
-    // is kept.
+    // Whether a runner still works in the task's folder (one a stopped or
+    // killed sweep left behind, or another sweep's).
+    bool InUse(const SweepTask& task) const { return RunFolderHeld(TaskDir(task)); }
+    // Whether an island of the group finished, has a checkpoint or still
+    // runs: its pond is kept.
     bool GroupHasRun(int64_t group) const
     {
         for (int64_t i = 0; i < plan.islands; ++i) {
             const SweepTask island = TaskOf(plan, group * plan.islands + i);
-            if (Complete(island.number) || Resuming(island))
+            if (Complete(island.number) || Resuming(island) || InUse(island))
                 return true;
         }
         return false;
@@ -225,6 +230,13 @@ struct Sweep {
         const fs::path taskDir = TaskDir(task);
         const WorldParams params = TaskParams(task);
         std::error_code error;
+        // Cleaned only under its lock, so never while a runner works there.
+        bool held = false;
+        std::unique_ptr<LockedFile> lock;
+        if (fs::exists(taskDir, error))
+            lock = LockRunFolder(taskDir, held);
+        if (held)
+            return InUseSentence(task);
         fs::remove_all(taskDir, error);
         fs::create_directories(taskDir / params.DataDirName, error);
         if (error)
@@ -247,6 +259,11 @@ struct Sweep {
             std::error_code error;
             fs::remove(dir / GroupPondName(plan, task), error);
         }
+    }
+    std::string InUseSentence(const SweepTask& task) const
+    {
+        return "task " + std::to_string(task.number) + " (" + task.folder +
+               ") is in use by a runner still working there (it holds " + kLockFile + ")";
     }
     std::vector<std::string> Arguments(const SweepTask& task) const
     {
@@ -358,6 +375,22 @@ bool WriteSweepCsv(const Sweep& sweep, const std::map<int64_t, int>& statuses)
     return true;
 }
 
+// Whether a runner still works in a folder of the group; each such folder
+// is reported once.
+bool GroupInUse(const Sweep& sweep, const std::vector<int64_t>& group, std::set<int64_t>& reported)
+{
+    bool inUse = false;
+    for (const int64_t number : group) {
+        const SweepTask task = TaskOf(sweep.plan, number);
+        if (!sweep.InUse(task))
+            continue;
+        inUse = true;
+        if (reported.insert(number).second)
+            std::printf("sweep: waiting for %s\n", sweep.InUseSentence(task).c_str());
+    }
+    return inUse;
+}
+
 int RunAll(const Sweep& sweep, int64_t jobs)
 {
     const int64_t total = TaskCount(sweep.plan);
@@ -380,8 +413,12 @@ int RunAll(const Sweep& sweep, int64_t jobs)
 
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    if (sweep.plan.islands > jobs)
+        std::printf("sweep: the %lld islands of a run start together, more than --jobs %lld\n",
+                    static_cast<long long>(sweep.plan.islands), static_cast<long long>(jobs));
     std::map<pid_t, int64_t> running;
     std::map<int64_t, int> statuses;
+    std::set<int64_t> waitingFor;
     int64_t failed = 0, finishedNow = 0;
     size_t next = 0;
     bool stopping = false;
@@ -397,9 +434,25 @@ int RunAll(const Sweep& sweep, int64_t jobs)
         while (!stopping && next < pending.size() &&
                (running.empty() ||
                 static_cast<int64_t>(running.size() + pending[next].size()) <= jobs)) {
-            const SweepTask first = TaskOf(sweep.plan, pending[next].front());
-            sweep.ResetPond(first);
+            // Runners of a sweep stopped before may still be finishing their
+            // round in the group's folders: the group waits for them, and
+            // what they completed is not run again.
+            if (GroupInUse(sweep, pending[next], waitingFor))
+                break;
+            std::vector<int64_t> group;
             for (const int64_t number : pending[next]) {
+                if (sweep.Complete(number))
+                    ++done;
+                else
+                    group.push_back(number);
+            }
+            ++next;
+            started = true;
+            if (group.empty())
+                continue;
+            const SweepTask first = TaskOf(sweep.plan, group.front());
+            sweep.ResetPond(first);
+            for (const int64_t number : group) {
                 const SweepTask task = TaskOf(sweep.plan, number);
                 const std::string problem = sweep.Prepare(task);
                 if (!problem.empty()) {
@@ -410,8 +463,6 @@ int RunAll(const Sweep& sweep, int64_t jobs)
                 }
                 running[Launch(sweep, task)] = number;
             }
-            ++next;
-            started = true;
         }
         int status = 0;
         pid_t pid = 0;
@@ -465,6 +516,10 @@ int RunOne(const Sweep& sweep, int64_t number)
                     task.folder.c_str());
         return 0;
     }
+    if (sweep.InUse(task)) {
+        std::fprintf(stderr, "zoetropica-sweep: %s; not started\n", sweep.InUseSentence(task).c_str());
+        return 1;
+    }
     // The islands of the group may be running elsewhere now: their pond stays.
     const std::string problem = sweep.Prepare(task);
     if (!problem.empty())
@@ -497,6 +552,10 @@ int ListCommands(const Sweep& sweep)
             continue;
         }
         const SweepTask task = TaskOf(sweep.plan, number);
+        if (sweep.InUse(task)) {
+            std::fprintf(stderr, "zoetropica-sweep: %s; not listed\n", sweep.InUseSentence(task).c_str());
+            continue;
+        }
         if (groupsReset.insert(task.group).second)
             sweep.ResetPond(task);
         const std::string problem = sweep.Prepare(task);
@@ -537,6 +596,14 @@ std::string UseSweepFolder(const Sweep& sweep)
     fs::create_directories(sweep.dir, error);
     if (error)
         return "cannot make the sweep folder " + sweep.dir.string() + ": " + error.message();
+    // The sweep file kept names within the common limit; a file system with
+    // a smaller one is found out here, not by a task.
+    const long nameLimit = pathconf(sweep.dir.c_str(), _PC_NAME_MAX);
+    const size_t longest = LongestFolderName(sweep.plan);
+    if (nameLimit > 0 && longest > static_cast<size_t>(nameLimit))
+        return "the task folder names would have up to " + std::to_string(longest) +
+               " bytes, more than the " + std::to_string(nameLimit) + " a file name may have in " +
+               sweep.dir.string();
     const fs::path kept = sweep.dir / "sweep.txt";
     const std::string normal = FormatSweep(sweep.plan);
     std::string before;

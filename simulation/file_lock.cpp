@@ -13,12 +13,15 @@ LockedFile::LockedFile(const std::filesystem::path& path, Mode mode)
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     if (fd_ < 0)
         return;
-    const int lock = mode == Mode::ReadShared ? LOCK_SH : LOCK_EX;
+    const int lock = mode == Mode::ReadShared          ? LOCK_SH
+                     : mode == Mode::TryUpdateOrCreate ? (LOCK_EX | LOCK_NB)
+                                                       : LOCK_EX;
     int result = 0;
     do {
         result = ::flock(fd_, lock);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
+        heldElsewhere_ = errno == EWOULDBLOCK;
         ::close(fd_);
         fd_ = -1;
     }

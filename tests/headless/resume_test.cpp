@@ -297,4 +297,39 @@ TEST_F(ResumeTest, EachStopSignalEndsTheRunWithACheckpointAndItsOwnStatus)
     }
 }
 
+TEST_F(ResumeTest, AFolderARunnerWorksInIsRefusedToASecondOne)
+{
+    const std::string folder = Folder("busy");
+    const std::string run = folder + "/run";
+    ASSERT_EQ(Start(folder, kSmallWorld + " --rounds 100000000 --seed 6", 1000).status, kExitInterrupted);
+    // Going on for a long while, as a resumed run that has far to go.
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c",
+              (std::string("exec ") + ZOE_HEADLESS + " --resume " + run + " > /dev/null 2>&1").c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(run + "/stats.csv.part") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const std::string& second : {"--resume " + run, "--dir " + folder + " --out " + run + " --rounds 5"}) {
+        const ProcessResult refused = RunHeadless(second);
+        EXPECT_EQ(refused.status, 2) << second;
+        EXPECT_NE(refused.output.find("'" + fs::absolute(run).string() +
+                                      "' is in use by another runner (it holds runner.lock there)"),
+                  std::string::npos)
+            << second << ": " << refused.output;
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_EQ(WEXITSTATUS(status), kExitInterrupted) << "the first went on undisturbed";
+    EXPECT_EQ(Summary(run)["ended"], "interrupted");
+    const int64_t stoppedAt = std::stoll(Summary(run)["rounds"]);
+    const ProcessResult free = RunCommand("ZOETROPICA_STOP_AFTER=" + std::to_string(stoppedAt + 10) + " " +
+                                          ZOE_HEADLESS + " --resume " + run);
+    EXPECT_EQ(free.status, kExitInterrupted) << "the folder is free once it ended: " << free.output;
+}
+
 } // namespace

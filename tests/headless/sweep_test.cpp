@@ -56,6 +56,17 @@ const char* const kFolders[] = {
     "0006-StartNumAnimals=60-PlantFoodMult=500-rep0", "0007-StartNumAnimals=60-PlantFoodMult=500-rep1",
 };
 
+// Three names of 79 characters, varied, and so many more axes that even
+// shortened the folder names would be too long.
+const std::string kLong = std::string(78, 'x');
+const std::string kLongNames = "vary WorldName = A" + kLong + ", B" + kLong + "\nvary PondName = P" + kLong +
+                               "\nvary DataDirName = D" + kLong + "\n";
+const std::string kManyLongAxes = "rounds = 10\n" + kLongNames +
+                                  "vary StructMutationRate = 0.1\nvary NodeMutationRate = 0.1\n"
+                                  "vary ConnMutationRate = 0.1\nvary BodyMutationRate = 0.1\n"
+                                  "vary NumEnergySources = 4\nvary StartNumCorpses = 10\n"
+                                  "vary StartNumAnimals = 40\n";
+
 struct SweepTest : TempDirTest {
     void SetUp() override
     {
@@ -301,7 +312,7 @@ TEST_F(SweepTest, TheShippedExampleSweepAndJobArrayWork)
 
 TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
 {
-    struct Case { const char* text; const char* says; };
+    struct Case { std::string text; const char* says; };
     const Case cases[] = {
         {"rounds = 10\nvary Nothing = 1, 2\n", "s.txt:2: there is no parameter 'Nothing'"},
         {"rounds = 10\n\nvary WorldSizeX = 600, 400\n", "s.txt:3: WorldSizeX takes a whole number from 500 to 100000, not '400'"},
@@ -313,6 +324,9 @@ TEST_F(SweepTest, BadSweepFilesAndForeignFoldersAreRefused)
         {"replicates = 3\n", "s.txt: no 'rounds = N' line"},
         {"rounds = 10\nislands\n", "s.txt:2: expected NAME = VALUE"},
         {"rounds = 10\npond_every = 0\n", "s.txt:2: pond_every takes a whole number from 1"},
+        {"rounds = 10\nislands = 65\n", "s.txt:2: islands takes a whole number from 1 to 64, not '65' (the "
+                                       "islands of a run all run at once)"},
+        {kManyLongAxes, "s.txt: the task folder names would have up to 261 bytes, more than the 255"},
     };
     for (const Case& c : cases) {
         WriteFileBytes("s.txt", c.text);
@@ -460,6 +474,72 @@ TEST_F(SweepTest, IslandsExchangeAnimalsThroughOnePondAndLoseNone)
     const std::vector<std::string> rows = Lines(ReadFileBytes("out/sweep.csv"));
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].rfind("task,folder,replicate,island,seed,", 0), 0u) << rows[0];
+}
+
+TEST_F(SweepTest, LongValuesAreShortenedInFolderNamesAndKeptWholeInTheRecord)
+{
+    WriteFileBytes("long.txt", "WorldSizeX = 500\nWorldSizeY = 500\nStartNumPlants = 100\n"
+                               "StartNumAnimals = 20\nrounds = 30\n" + kLongNames);
+    const ProcessResult run = RunSweep("--jobs 2 long.txt out");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Short values keep their names; long ones show their start and a digest.
+    const std::string folders[] = {
+        "0000-WorldName=Axxxxxxxxxxxxxxx~4b6702e1-PondName=Pxxxxxxxxxxxxxxx~42336bfe-"
+        "DataDirName=Dxxxxxxxxxxxxxxx~8c0a330c-rep0",
+        "0001-WorldName=Bxxxxxxxxxxxxxxx~0faca432-PondName=Pxxxxxxxxxxxxxxx~42336bfe-"
+        "DataDirName=Dxxxxxxxxxxxxxxx~8c0a330c-rep0",
+    };
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        EXPECT_TRUE(Complete(fs::path("out") / folder));
+        const std::string params = ReadFileBytes(fs::path("out") / folder / "params.txt");
+        EXPECT_NE(params.find("\nPondName = P" + kLong + "\n"), std::string::npos) << params;
+        EXPECT_TRUE(fs::is_directory(fs::path("out") / folder / ("D" + kLong)));
+    }
+    EXPECT_NE(ReadFileBytes("out/sweep.csv").find(folders[1] + ",B" + kLong + ",P" + kLong), std::string::npos);
+}
+
+TEST_F(SweepTest, AResumeStartedAtOnceAfterAKillWaitsForTheRunnersStillWriting)
+{
+    // Worlds whose runners take a moment to write their record after the
+    // stop their sweep's death sends them.
+    WriteFileBytes("busy.txt", "WorldSizeX = 3000\nWorldSizeY = 3000\nStartNumPlants = 20000\n"
+                               "vary StartNumAnimals = 1500, 1600, 1700, 1800\nrounds = 1500\nseed = 3\n");
+    const std::string sweep = ZOE_SWEEP;
+    const char* argv[] = {sweep.c_str(), "--jobs", "4", "busy.txt", "out", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, sweep.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto roundsGoing = [] {
+        int going = 0;
+        for (const auto& entry : fs::directory_iterator("out"))
+            going += fs::exists(entry.path() / "stats.csv.part") ? 1 : 0;
+        return going;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((!fs::exists("out") || roundsGoing() < 4) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    const ProcessResult resumed = RunSweep("--jobs 4 busy.txt out");
+    ASSERT_EQ(resumed.status, 0) << resumed.output;
+    EXPECT_NE(resumed.output.find("sweep: waiting for task "), std::string::npos)
+        << "the old runners were still at work: " << resumed.output;
+    for (const auto& entry : fs::directory_iterator("out")) {
+        if (!entry.is_directory())
+            continue;
+        SCOPED_TRACE(entry.path());
+        EXPECT_TRUE(Complete(entry.path()));
+        EXPECT_EQ(Summary(entry.path())["rounds"], "1500");
+        // Went on from where the old runner stopped, its log kept.
+        EXPECT_NE(ReadFileBytes(entry.path() / "runner.log").find("ended: interrupted after "), std::string::npos);
+    }
 }
 
 TEST_F(SweepTest, MoreReplicatesAndValuesKeepTheSeedsAndResultsOfEveryTaskThereWas)

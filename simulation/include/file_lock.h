@@ -13,6 +13,7 @@ public:
     enum class Mode {
         ReadShared,       // existing file, shared lock
         UpdateOrCreate,   // created if missing (never truncated), exclusive lock
+        TryUpdateOrCreate, // the same, but not waiting for a lock another holds
     };
 
     LockedFile(const std::filesystem::path& path, Mode mode);
@@ -21,6 +22,8 @@ public:
     LockedFile& operator=(const LockedFile&) = delete;
 
     bool IsOpen() const { return fd_ >= 0; }
+    // Not open because another (process, or open file) holds the lock now.
+    bool HeldElsewhere() const { return heldElsewhere_; }
     // Size in bytes, or -1 on failure.
     int64_t Size() const;
     // Whole reads and writes at an offset; false unless every byte moved.
@@ -33,4 +36,5 @@ public:
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
