@@ -9,6 +9,7 @@
 #include "life_fountain.h"
 #include "life_plant.h"
 #include "message_box.h"
+#include "overlay_layout.h"
 #include "overlay_text.h"
 #include "window.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
 const char* const kModelFolder = ".\\ALifeScene\\";
+const char* const kTitle = "ZOETROPICa";
 
 // Stiffness of the swaying plants, as placed and as re-made after growing.
 constexpr float kWeedStiffness = 4.0f;
@@ -128,6 +130,7 @@ void GL3DLifeEngine::Initialise(PlatformWindow* window, int worldWidth, int worl
     // 9. Fonts: the interface's and the title's.
     interfaceFontSize_ = std::max(1, static_cast<int>(viewportHeight_ * 0.02));
     interfaceFont_ = FontMgr::GetSingleton().AddFont("BankGothicMed.ttf", interfaceFontSize_);
+    displayHeight_ = viewportHeight_;
     titleFont_ = FontMgr::GetSingleton().AddFont("BankGothicMed.ttf",
                                                  std::max(1, static_cast<int>(viewportHeight_ * 0.055)));
 
@@ -175,6 +178,10 @@ void GL3DLifeEngine::BuildInterfaces()
     infoWindow_ = std::make_unique<GL3DWindow>(0, 0, h / 3, infoWidth, 0, "MapWindow.bmp");
     infoWindow_->Anchor(0, h / 3, infoWidth, 0, kAnchorRightCentred, 0.7f);
     infoWindow_->SetClosedRect(kCloseRight);
+    // Hidden until something is picked: at rest beyond the right edge, so
+    // that it does not slide out empty at the start.
+    infoWindow_->visible = false;
+    infoWindow_->rect = infoWindow_->closedRect;
 
     const int titleWidth = static_cast<int>(1.2 * w);
     const int titleHeight = static_cast<int>(0.1 * h);
@@ -425,6 +432,17 @@ void GL3DLifeEngine::WindowResized(int width, int height)
     Reshape(width, height);
     mapWindow_->SetOpenRect(0, width / 4, width / 4, 0);
     interfaces_[0]->OnResize(width, height);
+    // The title bar stays along the top and as wide as before relative to
+    // the window; the panel stays against the right edge at its height.
+    // Both keep their size in pixels, as the texts on them do.
+    titleBar_->Anchor(0, titleBar_->rect.Height(), static_cast<int>(1.2 * width), 0, kAnchorTopLeft, 0.5f);
+    GL3DWindow& panel = *infoWindow_;
+    const GL2DViewport resized{0, 0, width, height};
+    AnchorRect({0, panel.openRect.Height(), panel.openRect.Width(), 0}, kAnchorRightCentred, 0.7f, resized,
+               panel.openRect);
+    panel.closedRect = ClosedRect(panel.openRect, kCloseRight, resized);
+    if (panel.arrived)
+        panel.rect = panel.visible ? panel.openRect : panel.closedRect;
     const float side = static_cast<float>(width / 4 - 20);
     map_->SetSize(side, side);
     const GL2DRect& placed = mapWindow_->rect;
@@ -438,9 +456,12 @@ void GL3DLifeEngine::RenderFrame()
         Render();
         interfaces_[0]->Draw(1.0f);
     }
+    map_->followedSlot = selected_;
     map_->Draw();
-    if (mapMode_)
+    if (mapMode_) {
         interfaces_[1]->Draw(1.0f);
+        map_->DrawLegend(interfaceFont_, interfaceFontSize_);
+    }
     DrawOverlay();
     FollowSelected(selected_);
     DrawInformationPanel();
@@ -448,17 +469,30 @@ void GL3DLifeEngine::RenderFrame()
 
 void GL3DLifeEngine::DrawOverlay()
 {
-    const float w = static_cast<float>(viewportWidth_);
-    const float h = static_cast<float>(viewportHeight_);
     FontMgr& fonts = FontMgr::GetSingleton();
     // The panels leave texturing in replace mode; text takes its colour.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor3f(1, 0, 0);
-    fonts.Print(titleFont_, 0.56f * w, 0.945f * h, "ZOETROPICa", 1.0f);
-    fonts.Print(interfaceFont_, 0.01f * w, 0.975f * h, ("Animal Population: " + CountText(statistics_[0])).c_str(), 0.9f);
-    fonts.Print(interfaceFont_, 0.01f * w, 0.95f * h, ("Number of Plants : " + CountText(statistics_[1])).c_str(), 0.9f);
-    fonts.Print(interfaceFont_, 0.01f * w, 0.925f * h, ("Age of the World : " + AgeInDaysText(statistics_[2])).c_str(), 0.9f);
-    fonts.Print(interfaceFont_, 0.27f * w, 0.925f * h, "Days", 0.9f);
+    const std::array<TextPlace, 3> at = StatisticsPlaces(viewportWidth_, viewportHeight_, displayHeight_);
+    const std::string lines[3] = {"Animal Population: " + CountText(statistics_[0]),
+                                  "Number of Plants : " + CountText(statistics_[1]),
+                                  "Age of the World : " + AgeInDaysText(statistics_[2])};
+    float statisticsRight = 0;
+    for (size_t i = 0; i < at.size(); ++i) {
+        fonts.Print(interfaceFont_, at[i].x, at[i].y, lines[i].c_str(), at[i].scale);
+        statisticsRight =
+            std::max(statisticsRight, at[i].x + fonts.TextWidth(interfaceFont_, lines[i].c_str(), at[i].scale));
+    }
+    const TextPlace& age = at[2];
+    const float ageRight = age.x + fonts.TextWidth(interfaceFont_, lines[2].c_str(), age.scale);
+    const float daysX = UnitX(0.27f * static_cast<float>(viewportWidth_), ageRight,
+                              fonts.TextWidth(interfaceFont_, " ", age.scale));
+    fonts.Print(interfaceFont_, daysX, age.y, "Days", age.scale);
+    statisticsRight = std::max(statisticsRight, daysX + fonts.TextWidth(interfaceFont_, "Days", age.scale));
+
+    const TextPlace title = TitlePlace(viewportWidth_, viewportHeight_, displayHeight_, interfaceFontSize_,
+                                       fonts.TextWidth(titleFont_, kTitle), statisticsRight);
+    fonts.Print(titleFont_, title.x, title.y, kTitle, title.scale);
 }
 
 void GL3DLifeEngine::DrawInformationPanel()
@@ -472,13 +506,23 @@ void GL3DLifeEngine::DrawInformationPanel()
     FontMgr& fonts = FontMgr::GetSingleton();
     const float left = static_cast<float>(panel.rect.left);
     const float top = static_cast<float>(panel.rect.top);
-    // The name larger, the details below it; the age's unit beside it.
+    // The name larger and in the glass's light cyan, the details below it
+    // in white; the age's unit beside it, a space after the age where the
+    // age is long.
     const std::vector<std::string> lines = PanelLines(selection_);
-    for (size_t i = 0; i < lines.size(); ++i)
-        fonts.Print(interfaceFont_, left + 30, top - 20 - 20 * static_cast<float>(i), lines[i].c_str(),
-                    i == 0 ? 1.4f : 0.8f);
-    if (lines.size() > 1)
-        fonts.Print(interfaceFont_, left + 230, top - 40, "Days", 0.8f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TextPlace at = PanelLinePlace(left, top, interfaceFontSize_, static_cast<int>(i));
+        if (i == 0)
+            glColor3f(0.6f, 0.9f, 1.0f);
+        else
+            glColor3f(0.92f, 0.95f, 1.0f);
+        fonts.Print(interfaceFont_, at.x, at.y, lines[i].c_str(), at.scale);
+        if (i == 1) {
+            const float ageRight = at.x + fonts.TextWidth(interfaceFont_, lines[i].c_str(), at.scale);
+            fonts.Print(interfaceFont_, UnitX(left + 230, ageRight, fonts.TextWidth(interfaceFont_, " ", at.scale)),
+                        at.y, "Days", at.scale);
+        }
+    }
 }
 
 int GL3DLifeEngine::Click(int x, int y)
@@ -509,6 +553,20 @@ int GL3DLifeEngine::Click(int x, int y)
 
 int GL3DLifeEngine::Pick(int x, int y)
 {
+    // Creatures are small and their legs thin: the nearest object within a
+    // few pixels of the cursor is picked, found with ever larger pick boxes
+    // about it. The first box that holds an object decides; of the objects
+    // in it, the nearest to the eye.
+    for (const int side : kPickBoxSides) {
+        const int picked = PickInBox(x, y, side);
+        if (picked != -1)
+            return picked;
+    }
+    return -1;
+}
+
+int GL3DLifeEngine::PickInBox(int x, int y, int side)
+{
     // Room for a record of every object that could lie under the cursor: a
     // dense patch of plants must not overflow the buffer and select nothing.
     const size_t words = 4 * (static_cast<size_t>(ObjectCapacity()) + 16);
@@ -521,7 +579,7 @@ int GL3DLifeEngine::Pick(int x, int y)
     glRenderMode(GL_SELECT);
     glInitNames();
     glLoadIdentity();
-    gluPickMatrix(x, viewportHeight_ - y, 2, 2, viewport);
+    gluPickMatrix(x, viewportHeight_ - y, side, side, viewport);
     gluPerspective(config_.fieldOfView,
                    static_cast<double>(static_cast<float>(viewportWidth_) / static_cast<float>(viewportHeight_)),
                    config_.nearDistance, config_.farDistance);

@@ -68,9 +68,11 @@ public:
 
     // What the click at (x, y) (window pixels, y downward) means (ViewClick).
     int Click(int x, int y);
-    // The scene slot of the nearest object under (x, y), or -1.
+    // The scene slot of the object nearest to (x, y) within kPickReach
+    // pixels (of equally near ones, the nearest to the eye), or -1.
     int Pick(int x, int y);
-    // Hit records of the last pick (named or not).
+    static constexpr int kPickReach = 8;
+    // Hit records of the last pick box tried (named or not).
     int LastPickHits() const { return lastPickHits_; }
     // Copies the record when one is given; whether an object is selected.
     bool SetSelection(const LifeSelection* record);
@@ -82,6 +84,7 @@ public:
     GL3DInterface& Interface(int i) { return *interfaces_[static_cast<size_t>(i)]; }
     GL3DWindow& InfoWindow() { return *infoWindow_; }
     GL3DWindow& MapWindow() { return *mapWindow_; }
+    GL3DWindow& TitleBar() { return *titleBar_; }
     GL3DMenu& MainMenu() { return *mainMenu_; }
     GL3DMenu& FileMenu() { return *fileMenu_; }
     const LifeSelection& Selection() const { return selection_; }
@@ -99,6 +102,11 @@ private:
     int FinishLifeObject(GL3DObject* object, int templateNumber, double x, double y, double z,
                          int kind, int size, int slot, bool remade);
     void Clamp(GL3DCamera& camera) const;
+    // The nearest named object in the side x side pixel box about (x, y).
+    int PickInBox(int x, int y, int side);
+    // The boxes Pick tries, smallest first: the cursor's own pixels, then
+    // rings of a few pixels out to kPickReach.
+    static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;
     LifeSelection selection_;
@@ -109,6 +117,7 @@ private:
     int interfaceFont_ = -1;
     int titleFont_ = -1;
     int interfaceFontSize_ = 0;
+    int displayHeight_ = 0; // the height the fonts were made for
     bool mapMode_ = false;
     std::unique_ptr<MapView> map_;
     GrassShader grass_;

@@ -2,9 +2,9 @@
 
 GL3DLifeFountain::GL3DLifeFountain() : GL3DParticleSystem(kParticles)
 {
-    mapColour[0] = 1.0f;
-    mapColour[1] = 1.0f;
-    mapColour[2] = 0.6f;
+    mapColour[0] = kMapColour[0];
+    mapColour[1] = kMapColour[1];
+    mapColour[2] = kMapColour[2];
     size = kMapSize;
 }
 

@@ -10,6 +10,7 @@ public:
     static constexpr int kParticles = 600;
     // The info size the map draws its dot with (the size of a large plant).
     static constexpr int kMapSize = 3;
+    static constexpr float kMapColour[3] = {1.0f, 1.0f, 0.6f};
 
     GL3DLifeFountain();
     ~GL3DLifeFountain() override;

@@ -1,17 +1,23 @@
 #include "map_view.h"
 
+#include "font_mgr.h"
 #include "gl2d_object.h"
 #include "gl3d_camera.h"
 #include "gl3d_scene.h"
+#include "life_fountain.h"
 #include "life_info.h"
 #include "model_catalogue.h"
+#include "overlay_text.h"
 #include "texture_mgr.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string>
 #include <typeinfo>
+#include <vector>
 
 void MapGeometry::CameraPoint(double cx, double cz, float& mcx, float& mcz) const
 {
@@ -23,6 +29,29 @@ void MapGeometry::ObjectPoint(double x, double z, float& px, float& py) const
 {
     px = static_cast<float>((x / worldWidth - 0.5) * mapWidth);
     py = static_cast<float>((0.5 - z / worldHeight) * mapHeight);
+}
+
+bool ClipToCircle(const float a[2], const float b[2], const float c[2], float radius, float inside[4])
+{
+    // a + t (b - a) for t in [0, 1] where it lies within the circle.
+    const float dx = b[0] - a[0], dy = b[1] - a[1];
+    const float fx = a[0] - c[0], fy = a[1] - c[1];
+    const float qa = dx * dx + dy * dy;
+    const float qb = 2 * (fx * dx + fy * dy);
+    const float qc = fx * fx + fy * fy - radius * radius;
+    const float discriminant = qb * qb - 4 * qa * qc;
+    if (qa == 0 || discriminant <= 0)
+        return false;
+    const float root = std::sqrt(discriminant);
+    const float t0 = std::max((-qb - root) / (2 * qa), 0.0f);
+    const float t1 = std::min((-qb + root) / (2 * qa), 1.0f);
+    if (t0 >= t1)
+        return false;
+    inside[0] = a[0] + t0 * dx;
+    inside[1] = a[1] + t0 * dy;
+    inside[2] = a[0] + t1 * dx;
+    inside[3] = a[1] + t1 * dy;
+    return true;
 }
 
 float MapDotSize(int templateNumber, int infoSize, bool fullScreen)
@@ -78,6 +107,22 @@ void MapView::SetFullScreen(bool on)
 namespace {
 
 constexpr int kPrefetchAhead = 8;
+constexpr float kCameraColour[3] = {0, 0, 0.5f};
+// Not a colour of any kind's dot, and seen on the glass and the paper alike.
+constexpr float kFollowedColour[3] = {1, 0, 1};
+constexpr float kWorldEdgeColour[3] = {0.56f, 0.84f, 0.91f};
+
+// A circle's outline about (x, y).
+void DrawRing(float x, float y, float radius)
+{
+    constexpr int kSegments = 24;
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < kSegments; ++i) {
+        const double angle = 2 * 3.14159265358979323846 * i / kSegments;
+        glVertex2d(x + radius * std::cos(angle), y + radius * std::sin(angle));
+    }
+    glEnd();
+}
 
 void Prefetch(const MapView::KnownInfo& known)
 {
@@ -154,7 +199,7 @@ void MapView::DrawDots(float mcx, float mcz)
     glPopClientAttrib();
     // The camera, in dark blue.
     glPointSize(10);
-    glColor3f(0, 0, 0.5f);
+    glColor3fv(kCameraColour);
     glBegin(GL_POINTS);
     glVertex2f(cameraX, cameraY);
     glEnd();
@@ -205,4 +250,127 @@ void MapView::Draw()
         glTranslatef(static_cast<float>(viewport.width / 2), static_cast<float>(viewport.height / 2), 0);
     }
     DrawDots(mcx, mcz);
+    if (!fullScreen_)
+        DrawWorldEdge(mcx - geometry_.mapWidth / 2, mcz - geometry_.mapHeight / 2);
+    DrawFollowedRing();
+}
+
+void MapView::DrawWorldEdge(float cameraX, float cameraY) const
+{
+    // The world's corners on the map, each side drawn where it lies within
+    // the minimap's circle about the camera.
+    const float halfWidth = geometry_.mapWidth / 2, halfHeight = geometry_.mapHeight / 2;
+    const float corners[4][2] = {
+        {-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+    const float camera[2] = {cameraX, cameraY};
+    glLineWidth(2);
+    glColor3fv(kWorldEdgeColour);
+    glBegin(GL_LINES);
+    for (int i = 0; i < 4; ++i) {
+        float inside[4];
+        if (ClipToCircle(corners[i], corners[(i + 1) % 4], camera, halfWidth, inside)) {
+            glVertex2f(inside[0], inside[1]);
+            glVertex2f(inside[2], inside[3]);
+        }
+    }
+    glEnd();
+}
+
+void MapView::DrawFollowedRing()
+{
+    if (followedSlot < 0 || followedSlot >= view_.ObjectCapacity())
+        return;
+    const GL3DObject* object = view_.ObjectAt(followedSlot);
+    if (object == nullptr)
+        return;
+    const GL3DLifeInfo* info = LifeInfo(lifeInfos_[static_cast<size_t>(followedSlot)], *object);
+    if (info == nullptr)
+        return;
+    float x = 0, y = 0;
+    geometry_.ObjectPoint(object->position[0], object->position[2], x, y);
+    glLineWidth(2);
+    glColor3fv(kFollowedColour);
+    DrawRing(x, y, MapDotSize(info->templateNumber, info->size, fullScreen_) / 2 + 4);
+}
+
+void MapView::DrawLegend(int fontIndex, int fontSize)
+{
+    struct Row {
+        std::string label;
+        std::vector<std::array<float, 3>> colours; // one dot each; none: the ring
+    };
+    const auto colourOf = [](int kind, int size) {
+        GL3DLifeInfo info;
+        info.SetMapColourFor(kind, size);
+        return std::array<float, 3>{info.mapColour[0], info.mapColour[1], info.mapColour[2]};
+    };
+    std::vector<Row> rows;
+    for (int kind : {kLifeSunPlant, kLifeWeed, kLifePlant, kLifeSpider, kLifeLadyBug, kLifeAnt})
+        rows.push_back({KindName(kind), {colourOf(kind, 0)}});
+    rows.push_back({"Tree", {colourOf(kLifeBlock, 0)}});
+    rows.push_back({"Rock", {colourOf(kLifeBlock, 1), colourOf(kLifeBlock, 2), colourOf(kLifeBlock, 3)}});
+    rows.push_back({KindName(kLifeCorpse), {colourOf(kLifeCorpse, 0)}});
+    const float* fountain = GL3DLifeFountain::kMapColour;
+    rows.push_back({KindName(kLifeEnergySource), {{fountain[0], fountain[1], fountain[2]}}});
+    rows.push_back({"Camera", {{kCameraColour[0], kCameraColour[1], kCameraColour[2]}}});
+    rows.push_back({"Followed", {}});
+
+    const GL2DPass pass(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT);
+    const GL2DViewport& viewport = pass.Viewport();
+    glDisable(GL_TEXTURE_2D);
+    // In the margin right of the map, its top level with the map's; the
+    // names smaller where the margin is narrow for them.
+    FontMgr& fonts = FontMgr::GetSingleton();
+    constexpr float kPad = 8, kSwatch = 14, kSwatches = 3 * kSwatch, kFixed = kPad + kSwatches + 2 * kPad;
+    float scale = 0.8f;
+    float labelWidth = 0;
+    for (const Row& row : rows)
+        labelWidth = std::max(labelWidth, fonts.TextWidth(fontIndex, row.label.c_str(), scale));
+    const float right = static_cast<float>(viewport.width) - 8;
+    const float margin = right - (static_cast<float>(viewport.width / 2) + geometry_.mapWidth / 2 + 8);
+    if (labelWidth > 0 && kFixed + labelWidth > margin) {
+        const float fit = std::max(margin - kFixed, 0.5f * labelWidth) / labelWidth;
+        scale *= fit;
+        labelWidth *= fit;
+    }
+    const float rowHeight = 1.5f * scale * static_cast<float>(fontSize);
+    const float width = kFixed + labelWidth;
+    const float height = kPad + rowHeight * static_cast<float>(rows.size()) + kPad;
+    const float left = right - width;
+    const float top = static_cast<float>(viewport.height / 2) + geometry_.mapHeight / 2;
+    const float bottom = top - height;
+    glColor3f(0.93f, 0.89f, 0.78f);
+    glRectf(left, bottom, right, top);
+    glColor3f(0.2f, 0.2f, 0.2f);
+    glLineWidth(1);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(left, bottom);
+    glVertex2f(right, bottom);
+    glVertex2f(right, top);
+    glVertex2f(left, top);
+    glEnd();
+    glPointSize(10);
+    glLineWidth(2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float middle = top - kPad - rowHeight * (static_cast<float>(i) + 0.5f);
+        const float first = left + kPad + kSwatch / 2;
+        if (rows[i].colours.empty()) {
+            glColor3fv(kFollowedColour);
+            DrawRing(first, middle, 7);
+        }
+        glBegin(GL_POINTS);
+        for (size_t k = 0; k < rows[i].colours.size(); ++k) {
+            glColor3fv(rows[i].colours[k].data());
+            glVertex2f(first + kSwatch * static_cast<float>(k), middle);
+        }
+        glEnd();
+    }
+    // The panels leave texturing in replace mode; text takes its colour.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(0.1f, 0.1f, 0.1f);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const float middle = top - kPad - rowHeight * (static_cast<float>(i) + 0.5f);
+        fonts.Print(fontIndex, left + kPad + kSwatches + kPad, middle - 0.35f * scale * static_cast<float>(fontSize),
+                    rows[i].label.c_str(), scale);
+    }
 }

@@ -2,7 +2,9 @@
 // The map of the world: a circular minimap of the camera's surroundings in
 // the bottom-right corner of the 3D view, turned so that the view direction
 // points up, or the whole world seen from above on the full-screen map. One
-// dot per view object, in its map colour.
+// dot per view object, in its map colour; the minimap draws the world's
+// edge where it comes into its circle, and the followed object's dot has a
+// ring on both maps.
 
 #include <string>
 #include <typeinfo>
@@ -25,6 +27,10 @@ struct MapGeometry {
     void ObjectPoint(double x, double z, float& px, float& py) const;
 };
 
+// The part of the segment from a to b inside the circle about c of that
+// radius: its two ends in `inside` (x, y, x, y), or false when none is.
+bool ClipToCircle(const float a[2], const float b[2], const float c[2], float radius, float inside[4]);
+
 // Dot size of an object by its template and info size.
 float MapDotSize(int templateNumber, int infoSize, bool fullScreen);
 
@@ -40,13 +46,19 @@ public:
     // On: the map becomes a square filling the viewport's height less 200,
     // the minimap's size kept; off: the minimap's size back.
     void SetFullScreen(bool on);
+    // The map, with the world's edge on the minimap and a ring round the
+    // followed object's dot.
     void Draw();
+    // The full-screen map's key: each kind's dot colour and name, the
+    // camera's mark and the followed object's ring, in a box at the right.
+    void DrawLegend(int fontIndex, int fontSize);
 
     bool FullScreen() const { return fullScreen_; }
     const MapGeometry& Geometry() const { return geometry_; }
 
     float centreX = 0;
     float centreY = 0;
+    int followedSlot = -1; // the scene slot whose dot gets the ring, or -1
 
     // A slot's object as the map last saw it, and its life information.
     struct KnownInfo {
@@ -66,6 +78,8 @@ private:
     };
     static const GL3DLifeInfo* LifeInfo(KnownInfo& known, const GL3DObject& object);
     void DrawDots(float mcx, float mcz);
+    void DrawWorldEdge(float cameraX, float cameraY) const;
+    void DrawFollowedRing();
 
     GL3DScene& view_;
     MapGeometry geometry_;

@@ -10,6 +10,8 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -54,8 +56,9 @@ struct GlyphHolder {
     }
 };
 
-// Builds texture and display list of character c; returns the bitmap width.
-int BuildCharacter(FT_Face face, unsigned char c, GLuint listBase, const GLuint* textures)
+// Builds texture and display list of character c; returns the bitmap width
+// and keeps the pen's advance.
+int BuildCharacter(FT_Face face, unsigned char c, GLuint listBase, const GLuint* textures, float& advance)
 {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0)
         throw FontError("FT_Load_Glyph failed");
@@ -105,7 +108,8 @@ int BuildCharacter(FT_Face face, unsigned char c, GLuint listBase, const GLuint*
     glVertex2f(static_cast<float>(w), static_cast<float>(r));
     glEnd();
     glPopMatrix();
-    glTranslatef(static_cast<float>(face->glyph->advance.x >> 6), 0, 0);
+    advance = static_cast<float>(face->glyph->advance.x >> 6);
+    glTranslatef(advance, 0, 0);
     glEndList();
     return w;
 }
@@ -151,8 +155,9 @@ void FontMgr::LoadFont(Font& font, const char* fileName, int size)
         font.listBase = glGenLists(kCodes);
         glGenTextures(kCodes, font.textures.data());
         for (int c = 0; c < kCodes; ++c)
-            font.charWidth = static_cast<float>(BuildCharacter(
-                session.face, static_cast<unsigned char>(c), font.listBase, font.textures.data()));
+            font.charWidth = static_cast<float>(
+                BuildCharacter(session.face, static_cast<unsigned char>(c), font.listBase,
+                               font.textures.data(), font.advances[static_cast<size_t>(c)]));
     } catch (const FontError& error) {
         ErrorFatal(error.what());
     }
@@ -207,4 +212,21 @@ int FontMgr::Print(int fontIndex, float x, float y, const char* text, float scal
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     return 1;
+}
+
+float FontMgr::TextWidth(int fontIndex, const char* text, float scale) const
+{
+    if (text == nullptr || fontIndex < 0 || fontIndex >= count_)
+        return 0;
+    const Font& font = fonts_[static_cast<size_t>(fontIndex)];
+    float widest = 0, line = 0;
+    for (const char* c = text; *c != '\0' && c - text < static_cast<std::ptrdiff_t>(kMaxText); ++c) {
+        const auto code = static_cast<unsigned char>(*c);
+        if (code == '\n')
+            line = 0;
+        else if (code < kCodes)
+            line += font.advances[code];
+        widest = std::max(widest, line);
+    }
+    return widest * scale;
 }

@@ -16,6 +16,7 @@
 struct Font {
     float height = 0;    // the size given at loading; lines are height / 0.63 apart
     float charWidth = 0; // bitmap width of character 127, the last one built
+    std::array<float, 128> advances{}; // how far each character moves the pen
     std::array<GLuint, 128> textures{};
     GLuint listBase = 0;
 };
@@ -34,6 +35,9 @@ public:
     // Draws text with its first line's baseline origin at (x, y) in window
     // pixels (origin bottom left); line feeds start new lines. Answers 1.
     int Print(int fontIndex, float x, float y, const char* text, float scale = 1.0f);
+    // How far Print's pen moves over the text's widest line, in window
+    // pixels; 0 for a font that is not loaded.
+    float TextWidth(int fontIndex, const char* text, float scale = 1.0f) const;
 
     const Font& GetFont(int index) const { return fonts_[static_cast<size_t>(index)]; }
     int Count() const { return count_; }

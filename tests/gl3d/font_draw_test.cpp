@@ -1,5 +1,5 @@
 // Text drawn through FreeType's glyphs: pixels where the glyphs are, the pen
-// advancing by each glyph's advance, lines height / 0.63 apart, and a font
+// advancing by each glyph's advance (the text's width), lines height / 0.63 apart, and a font
 // file that cannot be read ending the program through the error log.
 #include "font_mgr.h"
 #include "gl_test_env.h"
@@ -103,6 +103,12 @@ TEST_F(FontDrawTest, GlyphsDrawWhereFreeTypePutsThemAndThePenAdvancesByTheirAdva
         if (one.columns[static_cast<size_t>(x)]) {
             EXPECT_TRUE(two.columns[static_cast<size_t>(x + h.advance)]) << x;
         }
+
+    // The width is the pen's travel: its widest line, scaled.
+    EXPECT_EQ(fonts->TextWidth(0, "HH"), 2.0f * static_cast<float>(h.advance));
+    EXPECT_EQ(fonts->TextWidth(0, "H\nHHH\nH", 0.5f), 1.5f * static_cast<float>(h.advance));
+    EXPECT_EQ(fonts->TextWidth(0, ""), 0.0f);
+    EXPECT_EQ(fonts->TextWidth(7, "HH"), 0.0f); // no such font
 
     Print(*fonts, 0, 10, 60, "");
     EXPECT_EQ(ReadInk().right, -1); // an empty text draws nothing

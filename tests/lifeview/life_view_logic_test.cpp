@@ -1,11 +1,13 @@
 // The life view's plain rules without a window: the model catalogue, the
-// overlay's numbers, the map's geometry and dots, and the walking legs.
+// overlay's numbers and where its texts go, the map's geometry and dots,
+// and the walking legs.
 #include "general_notation.h"
 #include "life_animal.h"
 #include "life_engine.h"
 #include "life_info.h"
 #include "map_view.h"
 #include "model_catalogue.h"
+#include "overlay_layout.h"
 #include "overlay_text.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +92,92 @@ TEST(OverlayText, AnAnimalShowsFourDetailLinesAPlantOnlyItsName)
     EXPECT_EQ(PanelLines(LifeSelection{}), std::vector<std::string>{"Block"}); // the initial record
     plant.kind = 12;
     EXPECT_EQ(PanelLines(plant), std::vector<std::string>{"UNKNOWN"});
+}
+
+TEST(OverlayLayout, AUnitKeepsItsPlaceUntilItsNumberReachesIt)
+{
+    EXPECT_EQ(UnitX(345, 300, 8), 345);  // "0.85": the usual place
+    EXPECT_EQ(UnitX(345, 340, 8), 348);  // "12.25": a space after the number
+    EXPECT_EQ(UnitX(345, 337, 8), 345);  // just room enough
+}
+
+TEST(OverlayLayout, StatisticsAndTitleSitWhereDescribedAtTheDisplaysSize)
+{
+    const std::array<TextPlace, 3> lines = StatisticsPlaces(1280, 1024, 1024);
+    const float described[3] = {0.975f, 0.95f, 0.925f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(lines[i].x, 12.8f);
+        EXPECT_FLOAT_EQ(lines[i].y, described[i] * 1024) << i;
+        EXPECT_FLOAT_EQ(lines[i].scale, 0.9f);
+    }
+    const TextPlace title = TitlePlace(1280, 1024, 1024, 20, 480, 400);
+    EXPECT_FLOAT_EQ(title.x, 0.56f * 1280);
+    EXPECT_FLOAT_EQ(title.y, 0.945f * 1024);
+    EXPECT_FLOAT_EQ(title.scale, 1);
+}
+
+TEST(OverlayLayout, InAWindowOfAnotherSizeNothingIsCutOrOverlaps)
+{
+    struct Case {
+        int width, height;
+    } cases[] = {{1024, 768}, {900, 1024}, {640, 480}, {1600, 1200}}; // the last one larger
+    // Texts measured at the 1280 x 1024 display's fonts, which keep their
+    // size in any window.
+    const float titleWidth = 480, statisticsWidth = 390;
+    for (const Case& c : cases) {
+        const std::array<TextPlace, 3> lines = StatisticsPlaces(c.width, c.height, 1024);
+        // As far apart and from the top as at the display's size.
+        EXPECT_FLOAT_EQ(lines[0].y, static_cast<float>(c.height) - 25.6f) << c.width;
+        EXPECT_NEAR(lines[1].y - lines[2].y, 25.6, 1e-3) << c.width;
+        const float statisticsRight = lines[0].x + statisticsWidth;
+        const TextPlace title = TitlePlace(c.width, c.height, 1024, 20, titleWidth, statisticsRight);
+        EXPECT_GE(title.x, statisticsRight + 20) << c.width;
+        EXPECT_LE(title.x + titleWidth * title.scale, static_cast<float>(c.width)) << c.width;
+        EXPECT_FLOAT_EQ(title.y, static_cast<float>(c.height) - 0.055f * 1024 * title.scale) << c.width;
+    }
+    // Wide enough for the title where it is: moved left only as far as the
+    // right margin needs.
+    const TextPlace moved = TitlePlace(1000, 800, 1024, 20, 480, 400);
+    EXPECT_FLOAT_EQ(moved.x, 1000 - 10 - 480);
+    EXPECT_FLOAT_EQ(moved.scale, 1);
+}
+
+TEST(OverlayLayout, PanelLinesLeaveRoomAboveTheNameAndBetweenThemselves)
+{
+    const int font = 20;
+    const TextPlace name = PanelLinePlace(900, 700, font, 0);
+    EXPECT_FLOAT_EQ(name.x, 930);
+    EXPECT_FLOAT_EQ(name.scale, 1.4f);
+    // The name's letters (about its size high) stay below the top edge.
+    EXPECT_LT(name.y + name.scale * font, 700 - 0.5f * font);
+    float above = name.y;
+    for (int line = 1; line <= 4; ++line) {
+        const TextPlace detail = PanelLinePlace(900, 700, font, line);
+        EXPECT_FLOAT_EQ(detail.scale, 0.8f);
+        // Each line's letters end well below the baseline of the one above.
+        EXPECT_GT(above - (detail.y + detail.scale * font), 0.3f * font) << line;
+        above = detail.y;
+    }
+}
+
+TEST(MapView, TheWorldsEdgeIsClippedToTheMinimapsCircle)
+{
+    const float centre[2] = {0, 0};
+    float inside[4];
+    const float a[2] = {-10, 3}, b[2] = {10, 3};
+    ASSERT_TRUE(ClipToCircle(a, b, centre, 5, inside));
+    EXPECT_FLOAT_EQ(inside[0], -4);
+    EXPECT_FLOAT_EQ(inside[2], 4);
+    EXPECT_FLOAT_EQ(inside[1], 3);
+    const float c[2] = {0, 3}; // starting inside: kept from its start
+    ASSERT_TRUE(ClipToCircle(c, b, centre, 5, inside));
+    EXPECT_FLOAT_EQ(inside[0], 0);
+    EXPECT_FLOAT_EQ(inside[2], 4);
+    const float d[2] = {-10, 6}, e[2] = {10, 6}; // passes outside
+    EXPECT_FALSE(ClipToCircle(d, e, centre, 5, inside));
+    const float f[2] = {6, 0}, g[2] = {10, 0}; // its line crosses, the segment does not
+    EXPECT_FALSE(ClipToCircle(f, g, centre, 5, inside));
+    EXPECT_FALSE(ClipToCircle(f, f, centre, 5, inside)); // no length
 }
 
 TEST(MapView, ColoursAndDotSizes)

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -212,6 +213,37 @@ TEST_F(LifeViewTest, TheFullScreenMapAndBackRestoresTheMinimap)
     EXPECT_STREQ(view->MainMenu().items[4]->caption, "Full Screen Map");
 }
 
+TEST_F(LifeViewTest, ThePanelStartsHiddenAndPanelAndTitleBarKeepToTheirEdgesOnAResize)
+{
+    // Nothing selected: the panel rests beyond the right edge from the
+    // start, and is never drawn.
+    GL3DWindow& panel = view->InfoWindow();
+    EXPECT_FALSE(panel.visible);
+    EXPECT_EQ(panel.rect, panel.closedRect);
+    for (int frame = 0; frame < 3; ++frame) {
+        view->RenderFrame();
+        EXPECT_FALSE(panel.IsDrawn()) << frame;
+    }
+    EXPECT_EQ(panel.rect.left, kGlTestWidth);
+
+    // A smaller window: the title bar along its top, the panel against its
+    // right edge at 0.7 of its height, both of their former size.
+    const GL2DRect bar = view->TitleBar().rect;
+    const GL2DRect open = panel.openRect;
+    view->WindowResized(100, 90);
+    const GL2DRect& resizedBar = view->TitleBar().rect;
+    EXPECT_EQ(resizedBar.top, 90);
+    EXPECT_EQ(resizedBar.Height(), bar.Height());
+    EXPECT_EQ(resizedBar.Width(), 120);
+    EXPECT_EQ(panel.openRect.right, 100);
+    EXPECT_EQ(panel.openRect.Width(), open.Width());
+    EXPECT_EQ(panel.openRect.Height(), open.Height());
+    EXPECT_EQ((panel.openRect.top + panel.openRect.bottom) / 2, 63);
+    EXPECT_EQ(panel.closedRect.left, 100);
+    EXPECT_EQ(panel.rect, panel.closedRect);
+    view->WindowResized(kGlTestWidth, kGlTestHeight);
+}
+
 // Whether the frame shows the colour anywhere (as 8-bit channels, give or
 // take one).
 bool Shows(const float colour[3])
@@ -357,6 +389,99 @@ TEST_F(PickTest, ADensePatchUnderTheCursorStillPicksOneOfIt)
     const int picked = view->Pick(kGlTestWidth / 2, kGlTestHeight / 2);
     EXPECT_GE(view->LastPickHits(), 40);
     EXPECT_NE(std::find(patch.begin(), patch.end(), picked), patch.end()) << picked;
+}
+
+// The window's pixels (as RGBA words, rows from the bottom) after drawing
+// the scene, and where two such frames differ.
+std::vector<uint32_t> SceneFrame(GL3DLifeEngine& view)
+{
+    view.Render();
+    glFinish();
+    std::vector<uint32_t> pixels(static_cast<size_t>(kGlTestWidth * kGlTestHeight));
+    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+std::vector<bool> Differ(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    std::vector<bool> mask(a.size());
+    for (size_t i = 0; i < a.size(); ++i)
+        mask[i] = a[i] != b[i];
+    return mask;
+}
+// The distance in pixels (the larger of across and up) from (x, y) to the
+// nearest pixel of the mask; a large number for an empty mask.
+int DistanceTo(const std::vector<bool>& mask, int x, int y)
+{
+    int nearest = 1 << 20;
+    for (int v = 0; v < kGlTestHeight; ++v)
+        for (int u = 0; u < kGlTestWidth; ++u)
+            if (mask[static_cast<size_t>(v * kGlTestWidth + u)])
+                nearest = std::min(nearest, std::max(std::abs(u - x), std::abs(v - y)));
+    return nearest;
+}
+
+TEST_F(PickTest, AClickAFewPixelsBesideACreaturePicksItAndFartherAwayNothing)
+{
+    Look(2500, 60, 4000, 5, 0);
+    const std::vector<uint32_t> ground = SceneFrame(*view);
+    const int bug = Place(kLifeLadyBug, 1, 500);
+    const std::vector<bool> drawn = Differ(ground, SceneFrame(*view));
+    ASSERT_NE(std::find(drawn.begin(), drawn.end(), true), drawn.end()) << "the ladybug is not in view";
+    // Along the ladybug's middle row, to the right of it: the first pixel 3,
+    // 6 and 8 pixels from its nearest one, and one just out of reach. Pick
+    // takes window pixels with y downward.
+    int lowest = kGlTestHeight, highest = -1;
+    for (size_t i = 0; i < drawn.size(); ++i)
+        if (drawn[i]) {
+            lowest = std::min(lowest, static_cast<int>(i) / kGlTestWidth);
+            highest = std::max(highest, static_cast<int>(i) / kGlTestWidth);
+        }
+    const int row = (lowest + highest) / 2;
+    int right = 0;
+    for (int u = 0; u < kGlTestWidth; ++u)
+        if (drawn[static_cast<size_t>(row * kGlTestWidth + u)])
+            right = u;
+    for (const int reach : {3, 6, GL3DLifeEngine::kPickReach, GL3DLifeEngine::kPickReach + 3}) {
+        int x = right;
+        while (x < kGlTestWidth - 1 && DistanceTo(drawn, x, row) < reach)
+            ++x;
+        ASSERT_EQ(DistanceTo(drawn, x, row), reach) << "no pixel that far from the ladybug";
+        const int expected = reach <= GL3DLifeEngine::kPickReach ? bug : -1;
+        EXPECT_EQ(view->Pick(x, kGlTestHeight - 1 - row), expected) << reach << " pixels away";
+    }
+}
+
+TEST_F(PickTest, TheCreatureNearestTheCursorWinsOverOneNearerTheEye)
+{
+    // A far ladybug under the cursor and a near one a few pixels beside it:
+    // the far one is picked, though the near one also lies within reach.
+    const std::vector<uint32_t> ground = SceneFrame(*view);
+    const int far = Place(kLifeLadyBug, 3, 600);
+    const std::vector<uint32_t> withFar = SceneFrame(*view);
+    const int near = Place(kLifeLadyBug, 3, 400);
+    view->GL3DScene::SetObjectPosition(near, 2535, 0, 3600);
+    const std::vector<bool> farMask = Differ(ground, withFar);
+    const std::vector<bool> nearMask = Differ(withFar, SceneFrame(*view));
+    std::optional<std::pair<int, int>> spot;
+    for (int v = 0; v < kGlTestHeight && !spot; ++v)
+        for (int u = 0; u < kGlTestWidth && !spot; ++u) {
+            const int distance = DistanceTo(nearMask, u, v);
+            if (farMask[static_cast<size_t>(v * kGlTestWidth + u)] && distance >= 3 &&
+                distance < GL3DLifeEngine::kPickReach)
+                spot = {{u, v}};
+        }
+    const auto box = [](const std::vector<bool>& mask) {
+        int l = 999, r = -1, b = 999, t = -1;
+        for (size_t i = 0; i < mask.size(); ++i)
+            if (mask[i]) {
+                const int u = static_cast<int>(i) % kGlTestWidth, v = static_cast<int>(i) / kGlTestWidth;
+                l = std::min(l, u), r = std::max(r, u), b = std::min(b, v), t = std::max(t, v);
+            }
+        return std::to_string(l) + ".." + std::to_string(r) + " x " + std::to_string(b) + ".." + std::to_string(t);
+    };
+    ASSERT_TRUE(spot.has_value()) << "the two ladybugs are not a few pixels apart on screen: far " << box(farMask)
+                                  << ", near " << box(nearMask);
+    EXPECT_EQ(view->Pick(spot->first, kGlTestHeight - 1 - spot->second), far) << "near " << near;
 }
 
 // A far distance of 600: the pick's frustum ends there, the drawn one 1000

@@ -51,14 +51,17 @@ int Changed(const Image& a, const Image& b, const Box& box)
 }
 
 bool Red(const Rgba& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
+// The information panel's name, light cyan on its dark glass.
+bool PanelName(const Rgba& p) { return p[0] > 110 && p[0] < 200 && p[1] > 200 && p[2] > 225; }
 
-// Pixels that are red in one shot and not in the other, in a box.
-int RedChanged(const Image& a, const Image& b, const Box& box)
+// Pixels of the panel's name colour in one shot and not in the other, in a
+// box.
+int NameChanged(const Image& a, const Image& b, const Box& box)
 {
     int n = 0;
     for (int y = box.y0; y < box.y1; ++y)
         for (int x = box.x0; x < box.x1; ++x)
-            n += Red(a.Get(x, y)) != Red(b.Get(x, y)) ? 1 : 0;
+            n += PanelName(a.Get(x, y)) != PanelName(b.Get(x, y)) ? 1 : 0;
     return n;
 }
 bool Sand(const Rgba& p) { return p[0] > 150 && p[0] >= p[1] && p[1] > p[2] && p[0] - p[2] < 110; }
@@ -82,8 +85,8 @@ const Box kMinimap{kWidth - kWidth / 4 + 10, kHeight - kWidth / 4 + 10, kWidth -
 constexpr int kPanelTop = kHeight * 3 / 10 - kHeight / 6;
 // Where the panel writes the kind's name, and below it the four lines of an
 // animal's details (age, energy, generation, size), which nothing else has.
-const Box kPanelName{kWidth - kWidth * 3 / 10 + 20, kPanelTop - 10, kWidth - 20, kPanelTop + 25};
-const Box kPanelDetails{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 50, kWidth - 20, kPanelTop + 105};
+const Box kPanelName{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 5, kWidth - 20, kPanelTop + 50};
+const Box kPanelDetails{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 60, kWidth - 20, kPanelTop + 160};
 
 class LiveWorld : public ZoetropicaProgram {
 protected:
@@ -127,6 +130,86 @@ protected:
             now = Shot(name);
         }
         return now;
+    }
+
+    // A creature that stands still between two shots, so that it is still
+    // there when a click arrives however slow the machine, away from the
+    // spots tried: the middle of its coloured pixels (not the edge of a leg)
+    // and their box, in the later shot. The information panel, right, is
+    // left out.
+    struct CreatureSpot {
+        int x, y;
+        Box box;
+        Image shot;
+    };
+    std::optional<CreatureSpot> FindStillCreature(const std::vector<std::pair<int, int>>& tried)
+    {
+        const Image before = Shot("looking");
+        Wait(400ms);
+        const Image now = Shot("looking");
+        const auto still = [&](int x, int y) { return Creature(before.Get(x, y)) && Creature(now.Get(x, y)); };
+        const int right = std::min(kGround.x1, kPanelName.x0 - 20) - 10;
+        for (int y = kGround.y1 - 60; y > kGround.y0 + 40; y -= 3)
+            for (int x = kGround.x0 + 150; x < right; x += 3) {
+                const bool fresh = std::none_of(tried.begin(), tried.end(), [&](const auto& t) {
+                    return std::abs(t.first - x) < 40 && std::abs(t.second - y) < 40;
+                });
+                if (!fresh || !still(x, y))
+                    continue;
+                int count = 0, sumX = 0, sumY = 0;
+                Box box{x, y, x + 1, y + 1};
+                for (int v = y - 8; v <= y + 8; ++v)
+                    for (int u = x - 8; u <= x + 8; ++u)
+                        if (still(u, v)) {
+                            ++count, sumX += u, sumY += v;
+                            box = {std::min(box.x0, u), std::min(box.y0, v), std::max(box.x1, u + 1),
+                                   std::max(box.y1, v + 1)};
+                        }
+                if (count >= 10 && still(sumX / count, sumY / count))
+                    return CreatureSpot{sumX / count, sumY / count, box, now};
+            }
+        return std::nullopt;
+    }
+
+    // Clicks at (x, y); whether the information panel then shows an
+    // animal: its name and four details (a rock's or a corpse's gives its
+    // name alone). The click picked something when the panel's name changes
+    // from the shot before: it slides in, or names what was picked instead
+    // of what was. Only the name's colour is compared, so that the scene
+    // beside the panel changing is not taken for it, nor an earlier panel
+    // for this click's.
+    bool ClickShowsAnAnimalsPanel(int x, int y, const Image& before)
+    {
+        input.ClickAt(x, y);
+        const Box sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
+        const auto nameChanged = [&](const Image& shot) { return NameChanged(before, shot, sliding) > 50; };
+        if (!nameChanged(WaitForShot("panel", nameChanged, 10s)))
+            return false;
+        const Image in =
+            WaitForShot("panel", [&](const Image& shot) { return Count(shot, kPanelName, PanelName) > 100; });
+        return Count(in, kPanelName, PanelName) > 100 && Count(in, kPanelDetails, White) > 300;
+    }
+
+    // Still creatures, each clicked where `clickAt` says (nowhere: the next
+    // one), until a click shows an animal's panel; whether one did. Every
+    // creature is tried once; once none is left untried, they have walked on
+    // and every spot may be tried again.
+    bool ClickCreaturesUntilOneIsPicked(
+        const std::function<std::optional<std::pair<int, int>>(const CreatureSpot&)>& clickAt)
+    {
+        std::vector<std::pair<int, int>> tried;
+        for (int attempt = 0; attempt < 25; ++attempt) {
+            const std::optional<CreatureSpot> spot = FindStillCreature(tried);
+            if (!spot) {
+                tried.clear();
+                continue;
+            }
+            tried.emplace_back(spot->x, spot->y);
+            const std::optional<std::pair<int, int>> at = clickAt(*spot);
+            if (at && ClickShowsAnAnimalsPanel(at->first, at->second, spot->shot))
+                return true;
+        }
+        return false;
     }
 
     // The runs of bright text in the main menu's row, left to right: the
@@ -191,61 +274,9 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     const Image menuOpen = WaitForShot("file-menu", changedFrom(shot, fileMenu, 500));
     EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
 
-    // A creature on the sand, the nearest first; its panel names it and
-    // gives four details (a rock's or a corpse's gives its name alone).
-    const auto animalPanel = [](const Image& panel) {
-        return Count(panel, kPanelName, Red) > 100 && Count(panel, kPanelDetails, Red) > 300;
-    };
-    // Every spot is clicked once; once no untried spot is left, creatures
-    // have walked on and every spot may be tried again.
-    bool picked = false;
-    std::vector<std::pair<int, int>> tried;
-    for (int attempt = 0; attempt < 25 && !picked; ++attempt) {
-        // A creature that stands still between two shots is still there when
-        // the click arrives, however slow the machine; the click goes to the
-        // middle of its coloured pixels, not to the edge of a leg. The
-        // information panel, right, is left out: the view shows through it.
-        const Image before = Shot("looking");
-        Wait(400ms);
-        const Image now = Shot("looking");
-        const auto still = [&](int x, int y) { return Creature(before.Get(x, y)) && Creature(now.Get(x, y)); };
-        const int right = std::min(kGround.x1, kPanelName.x0 - 20) - 10;
-        std::optional<std::pair<int, int>> spot;
-        for (int y = kGround.y1 - 60; y > kGround.y0 + 40 && !spot; y -= 3)
-            for (int x = kGround.x0 + 150; x < right && !spot; x += 3) {
-                const bool fresh = std::none_of(tried.begin(), tried.end(), [&](const auto& t) {
-                    return std::abs(t.first - x) < 40 && std::abs(t.second - y) < 40;
-                });
-                if (!fresh || !still(x, y))
-                    continue;
-                int count = 0, sumX = 0, sumY = 0;
-                for (int v = y - 8; v <= y + 8; ++v)
-                    for (int u = x - 8; u <= x + 8; ++u)
-                        if (still(u, v))
-                            ++count, sumX += u, sumY += v;
-                if (count >= 10 && still(sumX / count, sumY / count))
-                    spot = {{sumX / count, sumY / count}};
-            }
-        if (!spot) {
-            tried.clear();
-            continue;
-        }
-        tried.push_back(*spot);
-        input.ClickAt(spot->first, spot->second);
-        // The click picked something when the panel's red text changes: it
-        // slides in, or names what was picked instead of what was. The panel
-        // is see-through, so only its red text is compared, and an earlier
-        // panel is never taken for this click's.
-        const Box sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
-        const auto redChanged = [&](const Image& shot) {
-            return RedChanged(now, shot, sliding) > 50;
-        };
-        const Image coming = WaitForShot("panel", redChanged, 10s);
-        if (!redChanged(coming))
-            continue;
-        const Image in = WaitForShot("panel", [&](const Image& shot) { return Count(shot, kPanelName, Red) > 100; });
-        picked = animalPanel(in);
-    }
+    // A creature on the sand, the nearest first, clicked in its middle.
+    const bool picked = ClickCreaturesUntilOneIsPicked(
+        [](const CreatureSpot& spot) { return std::optional<std::pair<int, int>>{{spot.x, spot.y}}; });
     EXPECT_TRUE(picked) << "no click on a creature showed its panel with its name and details";
     input.HoldKeyOnWindow(*window, "Down", 300ms); // leave the creature
 
@@ -300,6 +331,38 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     ASSERT_TRUE(World_Load("EndToEnd")) << World_LastLoadProblem();
     EXPECT_EQ(World_Header().params.WorldSizeX, 500);
     World_Shutdown();
+}
+
+TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
+{
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
+    Wait(3s);
+
+    // Right of a still creature, on the middle row of its coloured pixels,
+    // where the shot shows nothing but sand all about the click: no head,
+    // leg or shadow, no plant. A pick of the pixels under the cursor alone
+    // finds nothing there.
+    const auto bareSand = [](const Image& shot, int x, int y) {
+        return Count(shot, {x - 4, y - 4, x + 5, y + 5}, Sand) == 81 &&
+               Count(shot, {x - 12, y - 12, x + 13, y + 13}, Leafy) == 0;
+    };
+    const bool picked = ClickCreaturesUntilOneIsPicked([&](const CreatureSpot& spot) {
+        // The first pixel right of it with bare sand four pixels all about
+        // it: nothing is drawn under the cursor or near it.
+        int x = spot.box.x1;
+        while (x < spot.box.x1 + 12 && !bareSand(spot.shot, x, spot.y))
+            ++x;
+        return bareSand(spot.shot, x, spot.y) ? std::optional<std::pair<int, int>>{{x, spot.y}} : std::nullopt;
+    });
+    EXPECT_TRUE(picked) << "no click beside a creature showed its panel";
+    if (const auto window = input.WaitForWindow("Zoetropica", 10s))
+        input.KeyOnWindow(*window, "Escape");
+    if (const auto save = input.WaitForWindow("Save", 60s))
+        input.KeyOnWindow(*save, "Escape");
+    EXPECT_EQ(program.WaitForExit(60s), 0);
 }
 
 } // namespace

@@ -52,9 +52,12 @@ const PanelStyle kGlass{Hex(0x1E3A5A), Hex(0x0C1A2C), 0.72, Hex(0x8FD6E8), 14, 2
 Canvas PaintMenu() { return Panel(256, 64, kGlass); }
 
 Canvas PaintMapWindow() {
+    // The minimap and the information panel are read, not looked through:
+    // their glass is opaque, only the soft edge lets the scene show.
     PanelStyle s = kGlass;
     s.radius = 26;
     s.rimWidth = 3;
+    s.fillAlpha = 1.0;
     return Panel(256, 256, s);
 }
 
