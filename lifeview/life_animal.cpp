@@ -26,6 +26,12 @@ void GL3DLifeAnimal::SetPosition(int axis, double value)
     position[axis] = value;
 }
 
+void GL3DLifeAnimal::MoveTo(double x, double y, double z)
+{
+    GL3DComplexObject::MoveTo(x, y, z);
+    AnimateWalk();
+}
+
 void GL3DLifeAnimal::PrepareAnimal()
 {
     for (int i = 1; i < partCount; ++i)
@@ -43,20 +49,24 @@ void GL3DLifeAnimal::AnimateWalk()
     const double dx = position[0] - previous[0];
     const double dz = position[2] - previous[2];
     const float d = static_cast<float>(std::sqrt(dx * dx + dz * dz));
+    if (!(d / 2 < stride))
+        return;
+    // Every part turns by this angle, one way or the other.
+    const float swing = std::asin(d / (2 * stride));
     if (partCount == kSpiderParts) {
         for (const int i : {2, 3, 6, 7})
-            SwingPart(i, d);
+            SwingPart(i, swing);
         for (const int i : {1, 4, 5, 8})
-            SwingOuterLeg(i, d);
+            SwingOuterLeg(i, d, swing);
         return;
     }
     for (int i = 0; i < partCount; ++i)
-        SwingPart(i, d);
+        SwingPart(i, swing);
 }
 
-void GL3DLifeAnimal::SwingPart(int i, float d)
+void GL3DLifeAnimal::SwingPart(int i, float swing)
 {
-    if (!(d / 2 < stride) || i < 0 || i >= partCount)
+    if (i < 0 || i >= partCount)
         return;
     GL3DObject& part = *parts[static_cast<size_t>(i)];
     float& direction = swingDirections[static_cast<size_t>(i)];
@@ -64,7 +74,7 @@ void GL3DLifeAnimal::SwingPart(int i, float d)
     const bool body = i == 0 && partCount != kSpiderParts;
     const float fy = body ? 0.4f : 1.0f;
     const float fz = body ? 0.3f : 1.0f;
-    const float a = static_cast<float>(std::asin(d / (2 * stride)) * direction);
+    const float a = swing * direction;
     part.rotation[1] += a * fy;
     if (part.rotation[1] > kMaxSwing) {
         part.rotation[1] = kMaxSwing;
@@ -80,16 +90,16 @@ void GL3DLifeAnimal::SwingPart(int i, float d)
         part.rotation[2] = 0;
 }
 
-void GL3DLifeAnimal::SwingOuterLeg(int i, float d)
+void GL3DLifeAnimal::SwingOuterLeg(int i, float d, float swing)
 {
-    if (!(d / 2 < stride) || i < 0 || i >= partCount)
+    if (i < 0 || i >= partCount)
         return;
     GL3DObject& part = *parts[static_cast<size_t>(i)];
     float& direction = swingDirections[static_cast<size_t>(i)];
     const double k = 1 - std::cos(kPi / 8) / (2 * std::sin(kPi / 4));
     const bool rightSide = i == 1 || i == 4; // else 5 or 8, on the left
     part.position[2] += (rightSide ? 1 : -1) * k * d * direction;
-    const float a = static_cast<float>(std::asin(d / (2 * stride)) * direction);
+    const float a = swing * direction;
     part.rotation[1] += a;
     if (part.rotation[1] > kMaxSwing) {
         part.rotation[1] = kMaxSwing;

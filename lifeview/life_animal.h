@@ -22,13 +22,16 @@ public:
     // Keeps the history: the value two updates ago takes the previous one,
     // the previous one takes the current one.
     void SetPosition(int axis, double value) override;
+    // The three axes in turn, then the legs swing for the stride.
+    void MoveTo(double x, double y, double z) override;
 
     // Legs raised off the ground, the stride and the first swing directions.
     void PrepareAnimal();
-    // Swings the legs for the ground distance of the last position update.
+    // Swings the legs for the ground distance of the last position update:
+    // each part turns by asin(d / 2 stride), its own way.
     void AnimateWalk();
-    void SwingPart(int i, float d);
-    void SwingOuterLeg(int i, float d);
+    void SwingPart(int i, float swing);
+    void SwingOuterLeg(int i, float d, float swing);
     // The heading from the way since two updates ago; kept when the animal
     // has not moved.
     void UpdateHeading();

@@ -254,8 +254,14 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
         }
     }
     const int stored = slot == -1 ? AddObject(object) : AddObjectAt(object, slot);
-    if (stored == -1)
+    if (stored == -1) {
         delete object;
+        return -1;
+    }
+    walkLogs_.resize(static_cast<size_t>(ObjectCapacity()));
+    WalkLog& log = walkLogs_[static_cast<size_t>(stored)];
+    log.animal = dynamic_cast<GL3DLifeAnimal*>(object) != nullptr;
+    log.count = 0;
     return stored;
 }
 
@@ -296,19 +302,51 @@ int GL3DLifeEngine::InstantiateLifeObject(int templateNumber, double x, double y
 
 void GL3DLifeEngine::MoveObject(int slot, float x, float y)
 {
-    SetObjectPosition(slot, static_cast<double>(x) * kWorldScale, 0, static_cast<double>(y) * kWorldScale);
+    const double sx = static_cast<double>(x) * kWorldScale;
+    const double sz = static_cast<double>(y) * kWorldScale;
+    // Only the tree's record of the slot is read: the object stays untouched.
+    if (slot >= 0 && static_cast<size_t>(slot) < walkLogs_.size() && walkLogs_[static_cast<size_t>(slot)].animal &&
+        tree_->Settled(slot, sx, sz)) {
+        WalkLog& log = walkLogs_[static_cast<size_t>(slot)];
+        log.steps[log.count][0] = x;
+        log.steps[log.count][1] = y;
+        if (!log.listed) {
+            log.listed = true;
+            waitingSlots_.push_back(slot);
+        }
+        if (++log.count == kLoggedSteps)
+            CatchUp(slot);
+        return;
+    }
+    CatchUp(slot);
+    SetObjectPosition(slot, sx, 0, sz);
 }
 
-void GL3DLifeEngine::SetObjectPosition(int slot, double x, double y, double z)
+void GL3DLifeEngine::CatchUp(int slot)
 {
-    GL3DScene::SetObjectPosition(slot, x, y, z);
-    // The legs swing only; what the quadtree files an animal by stays as it is.
-    if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(ObjectAt(slot)))
-        animal->AnimateWalk();
+    if (slot < 0 || static_cast<size_t>(slot) >= walkLogs_.size())
+        return;
+    WalkLog& log = walkLogs_[static_cast<size_t>(slot)];
+    GL3DObject* object = ObjectAt(slot);
+    // Each step would have left the quadtree as it was: only the object moves.
+    for (int i = 0; i < log.count && object != nullptr; ++i)
+        object->MoveTo(static_cast<double>(log.steps[i][0]) * kWorldScale, 0,
+                       static_cast<double>(log.steps[i][1]) * kWorldScale);
+    log.count = 0;
+}
+
+void GL3DLifeEngine::CatchUpMoves()
+{
+    for (const int slot : waitingSlots_) {
+        CatchUp(slot);
+        walkLogs_[static_cast<size_t>(slot)].listed = false;
+    }
+    waitingSlots_.clear();
 }
 
 void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
 {
+    CatchUp(slot);
     const GL3DObject* object = ObjectAt(slot);
     if (object == nullptr)
         return;
@@ -333,6 +371,11 @@ bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnim
 
 void GL3DLifeEngine::RemoveLifeObject(int slot)
 {
+    // Its waiting steps concern no one else.
+    if (slot >= 0 && static_cast<size_t>(slot) < walkLogs_.size()) {
+        walkLogs_[static_cast<size_t>(slot)].animal = false;
+        walkLogs_[static_cast<size_t>(slot)].count = 0;
+    }
     RemoveObject(slot);
 }
 
@@ -452,6 +495,7 @@ void GL3DLifeEngine::WindowResized(int width, int height)
 
 void GL3DLifeEngine::RenderFrame()
 {
+    CatchUpMoves();
     if (!mapMode_) {
         Render();
         interfaces_[0]->Draw(1.0f);
@@ -553,6 +597,7 @@ int GL3DLifeEngine::Click(int x, int y)
 
 int GL3DLifeEngine::Pick(int x, int y)
 {
+    CatchUpMoves();
     // Creatures are small and their legs thin: the nearest object within a
     // few pixels of the cursor is picked, found with ever larger pick boxes
     // about it. The first box that holds an object decides; of the objects

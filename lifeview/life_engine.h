@@ -49,8 +49,16 @@ public:
 
     // The scene slot of a new object for an element, or -1.
     int PlaceObject(int kind, int sizeClass, int x, int y);
+    // An animal moves every round but is drawn far less often (never while
+    // the full-screen map is up). A step that leaves its quadtree filing as
+    // it is waits in the animal's log, a few bytes, and the steps are carried
+    // out in order, as they would have been one by one, when the animal is
+    // drawn or picked, resized, its log is full, or before a step that files
+    // it elsewhere (which is carried out at once, in its turn among all).
     void MoveObject(int slot, float x, float y);
-    void SetObjectPosition(int slot, double x, double y, double z) override;
+    // Carries out every waiting step: for whoever reads the objects' places
+    // without drawing a frame.
+    void CatchUpMoves();
     void ResizeObject(int slot, int sizeClass);
     void RemoveLifeObject(int slot);
     int InstantiateLifeObject(int templateNumber, double x, double y, double z, bool isAnimal,
@@ -107,6 +115,18 @@ private:
     // The boxes Pick tries, smallest first: the cursor's own pixels, then
     // rings of a few pixels out to kPickReach.
     static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};
+    void CatchUp(int slot);
+
+    // The steps an animal's object has still to take, by slot.
+    static constexpr int kLoggedSteps = 30;
+    struct alignas(64) WalkLog {
+        bool animal = false;
+        bool listed = false; // in waitingSlots_
+        uint8_t count = 0;
+        float steps[kLoggedSteps][2]; // world x, y as MoveObject had them
+    };
+    std::vector<WalkLog> walkLogs_;
+    std::vector<int> waitingSlots_; // slots that logged a step since the last catching up
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;
     LifeSelection selection_;

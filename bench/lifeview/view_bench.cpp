@@ -3,13 +3,15 @@
 // on the machine's OpenGL (llvmpipe here): frames from the start camera and
 // from high above the world's centre, the quadtree's collection per frame,
 // re-filing a moving object, and whole rounds drawing every round or every
-// 500 (the map view). A frame's counters: fps, its draw calls, triangles and
-// points (counted in a frame of their own), and floor_ms, the time of a frame
-// of the same triangles drawn in one call, measured after each frame, with
-// floor_ratio the frame's time over it.
+// 500 (the map view), the latter against the same rounds without any view.
+// A frame's counters: fps, its draw calls, triangles and points (counted in a
+// frame of their own), and floor_ms, the time of a frame of the same
+// triangles drawn in one call, measured after each frame, with floor_ratio
+// the frame's time over it.
 #include "gl3d_camera.h"
 #include "gl_draw_counter.h"
 #include "life_world_view.h"
+#include "random.h"
 #include "world.h"
 #include "one_call_floor.h"
 #include "window.h"
@@ -190,41 +192,84 @@ void BM_QuadtreeUpdatePerMove(benchmark::State& state)
 }
 BENCHMARK(BM_QuadtreeUpdatePerMove)->Unit(benchmark::kNanosecond);
 
-void Rounds(benchmark::State& state, int graphicsUpdate)
+// The shipped world loaded afresh with the generator seeded alike, with or
+// without the view (as the headless runner has it).
+bool LoadWorld(bool withView)
 {
     ViewWorld& world = World();
-    if (!world.ready) {
-        state.SkipWithError("no world");
-        return;
-    }
-    // As the program runs them: drawing rarely shows the map.
-    World_SetGraphicsUpdate(graphicsUpdate);
-    world.view.SetMapMode(graphicsUpdate != 1);
-    for (auto _ : state) {
+    SetWorldView(withView ? &world.view : nullptr);
+    SetRandomSeed(1);
+    return World_Load("DefaultWorld") && (!withView || world.view.Engine() != nullptr);
+}
+
+// Rounds as the program runs them: a frame when one is due, the statistics
+// and the selection every so often.
+double TimeRounds(int rounds, LifeWorldView* view)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
         World_Step();
+        if (view == nullptr)
+            continue;
         if (World_FrameDue())
-            world.view.DrawFrame();
+            view->DrawFrame();
         if (World_InfoDue()) {
             const WorldInfo info = World_Info();
-            world.view.SetStatistics(info.animals, info.plants, info.timestep);
+            view->SetStatistics(info.animals, info.plants, info.timestep);
             World_UpdateSelection();
         }
     }
-    state.counters["rounds_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    World_SetGraphicsUpdate(1);
-    world.view.SetMapMode(false);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_RoundsDrawingEveryRound(benchmark::State& state)
 {
-    Rounds(state, 1);
+    if (!World().ready || !LoadWorld(true)) {
+        state.SkipWithError("no world");
+        return;
+    }
+    World_SetGraphicsUpdate(1);
+    for (auto _ : state)
+        TimeRounds(1, &World().view);
+    state.counters["rounds_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RoundsDrawingEveryRound)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
+// Fast-forward: the same rounds from the same start, first headless, then in
+// the map view drawing every 500 (the time taken); rounds_per_s is the map
+// view's rate, headless_share its part of the headless rate measured in turn.
 void BM_RoundsDrawingEvery500(benchmark::State& state)
 {
-    Rounds(state, 500);
+    constexpr int kRounds = 1500;
+    if (!World().ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    double mapSeconds = 0, headlessSeconds = 0;
+    for (auto _ : state) {
+        if (!LoadWorld(false)) {
+            state.SkipWithError("no headless world");
+            return;
+        }
+        headlessSeconds += TimeRounds(kRounds, nullptr);
+        if (!LoadWorld(true)) {
+            state.SkipWithError("no world");
+            return;
+        }
+        // As the program has it: drawing rarely shows the map.
+        World_SetGraphicsUpdate(500);
+        World().view.SetMapMode(true);
+        const double seconds = TimeRounds(kRounds, &World().view);
+        mapSeconds += seconds;
+        state.SetIterationTime(seconds / kRounds);
+        World_SetGraphicsUpdate(1);
+        World().view.SetMapMode(false);
+    }
+    const double rounds = static_cast<double>(kRounds * state.iterations());
+    state.counters["rounds_per_s"] = rounds / mapSeconds;
+    state.counters["headless_rounds_per_s"] = rounds / headlessSeconds;
+    state.counters["headless_share"] = headlessSeconds / mapSeconds;
 }
-BENCHMARK(BM_RoundsDrawingEvery500)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_RoundsDrawingEvery500)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace

@@ -128,6 +128,13 @@ void GL3DObject::SetPosition(int axis, double value)
         position[axis] = value;
 }
 
+void GL3DObject::MoveTo(double x, double y, double z)
+{
+    SetPosition(0, x);
+    SetPosition(1, y);
+    SetPosition(2, z);
+}
+
 void GL3DObject::SetRotation(int axis, double value)
 {
     if (axis >= 0 && axis < 3)

@@ -34,6 +34,8 @@ public:
     virtual double GetPosition(int axis) const;
     virtual double GetRotation(int axis) const;
     virtual void SetPosition(int axis, double value);
+    // Where the scene puts a moved object: the three axes in turn.
+    virtual void MoveTo(double x, double y, double z);
     virtual void SetRotation(int axis, double value);
     virtual const char* GetName() const { return name; }
     // A flat textured triangle turned towards a viewer looking with that yaw.

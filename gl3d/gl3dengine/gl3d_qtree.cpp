@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <functional>
 
 GL3DQTreeNode::GL3DQTreeNode(double nodeX0, double nodeX1, double nodeZ0, double nodeZ1)
@@ -126,6 +127,7 @@ GL3DQTree::GL3DQTree(GL3DQTreeScene& scene)
     : scene_(scene),
       collected_(static_cast<size_t>(std::max(scene.ObjectCapacity(), 0)), 0),
       entries_(collected_.size()),
+      filings_(collected_.size()),
       leafSize_(scene.MinNodeSize())
 {
 }
@@ -189,6 +191,53 @@ void GL3DQTree::Build()
     DeleteNodes();
     const double* limits = scene_.GetSceneLimits();
     root_ = BuildNode(limits[0], limits[1], limits[4], limits[5], 0);
+    CollectEdges(*root_);
+    for (std::vector<double>* edges : {&xEdges_, &zEdges_}) {
+        std::sort(edges->begin(), edges->end());
+        edges->erase(std::unique(edges->begin(), edges->end()), edges->end());
+    }
+}
+
+void GL3DQTree::CollectEdges(const GL3DQTreeNode& node)
+{
+    xEdges_.insert(xEdges_.end(), {node.x0, node.x1});
+    zEdges_.insert(zEdges_.end(), {node.z0, node.z1});
+    for (const auto& child : node.children)
+        if (child)
+            CollectEdges(*child);
+}
+
+namespace {
+
+int32_t GapOf(double v, const std::vector<double>& edges)
+{
+    const auto at = std::lower_bound(edges.begin(), edges.end(), v);
+    const auto k = static_cast<int32_t>(at - edges.begin());
+    return at != edges.end() && *at == v ? 2 * k : 2 * k - 1;
+}
+
+// Whether v lies in that gap; never for a value that is not a number.
+bool InGap(double v, int32_t gap, const std::vector<double>& edges)
+{
+    const auto n = static_cast<int32_t>(edges.size());
+    if (gap % 2 == 0)
+        return gap / 2 < n && v == edges[static_cast<size_t>(gap / 2)];
+    const int32_t below = (gap - 1) / 2; // -1: below the first edge
+    return (below < 0 || edges[static_cast<size_t>(below)] < v) &&
+           (below + 1 >= n || v < edges[static_cast<size_t>(below + 1)]);
+}
+
+} // namespace
+
+bool GL3DQTree::GapsAt(double x, double z, const double box[4], EdgeGaps& gaps) const
+{
+    // The sums the overlap test makes.
+    const double x0 = x + box[0], x1 = x + box[1];
+    const double z0 = z + box[2], z1 = z + box[3];
+    if (std::isnan(x0) || std::isnan(x1) || std::isnan(z0) || std::isnan(z1))
+        return false;
+    gaps = {GapOf(x0, xEdges_), GapOf(x1, xEdges_), GapOf(z0, zEdges_), GapOf(z1, zEdges_)};
+    return true;
 }
 
 void GL3DQTree::InsertAt(GL3DQTreeNode& node, int32_t object, const GL3DObject& o, bool t)
@@ -204,8 +253,10 @@ void GL3DQTree::InsertAt(GL3DQTreeNode& node, int32_t object, const GL3DObject& 
 void GL3DQTree::Insert(int32_t object)
 {
     const GL3DObject* o = scene_.ObjectAt(object);
-    if (root_ && o != nullptr && Valid(object))
+    if (root_ && o != nullptr && Valid(object)) {
+        filings_[static_cast<size_t>(object)].settled = false;
         InsertAt(*root_, object, *o, o->alphaTexture != 0);
+    }
 }
 
 void GL3DQTree::RemoveAt(GL3DQTreeNode& node, int32_t object, bool t)
@@ -220,8 +271,10 @@ void GL3DQTree::RemoveAt(GL3DQTreeNode& node, int32_t object, bool t)
 void GL3DQTree::Remove(int32_t object)
 {
     const GL3DObject* o = scene_.ObjectAt(object);
-    if (root_ && o != nullptr && Valid(object))
+    if (root_ && o != nullptr && Valid(object)) {
+        filings_[static_cast<size_t>(object)].settled = false;
         RemoveAt(*root_, object, o->alphaTexture != 0);
+    }
 }
 
 void GL3DQTree::UpdateAt(GL3DQTreeNode& node, int32_t object, const GL3DObject& o, bool t)
@@ -231,8 +284,10 @@ void GL3DQTree::UpdateAt(GL3DQTreeNode& node, int32_t object, const GL3DObject& 
         if (!Overlaps(o, node))
             return;
         node.AddIndex(object, t, of);
+        ++filingChanges_;
     } else if (!Overlaps(o, node)) {
         node.RemoveIndex(object, t, of);
+        ++filingChanges_;
     }
     for (auto& child : node.children)
         if (child)
@@ -242,8 +297,34 @@ void GL3DQTree::UpdateAt(GL3DQTreeNode& node, int32_t object, const GL3DObject& 
 void GL3DQTree::Update(int32_t object)
 {
     const GL3DObject* o = scene_.ObjectAt(object);
-    if (root_ && o != nullptr && Valid(object))
-        UpdateAt(*root_, object, *o, o->alphaTexture != 0);
+    if (!root_ || o == nullptr || !Valid(object))
+        return;
+    // Only this object's own filing decides which way the walk goes, so the
+    // same answers on the same entries make the same (empty) walk.
+    Filing& filing = filings_[static_cast<size_t>(object)];
+    const double box[4] = {o->boundingBox[0], o->boundingBox[1], o->boundingBox[4], o->boundingBox[5]};
+    EdgeGaps gaps{};
+    const bool known = GapsAt(o->position[0], o->position[2], box, gaps);
+    if (known && filing.settled && filing.gaps == gaps)
+        return;
+    filingChanges_ = 0;
+    UpdateAt(*root_, object, *o, o->alphaTexture != 0);
+    filing = {gaps, {box[0], box[1], box[2], box[3]}, known && filingChanges_ == 0};
+}
+
+bool GL3DQTree::Settled(int32_t object, double x, double z) const
+{
+    if (!root_ || !Valid(object))
+        return false;
+    const Filing& f = filings_[static_cast<size_t>(object)];
+    return f.settled && InGap(x + f.box[0], f.gaps.x0, xEdges_) && InGap(x + f.box[1], f.gaps.x1, xEdges_) &&
+           InGap(z + f.box[2], f.gaps.z0, zEdges_) && InGap(z + f.box[3], f.gaps.z1, zEdges_);
+}
+
+void GL3DQTree::Unsettle(int32_t object)
+{
+    if (Valid(object))
+        filings_[static_cast<size_t>(object)].settled = false;
 }
 
 void GL3DQTree::Mark(int32_t slot)
@@ -339,6 +420,10 @@ void GL3DQTree::DeleteNodes()
     root_.reset();
     for (GL3DQTreeEntries& of : entries_)
         of.clear();
+    for (Filing& filing : filings_)
+        filing.settled = false;
+    xEdges_.clear();
+    zEdges_.clear();
 }
 
 void GL3DQTree::ResizeFlags(int oldLength, int newLength)
@@ -355,4 +440,5 @@ void GL3DQTree::ResizeFlags(int oldLength, int newLength)
     }
     collected_.resize(length, 0);
     entries_.resize(length);
+    filings_.resize(length);
 }

@@ -10,6 +10,12 @@
 // So that filing, moving and removing one object costs the same however many
 // objects share a node, each object keeps the list of its own entries (node,
 // array, index), and each array keeps its emptied indexes in a min-heap.
+//
+// Most moves are small steps that change no entry. Every overlap test
+// compares an object's edges with node edges, so an object whose edges stay
+// in the same gaps between the tree's edge coordinates (or on the same
+// ones) gets the same answers everywhere: once a re-filing changed nothing,
+// the next one with the edges in the same gaps is skipped.
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +113,12 @@ public:
     void Remove(int32_t object);
     // Re-files an object after it moved.
     void Update(int32_t object);
+    // Whether re-filing the object with its placement at (x, z) would change
+    // nothing: its last re-filing changed nothing and its edges would stay
+    // in the same gaps. Reads the tree's own records, not the object.
+    bool Settled(int32_t object, double x, double z) const;
+    // The slot holds another object now (its box may differ).
+    void Unsettle(int32_t object);
     // The draw lists of one frame; valid until the next call.
     GL3DDrawLists CollectVisible();
     void DeleteNodes();
@@ -135,11 +147,30 @@ private:
     bool Valid(int32_t object) const;
     void Mark(int32_t slot);
 
+    // Where an object's edges lie among the tree's edge coordinates: 2k on
+    // the k-th, 2k + 1 between it and the next, -1 below the first.
+    struct EdgeGaps {
+        int32_t x0, x1, z0, z1;
+        bool operator==(const EdgeGaps&) const = default;
+    };
+    struct Filing {
+        EdgeGaps gaps;
+        double box[4];        // the object's x min, x max, z min, z max then
+        bool settled = false; // a re-filing with these gaps changed nothing
+    };
+    // The gaps of a box (x min, x max, z min, z max) placed at (x, z); false
+    // when an edge is not a number (no gap says how it compares).
+    bool GapsAt(double x, double z, const double box[4], EdgeGaps& gaps) const;
+    void CollectEdges(const GL3DQTreeNode& node);
+
     GL3DQTreeScene& scene_;
     std::unique_ptr<GL3DQTreeNode> root_;
     std::vector<uint8_t> collected_;
     std::vector<int32_t> collectedSlots_; // the flags set by the running collection
     std::vector<GL3DQTreeEntries> entries_; // per object slot
+    std::vector<Filing> filings_;           // per object slot
+    std::vector<double> xEdges_, zEdges_;   // every node's edges, sorted, each once
+    int filingChanges_ = 0;                 // entries added or emptied by the running re-filing
     double leafSize_;
 
     struct Candidate {

@@ -106,6 +106,7 @@ void GL3DScene::StoreObject(GL3DObject* object, int slot)
 {
     objects_[static_cast<size_t>(slot)].reset(object);
     object->SetId(slot);
+    tree_->Unsettle(slot);
 }
 
 int GL3DScene::FirstEmptySlot(int from) const
@@ -263,9 +264,7 @@ void GL3DScene::SetObjectPosition(int slot, double x, double y, double z)
     GL3DObject* object = ObjectAt(slot);
     if (object == nullptr)
         return;
-    object->SetPosition(0, x);
-    object->SetPosition(1, y);
-    object->SetPosition(2, z);
+    object->MoveTo(x, y, z);
     tree_->Update(slot);
 }
 

@@ -598,8 +598,10 @@ TEST_F(QuadTreeTest, NodesBehindTheCameraAreSkipped)
 }
 
 // The draw lists equal the reference's, in order, on random scenes with
-// moves, removals and slots taken again, objects of every size (some wide
-// enough to span whole nodes) and cameras all over the ground.
+// moves (re-filed, or left unfiled where the tree calls them settled),
+// removals, objects re-made in their slots and slots taken again, objects of
+// every size (some wide enough to span whole nodes) and cameras all over the
+// ground.
 TEST_F(QuadTreeTest, DrawListsEqualThePlainReference)
 {
     for (const double extent : {5000.0, 20000.0}) {
@@ -639,11 +641,23 @@ TEST_F(QuadTreeTest, DrawListsEqualThePlainReference)
                     tree.Remove(s);
                     reference.Remove(*reference.root, s, o->alphaTexture != 0);
                     scene.objects[static_cast<size_t>(s)].reset();
+                } else if (what == 2) {
+                    // Re-made in its slot at another size, the tree's entries
+                    // kept (as a replacement does).
+                    scene.Put(s, o->position[0], o->position[2], size(), size(), o->alphaTexture != 0);
+                    tree.Unsettle(s);
                 } else {
-                    const double jump = what < 8 ? 40 : extent;
-                    o->position[0] += uniform(-jump, jump);
-                    o->position[2] += uniform(-jump, jump);
-                    tree.Update(s);
+                    // Small steps, now and then none, and jumps; a step the
+                    // tree calls settled is not filed at all (as the life
+                    // view leaves it), and must have changed nothing.
+                    const double jump = what < 5 ? 0 : what < 8 ? 40 : extent;
+                    const double x = o->position[0] + uniform(-jump, jump);
+                    const double z = o->position[2] + uniform(-jump, jump);
+                    const bool settled = tree.Settled(s, x, z);
+                    o->position[0] = x;
+                    o->position[2] = z;
+                    if (!settled || what % 2 == 0)
+                        tree.Update(s);
                     reference.Update(*reference.root, s, *o);
                 }
             }

@@ -169,6 +169,75 @@ TEST_F(LifeViewTest, AGrowingWeedKeepsItsSlotAndSwaysAsRemade)
     TakeMessageBoxes();
 }
 
+// Animals walking before a camera for a while: legs swinging by steps of
+// many lengths (none, short, too long to swing), one crossing the quadtree's
+// leaves at world (125, 250), one growing, one dying and another born, by
+// rocks and a corpse (nothing that sways or sparkles, whose wind and sprites
+// move on with each frame drawn). Answers the last frame, drawn after the
+// rounds, with a frame after every round or with none in between.
+std::vector<uint8_t> WalkBeforeTheCamera(GL3DLifeEngine& view, bool frameEveryRound)
+{
+    GL3DCamera& camera = *view.GetCamera();
+    camera.position[0] = 1250;
+    camera.position[1] = 90;
+    camera.position[2] = 2700;
+    camera.rotation[0] = 20;
+    camera.rotation[1] = 0;
+    view.PlaceObject(kLifeBlock, 3, 116, 245);
+    view.PlaceObject(kLifeBlock, 2, 132, 243);
+    view.PlaceObject(kLifeCorpse, 2, 128, 252);
+    int walkers[] = {view.PlaceObject(kLifeSpider, 3, 121, 249), view.PlaceObject(kLifeLadyBug, 3, 126, 251),
+                     view.PlaceObject(kLifeAnt, 2, 122, 254), view.PlaceObject(kLifeSpider, 2, 129, 256)};
+    for (int frame = 0; frame < 60; ++frame) // the panels slide in and stay
+        view.RenderFrame();
+    float at[4][2] = {{121, 249}, {126, 251}, {122, 254}, {129, 256}};
+    for (int round = 1; round <= 240; ++round) {
+        for (int i = 0; i < 4; ++i) {
+            const float step = round % 37 == i ? 0.0f : round % 53 == 0 ? 3.0f : 0.05f + 0.03f * static_cast<float>(i);
+            // Round and round, a few world units across.
+            const double heading = 0.03 * round + 1.5 * i;
+            at[i][0] += static_cast<float>(std::cos(heading)) * step;
+            at[i][1] += static_cast<float>(std::sin(heading)) * step;
+            view.MoveObject(walkers[i], at[i][0], at[i][1]);
+        }
+        if (round == 100)
+            view.ResizeObject(walkers[2], 3);
+        if (round == 170) {
+            view.RemoveLifeObject(walkers[3]);
+            walkers[3] = view.PlaceObject(kLifeAnt, 1, 127, 250);
+            at[3][0] = 127;
+            at[3][1] = 250;
+        }
+        if (frameEveryRound)
+            view.RenderFrame();
+    }
+    view.RenderFrame();
+    std::vector<uint8_t> pixels(static_cast<size_t>(kGlTestWidth * kGlTestHeight * 4));
+    glReadPixels(0, 0, kGlTestWidth, kGlTestHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Fast-forward draws only every so many rounds, and the animals' steps wait
+// for the frame that shows them: that frame is the one drawn after the same
+// rounds shown one by one.
+TEST_F(LifeViewTest, TheFrameAfterRoundsUndrawnIsTheFrameAfterRoundsDrawnOneByOne)
+{
+    const std::vector<uint8_t> oneByOne = WalkBeforeTheCamera(*view, true);
+    SaveFrameIfAsked("one-by-one");
+    view.reset(); // its managers go with it
+    view = std::make_unique<GL3DLifeEngine>();
+    view->Initialise(nullptr, 500, 500);
+    const std::vector<uint8_t> atOnce = WalkBeforeTheCamera(*view, false);
+    SaveFrameIfAsked("at-once");
+    EXPECT_TRUE(oneByOne == atOnce);
+    // The walkers are in the picture: most of it is not the sky's blue.
+    int sky = 0;
+    for (size_t i = 0; i < atOnce.size(); i += 4)
+        sky += atOnce[i] == 102 && atOnce[i + 1] == 102 && atOnce[i + 2] == 191;
+    EXPECT_LT(sky, kGlTestWidth * kGlTestHeight / 2);
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 TEST_F(LifeViewTest, CameraCommandsKeepTheCameraOverTheWorld)
 {
     Look(5000, 300, 2500, 20, 90); // on the x maximum, looking along +x
