@@ -258,10 +258,11 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
         delete object;
         return -1;
     }
-    walkLogs_.resize(static_cast<size_t>(ObjectCapacity()));
-    WalkLog& log = walkLogs_[static_cast<size_t>(stored)];
-    log.animal = dynamic_cast<GL3DLifeAnimal*>(object) != nullptr;
-    log.count = 0;
+    walkCounts_.resize(static_cast<size_t>(ObjectCapacity()));
+    walkSteps_.resize(walkCounts_.size());
+    WalkCount& count = walkCounts_[static_cast<size_t>(stored)];
+    count.animal = dynamic_cast<GL3DLifeAnimal*>(object) != nullptr;
+    count.steps = 0;
     return stored;
 }
 
@@ -305,16 +306,15 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
     const double sx = static_cast<double>(x) * kWorldScale;
     const double sz = static_cast<double>(y) * kWorldScale;
     // Only the tree's record of the slot is read: the object stays untouched.
-    if (slot >= 0 && static_cast<size_t>(slot) < walkLogs_.size() && walkLogs_[static_cast<size_t>(slot)].animal &&
+    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size() && walkCounts_[static_cast<size_t>(slot)].animal &&
         tree_->Settled(slot, sx, sz)) {
-        WalkLog& log = walkLogs_[static_cast<size_t>(slot)];
-        log.steps[log.count][0] = x;
-        log.steps[log.count][1] = y;
-        if (!log.listed) {
-            log.listed = true;
+        WalkCount& count = walkCounts_[static_cast<size_t>(slot)];
+        walkSteps_[static_cast<size_t>(slot)][count.steps] = {x, y};
+        if (!count.listed) {
+            count.listed = true;
             waitingSlots_.push_back(slot);
         }
-        if (++log.count == kLoggedSteps)
+        if (++count.steps == kLoggedSteps)
             CatchUp(slot);
         return;
     }
@@ -324,22 +324,23 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
 
 void GL3DLifeEngine::CatchUp(int slot)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= walkLogs_.size())
+    if (slot < 0 || static_cast<size_t>(slot) >= walkCounts_.size())
         return;
-    WalkLog& log = walkLogs_[static_cast<size_t>(slot)];
+    WalkCount& count = walkCounts_[static_cast<size_t>(slot)];
+    const WalkSteps& steps = walkSteps_[static_cast<size_t>(slot)];
     GL3DObject* object = ObjectAt(slot);
     // Each step would have left the quadtree as it was: only the object moves.
-    for (int i = 0; i < log.count && object != nullptr; ++i)
-        object->MoveTo(static_cast<double>(log.steps[i][0]) * kWorldScale, 0,
-                       static_cast<double>(log.steps[i][1]) * kWorldScale);
-    log.count = 0;
+    for (int i = 0; i < count.steps && object != nullptr; ++i)
+        object->MoveTo(static_cast<double>(steps[static_cast<size_t>(i)][0]) * kWorldScale, 0,
+                       static_cast<double>(steps[static_cast<size_t>(i)][1]) * kWorldScale);
+    count.steps = 0;
 }
 
 void GL3DLifeEngine::CatchUpMoves()
 {
     for (const int slot : waitingSlots_) {
         CatchUp(slot);
-        walkLogs_[static_cast<size_t>(slot)].listed = false;
+        walkCounts_[static_cast<size_t>(slot)].listed = false;
     }
     waitingSlots_.clear();
 }
@@ -372,9 +373,9 @@ bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnim
 void GL3DLifeEngine::RemoveLifeObject(int slot)
 {
     // Its waiting steps concern no one else.
-    if (slot >= 0 && static_cast<size_t>(slot) < walkLogs_.size()) {
-        walkLogs_[static_cast<size_t>(slot)].animal = false;
-        walkLogs_[static_cast<size_t>(slot)].count = 0;
+    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size()) {
+        walkCounts_[static_cast<size_t>(slot)].animal = false;
+        walkCounts_[static_cast<size_t>(slot)].steps = 0;
     }
     RemoveObject(slot);
 }

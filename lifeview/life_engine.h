@@ -117,15 +117,17 @@ private:
     static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};
     void CatchUp(int slot);
 
-    // The steps an animal's object has still to take, by slot.
+    // The steps an animal's object has still to take, by slot: how many
+    // (small, read at every step) apart from the steps themselves (written).
     static constexpr int kLoggedSteps = 30;
-    struct alignas(64) WalkLog {
+    struct WalkCount {
         bool animal = false;
         bool listed = false; // in waitingSlots_
-        uint8_t count = 0;
-        float steps[kLoggedSteps][2]; // world x, y as MoveObject had them
+        uint8_t steps = 0;
     };
-    std::vector<WalkLog> walkLogs_;
+    using WalkSteps = std::array<std::array<float, 2>, kLoggedSteps>; // world x, y as MoveObject had them
+    std::vector<WalkCount> walkCounts_;
+    std::vector<WalkSteps> walkSteps_;
     std::vector<int> waitingSlots_; // slots that logged a step since the last catching up
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;

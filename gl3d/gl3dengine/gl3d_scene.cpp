@@ -109,12 +109,25 @@ void GL3DScene::StoreObject(GL3DObject* object, int slot)
     tree_->Unsettle(slot);
 }
 
-int GL3DScene::FirstEmptySlot(int from) const
+int GL3DScene::FirstEmptySlot(int from)
 {
-    for (int slot = std::max(from, 0); slot < ObjectCapacity(); ++slot)
-        if (!objects_[static_cast<size_t>(slot)])
+    const int start = std::max({from, 0, firstMaybeEmpty_});
+    for (int slot = start; slot < ObjectCapacity(); ++slot) {
+        if (!objects_[static_cast<size_t>(slot)]) {
+            if (from <= firstMaybeEmpty_)
+                firstMaybeEmpty_ = slot;
             return slot;
+        }
+    }
+    if (from <= firstMaybeEmpty_)
+        firstMaybeEmpty_ = ObjectCapacity();
     return -1;
+}
+
+void GL3DScene::EmptySlot(int slot)
+{
+    objects_[static_cast<size_t>(slot)].reset();
+    firstMaybeEmpty_ = std::min(firstMaybeEmpty_, slot);
 }
 
 int GL3DScene::AddObjectAt(GL3DObject* object, int slot)
@@ -246,7 +259,7 @@ bool GL3DScene::TakeForReplacement(int slot, int templateNumber, double position
     }
     std::copy(old->position, old->position + 3, position);
     // The quadtree keeps naming the slot, which the new object takes.
-    objects_[static_cast<size_t>(slot)].reset();
+    EmptySlot(slot);
     return true;
 }
 
@@ -300,13 +313,14 @@ void GL3DScene::RemoveObject(int slot)
     if (ObjectAt(slot) == nullptr)
         return;
     tree_->Remove(slot);
-    objects_[static_cast<size_t>(slot)].reset();
+    EmptySlot(slot);
 }
 
 void GL3DScene::RemoveAllObjects()
 {
     for (auto& object : objects_)
         object.reset();
+    firstMaybeEmpty_ = 0;
     nextFreeObject_ = 0;
     tree_->DeleteNodes();
 }

@@ -136,7 +136,9 @@ protected:
     // has the object's transparency (a message and false otherwise, nothing
     // changed), keeps the object's position and empties its slot.
     bool TakeForReplacement(int slot, int templateNumber, double position[3]);
-    int FirstEmptySlot(int from) const;
+    // The first empty slot from that one on, or -1.
+    int FirstEmptySlot(int from);
+    void EmptySlot(int slot);
     void StoreObject(GL3DObject* object, int slot);
     // A new object of the template's kind, filled and placed; nullptr (with
     // the message shown) when there is no template or its kind is not known.
@@ -157,6 +159,7 @@ protected:
     VisibilityCircle circle_;
     bool treeBuilt_ = false;
     int nextFreeObject_ = 0;
+    int firstMaybeEmpty_ = 0; // every slot below it holds an object
     int templateCount_ = 0;
     int viewportWidth_ = 0;
     int viewportHeight_ = 0;
