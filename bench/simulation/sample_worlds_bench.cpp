@@ -1,5 +1,8 @@
 // The round on the installed sample worlds, as the headless runner runs them:
-// - each sample world loaded, seeded and run, in ns per animal-round;
+// - each sample world loaded, seeded and run, and a new world made from the
+//   parameter defaults (as `--new`), in ns per animal-round and as a ratio to
+//   the floor kernel (floor_kernel.h) run in turns with it: a tenth of the
+//   rounds, then a slice of the kernel, and so on;
 // - the default world run by 1, 2, 4, ... processes at once (one per core at
 //   most), in total animal-rounds per second and as a share of that many
 //   times one process.
@@ -7,6 +10,7 @@
 // programs' turns on a core are left out, while waiting for memory (which a
 // process sharing the caches with others does more of) counts.
 // ZOE_BENCH_ROUNDS sets the rounds of every run (default 20000).
+#include "floor_kernel.h"
 #include "net.h"
 #include "random.h"
 #include "world.h"
@@ -30,6 +34,11 @@ namespace fs = std::filesystem;
 
 const char* const kSampleWorlds[] = {"DefaultWorld", "SmallWorld", "MediumWorld", "LargeWorld",
                                      "HugeWorld"};
+// The world made from the parameter defaults, after the sample worlds.
+constexpr int64_t kNewWorld = 5;
+// The floor kernel's rounds between two pieces of a world's run.
+constexpr int32_t kFloorRoundsPerPiece = 500;
+constexpr int32_t kPieces = 10;
 
 int32_t Rounds()
 {
@@ -53,6 +62,9 @@ void EnterWorkFolder(const std::string& name)
 struct RunFigures {
     int64_t animalRounds = 0;
     double seconds = 0;
+    // The floor kernel's, run in turns with the world.
+    int64_t floorAnimalRounds = 0;
+    double floorSeconds = 0;
 };
 
 double ProcessorSeconds()
@@ -62,24 +74,43 @@ double ProcessorSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Loads `world` afresh (a blank net table, as at program start), seeds the
-// generator and times `rounds` rounds.
-RunFigures RunWorld(const char* world, int32_t rounds)
+// Loads `world` afresh (a blank net table, as at program start), or makes a
+// new one from the parameter defaults for nullptr, seeds the generator and
+// times `rounds` rounds; with a floor kernel, in pieces with a slice of the
+// kernel before each.
+RunFigures RunWorld(const char* world, int32_t rounds, FloorKernel* floor)
 {
     NET_Init();
-    if (!World_Load(world)) {
-        std::fprintf(stderr, "sample_worlds_bench: cannot load %s from %s: %s\n", world,
-                     ZOE_INSTALLED_DATA_DIR, World_LastLoadProblem().c_str());
-        std::exit(1);
+    if (world == nullptr) {
+        World_UsePond(false);
+        SetRandomSeed(1);
+        World_New(nullptr);
+    } else {
+        World_UsePond(true);
+        if (!World_Load(world)) {
+            std::fprintf(stderr, "sample_worlds_bench: cannot load %s from %s: %s\n", world,
+                         ZOE_INSTALLED_DATA_DIR, World_LastLoadProblem().c_str());
+            std::exit(1);
+        }
+        SetRandomSeed(1);
     }
-    SetRandomSeed(1);
     RunFigures figures;
-    const double start = ProcessorSeconds();
-    for (int32_t round = 0; round < rounds; ++round) {
-        World_Step();
-        figures.animalRounds += World_Info().animals;
+    const int32_t pieces = floor != nullptr ? kPieces : 1;
+    for (int32_t piece = 0; piece < pieces; ++piece) {
+        if (floor != nullptr) {
+            const double floorStart = ProcessorSeconds();
+            figures.floorAnimalRounds += floor->Run(kFloorRoundsPerPiece);
+            figures.floorSeconds += ProcessorSeconds() - floorStart;
+        }
+        const int32_t end = static_cast<int32_t>(static_cast<int64_t>(rounds) * (piece + 1) / pieces);
+        const int32_t begin = static_cast<int32_t>(static_cast<int64_t>(rounds) * piece / pieces);
+        const double start = ProcessorSeconds();
+        for (int32_t round = begin; round < end; ++round) {
+            World_Step();
+            figures.animalRounds += World_Info().animals;
+        }
+        figures.seconds += ProcessorSeconds() - start;
     }
-    figures.seconds = ProcessorSeconds() - start;
     World_Shutdown();
     return figures;
 }
@@ -97,21 +128,29 @@ void StartWorlds()
 void BM_SampleWorld(benchmark::State& state)
 {
     StartWorlds();
-    const char* world = kSampleWorlds[state.range(0)];
-    state.SetLabel(world);
+    const char* world = state.range(0) == kNewWorld ? nullptr : kSampleWorlds[state.range(0)];
+    state.SetLabel(world != nullptr ? world : "--new");
     const int32_t rounds = Rounds();
+    static FloorKernel floor;
     RunFigures total;
     for (auto _ : state) {
-        const RunFigures run = RunWorld(world, rounds);
+        const RunFigures run = RunWorld(world, rounds, &floor);
         total.animalRounds += run.animalRounds;
         total.seconds += run.seconds;
+        total.floorAnimalRounds += run.floorAnimalRounds;
+        total.floorSeconds += run.floorSeconds;
     }
+    benchmark::DoNotOptimize(floor.Checksum());
+    const double perAnimalRound = total.seconds / static_cast<double>(total.animalRounds);
+    const double floorPerAnimalRound =
+        total.floorSeconds / static_cast<double>(total.floorAnimalRounds);
     state.counters["mean_animals"] = static_cast<double>(total.animalRounds) /
                                      (static_cast<double>(rounds) * static_cast<double>(state.iterations()));
-    state.counters["ns_per_animal_round"] =
-        total.seconds * 1e9 / static_cast<double>(total.animalRounds);
+    state.counters["ns_per_animal_round"] = perAnimalRound * 1e9;
+    state.counters["floor_ns"] = floorPerAnimalRound * 1e9;
+    state.counters["floor_ratio"] = perAnimalRound / floorPerAnimalRound;
 }
-BENCHMARK(BM_SampleWorld)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SampleWorld)->DenseRange(0, kNewWorld)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Total animal-rounds per second of the first run, with one process.
 double onePerSecond = 0;
@@ -142,7 +181,7 @@ void BM_DefaultWorldInProcesses(benchmark::State& state)
                     _exit(1);
                 EnterWorkFolder("process" + std::to_string(p));
                 World_Init();
-                const RunFigures run = RunWorld("DefaultWorld", rounds);
+                const RunFigures run = RunWorld("DefaultWorld", rounds, nullptr);
                 const bool written = write(report[1], &run, sizeof run) == sizeof run;
                 _exit(written ? 0 : 1);
             }
