@@ -5,7 +5,7 @@
 #include "errorlog.h"
 #include "geometry.h"
 #include "numeric.h"
-#include "plants.h"
+#include "census.h"
 
 #include <algorithm>
 #include <array>
@@ -17,75 +17,60 @@ namespace {
 // Channels of one eye, in input order.
 enum : int32_t { kFood = 0, kObstacle = 1, kMate = 2, kDanger = 3 };
 
-// Forced inline: the eyes call it for every animal they meet, and the link-time
-// optimiser stopped inlining it as the programs grew (2.5 % more instructions
-// a round).
-[[gnu::always_inline]] inline const Animal& SeenAnimal(int32_t id)
-{
-    const Animal* other = GetAnimal(id);
-    if (other == nullptr)
-        ErrorFatal("Bad Animal Pointer Returned");
-    return *other;
-}
-
-// What the animal makes of the element `seen`, given the intensity.
+// What the animal makes of the element `seen` (a GEid or the world's edge),
+// given the intensity: from the element's look alone, one load.
 void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channels[4])
 {
     const auto set = [&](int32_t channel) { channels[channel] = static_cast<int8_t>(intensity); };
-    // A predator is in the way, and a danger when it is at least as large.
-    const auto predator = [&](const Animal& other) {
+    if (seen == kWorldEdge) {
         set(kObstacle);
-        if (other.size >= self.size)
-            set(kDanger);
-    };
-    OwnerCategory category = kOwnerObstacle;
-    int32_t owner = 0;
-    if (ElementOwner(seen, category, owner) == 0) {
-        set(kObstacle); // the world's edge
         return;
     }
+    const ElementLook look = LookOf(seen);
+    const auto compatible = [&] {
+        return !SpeciationOn() ||
+               SpeciesBitsLinked(static_cast<uint32_t>(self.speciesBits), look.speciesBits);
+    };
+    // A predator is in the way, and a danger when it is at least as large.
+    const auto predator = [&] {
+        set(kObstacle);
+        if (look.ownerSize >= self.size)
+            set(kDanger);
+    };
     const bool herbivore = self.dietClass == kHerbivore;
     const bool carnivore = self.dietClass == kCarnivore;
-    switch (category) {
+    switch (look.category) {
     case kOwnerObstacle:
         set(kObstacle);
         return;
     case kOwnerPlant:
         if (carnivore)
             set(kObstacle);
-        else if (gAnimals.params.AllPlantsEdible == 1 || GetPlantSize(owner) <= self.size)
+        else if (gAnimals.params.AllPlantsEdible == 1 || look.ownerSize <= self.size)
             set(kFood);
         else
             set(kObstacle);
         return;
-    case kOwnerHerbivore: {
-        const Animal& other = SeenAnimal(owner);
+    case kOwnerHerbivore:
         if (herbivore)
-            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
+            set(compatible() ? kMate : kObstacle);
         else
-            set(other.size <= self.size ? kFood : kObstacle);
+            set(look.ownerSize <= self.size ? kFood : kObstacle);
         return;
-    }
-    case kOwnerOmnivore: {
-        const Animal& other = SeenAnimal(owner);
-        if (carnivore) {
-            set(other.size <= self.size ? kFood : kObstacle);
-        } else if (!herbivore) {
-            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
-        } else {
-            predator(other);
-        }
+    case kOwnerOmnivore:
+        if (carnivore)
+            set(look.ownerSize <= self.size ? kFood : kObstacle);
+        else if (!herbivore)
+            set(compatible() ? kMate : kObstacle);
+        else
+            predator();
         return;
-    }
-    case kOwnerCarnivore: {
-        const Animal& other = SeenAnimal(owner);
-        if (carnivore) {
-            set(SpeciesCompatible(self, other, SpeciationOn()) ? kMate : kObstacle);
-        } else {
-            predator(other);
-        }
+    case kOwnerCarnivore:
+        if (carnivore)
+            set(compatible() ? kMate : kObstacle);
+        else
+            predator();
         return;
-    }
     case kOwnerCorpse:
         set(herbivore ? kObstacle : kFood);
         return;

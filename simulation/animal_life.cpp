@@ -158,7 +158,7 @@ int32_t GrowOrBreed(Animal& a)
         a.size += 1;
         int32_t hit = kNoElement;
         // The cost is not refunded when there is no room to grow.
-        if (ResizeElement(a.GEid, AnimalSizeClass(a), hit, a.x, a.y) == 0)
+        if (ResizeElement(a.GEid, AnimalSizeClass(a), a.size, hit, a.x, a.y) == 0)
             a.size -= 1;
     }
     return 0;

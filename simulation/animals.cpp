@@ -73,8 +73,8 @@ int32_t ListAnimal(const Animal& animal, int32_t x, int32_t y, int32_t scatter)
             return -1;
         }
         if (PlaceElement(static_cast<ElementKind>(a.kind), AnimalSizeClass(a), a.x, a.y,
-                         a.direction, a.GEid, OwnerCategoryOf(static_cast<Diet>(a.dietClass)),
-                        id) == 1)
+                         a.direction, a.GEid, OwnerCategoryOf(static_cast<Diet>(a.dietClass)), id,
+                         a.size, static_cast<uint32_t>(a.speciesBits)) == 1)
             break;
     }
     int32_t* count = DietCount(a.dietClass);
@@ -365,7 +365,8 @@ bool RestoreAnimalsState(StateReader& in)
     for (const int32_t id : taken) {
         const Animal& a = gAnimals.animals[id];
         if (!GetFields(in, gAnimals.animals[id]) || !IsSoundStoredAnimal(a) ||
-            GridElementOf(a.GEid) == nullptr || !NET_IsInUse(a.netId))
+            !RestoreElementLook(a.GEid, a.size, static_cast<uint32_t>(a.speciesBits)) ||
+            !NET_IsInUse(a.netId))
             return false;
     }
     if (!RestoreList(gAnimals.corpseList, in, taken))

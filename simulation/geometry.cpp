@@ -41,6 +41,8 @@ struct GeometryState {
     // Element records, indexed by GEid; allocated once and kept, so placing
     // an element never allocates.
     LargeTable<GridElement> records;
+    // What the eyes see of each element, by GEid (ElementLook).
+    LargeTable<ElementLook> looks;
     std::unique_ptr<int32_t[]> viewToGEid;
     bool initialised = false;
 };
@@ -293,7 +295,8 @@ void InitGraphics(int32_t cellSize, int32_t width, int32_t height)
 
     if (!gGeometry.records) {
         gGeometry.records = NewLargeTable<GridElement>(kMaxGraphicsElements);
-        if (!gGeometry.records)
+        gGeometry.looks = NewLargeTable<ElementLook>(kMaxGraphicsElements);
+        if (!gGeometry.records || !gGeometry.looks)
             ErrorFatal("Graphics Module: Could not allocate memory for element records");
         gGeometry.viewToGEid.reset(new int32_t[kMaxGraphicsElements]);
     }
@@ -326,7 +329,8 @@ void ShutdownGraphics()
 }
 
 int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t /*direction*/,
-                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId)
+                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId,
+                     int32_t ownerSize, uint32_t speciesBits)
 {
     // The record pool is indexed by GEid, so the stored reference is the slot
     // the list is about to use.
@@ -355,6 +359,8 @@ int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, 
     e.ownerId = ownerId;
     e.kind = kind;
     e.sizeClass = sizeClass;
+    gGeometry.looks[geid] = ElementLook{speciesBits, static_cast<int16_t>(ownerSize),
+                                        static_cast<uint8_t>(ownerCategory), 0};
     if (e.viewObjectId != -1)
         gGeometry.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
     return 1;
@@ -380,8 +386,8 @@ int32_t MoveElement(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32
     return 1;
 }
 
-int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
-                      int32_t& newY0)
+int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t newOwnerSize, int32_t& hit,
+                      int32_t& newX0, int32_t& newY0)
 {
     GridElement* e = LiveRecord(geid);
     if (e == nullptr)
@@ -399,6 +405,7 @@ int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t&
     if ((dw != 0 || dh != 0) && !locMoveFootprint(*e, geid, nx0, ny0, nx1, ny1, hit))
         return 0;
     e->sizeClass = newSizeClass;
+    gGeometry.looks[geid].ownerSize = static_cast<int16_t>(newOwnerSize);
     if (gGeometry.view && e->viewObjectId != -1)
         gGeometry.view->ResizeObject(e->viewObjectId, newSizeClass);
     newX0 = nx0;
@@ -595,6 +602,20 @@ int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerI
     return 1;
 }
 
+ElementLook LookOf(int32_t geid)
+{
+    return gGeometry.looks[geid];
+}
+
+bool RestoreElementLook(int32_t geid, int32_t ownerSize, uint32_t speciesBits)
+{
+    if (LiveRecord(geid) == nullptr)
+        return false;
+    gGeometry.looks[geid].ownerSize = static_cast<int16_t>(ownerSize);
+    gGeometry.looks[geid].speciesBits = speciesBits;
+    return true;
+}
+
 void ElementFootprint(int32_t geid, int32_t& w, int32_t& h)
 {
     const GridElement* e = LiveRecord(geid);
@@ -681,6 +702,8 @@ std::string GridConsistencyProblem()
         ++seen;
         int32_t w = 0, h = 0;
         FootprintOf(e->kind, e->sizeClass, w, h);
+        if (gGeometry.looks[geid].category != e->ownerCategory)
+            return "element " + std::to_string(geid) + " looks like another owner's";
         if (e->x1 - e->x0 != w || e->y1 - e->y0 != h)
             return "element " + std::to_string(geid) + " has a rectangle unlike its size";
         if (e->x0 < 0 || e->y0 < 0 || e->x1 >= gGeometry.worldWidth ||
@@ -740,6 +763,8 @@ bool RestoreGridState(StateReader& in)
         if (locTestBlockArray(geid, e.x0, e.y0, e.x1, e.y1, hit) == 0)
             return false;
         gGeometry.records[geid] = e;
+        // The owners restore the rest of the look.
+        gGeometry.looks[geid] = ElementLook{0, 0, static_cast<uint8_t>(e.ownerCategory), 0};
         locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
     }
     return true;

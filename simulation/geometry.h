@@ -37,6 +37,19 @@ struct GridElement {
     int32_t ownerId;
 };
 
+// What an eye makes of an element, in one 8-byte record per GEid beside the
+// element records (which are four times larger and lead on to the owner's
+// record): the owner category, and the owner's size and species bits where
+// an eye compares them. Kept by PlaceElement and ResizeElement from what the
+// owner hands in.
+struct ElementLook {
+    uint32_t speciesBits; // an animal's; 0 for every other owner
+    int16_t ownerSize;    // a plant's stage or an animal's size; 0 for the others
+    uint8_t category;     // OwnerCategory
+    uint8_t unused;
+};
+static_assert(sizeof(ElementLook) == 8);
+
 // Makes the grid for a new world (after shutting down the one before) and
 // tells the installed view (world_view.h) that the world begins.
 void InitGraphics(int32_t cellSize, int32_t width, int32_t height);
@@ -44,12 +57,17 @@ void InitGraphics(int32_t cellSize, int32_t width, int32_t height);
 // block array and the taken-cell bits, which grow with the world's area.
 uint64_t GridBytes(int32_t cellSize, int32_t width, int32_t height);
 void ShutdownGraphics();
+// `ownerSize` and `speciesBits` are what the eyes see of a plant or an
+// animal (ElementLook); other owners leave them 0.
 int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, int32_t direction,
-                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId);
+                     int32_t& geid, OwnerCategory ownerCategory, int32_t ownerId,
+                     int32_t ownerSize = 0, uint32_t speciesBits = 0);
 int32_t MoveElement(int32_t geid, int32_t x, int32_t xFraction, int32_t y, int32_t yFraction,
                     int32_t direction, int32_t& hit);
-int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t& hit, int32_t& newX0,
-                      int32_t& newY0);
+// The owner's size becomes `newOwnerSize` when the element could take its new
+// size class.
+int32_t ResizeElement(int32_t geid, int32_t newSizeClass, int32_t newOwnerSize, int32_t& hit,
+                      int32_t& newX0, int32_t& newY0);
 void RemoveElement(int32_t geid);
 int32_t ElementAt(int32_t x, int32_t y);
 // Looks at the points (x + k dx, y + k dy) for k = 1 .. steps, as ElementAt
@@ -62,6 +80,12 @@ int32_t ElementAlongRay(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t st
 template <int32_t DX, int32_t DY>
 int32_t ElementAlongRayToward(int32_t x, int32_t y, int32_t steps, int32_t& step);
 int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId);
+// The look of the element `geid`, which the grid names (no check: the eyes
+// ask for every element they meet).
+ElementLook LookOf(int32_t geid);
+// Sets the owner's part of a live element's look, for a record restored from
+// a checkpoint (whose element records leave it out): false for a free GEid.
+bool RestoreElementLook(int32_t geid, int32_t ownerSize, uint32_t speciesBits);
 // A hint that the element `geid`, standing at (x, y), will soon be moved and
 // look around: its record and the cells about it are brought into the cache.
 // Changes nothing.

@@ -80,7 +80,7 @@ int32_t GrowPlant(Plant& plant)
     plant.size += 1;
     // Asked at every stage, also when the size class stays; that changes no cell.
     int32_t hit = kNoElement;
-    if (ResizeElement(plant.GEid, PlantSizeClass(plant), hit, plant.x, plant.y) == 0)
+    if (ResizeElement(plant.GEid, PlantSizeClass(plant), plant.size, hit, plant.x, plant.y) == 0)
         plant.size -= 1;
     return 0;
 }
@@ -203,7 +203,8 @@ int32_t AddPlant(const Plant& plant, int32_t x, int32_t y, int32_t scatter)
             ListDelete(gPlants.plantList, id);
             return 0;
         }
-        if (PlaceElement(static_cast<ElementKind>(p.kind), PlantSizeClass(p), p.x, p.y, 0, p.GEid, kOwnerPlant, id) == 1)
+        if (PlaceElement(static_cast<ElementKind>(p.kind), PlantSizeClass(p), p.x, p.y, 0, p.GEid,
+                         kOwnerPlant, id, p.size) == 1)
             break;
     }
     p.growthRate = PlantGrowthRate(p, EnergyAt(p.x, p.y));
@@ -378,7 +379,8 @@ bool RestorePlantsState(StateReader& in)
         return false;
     for (const int32_t id : taken) {
         Plant& plant = gPlants.records[id];
-        if (!GetFields(in, plant) || !IsSoundStoredPlant(plant) || GridElementOf(plant.GEid) == nullptr)
+        if (!GetFields(in, plant) || !IsSoundStoredPlant(plant) ||
+            !RestoreElementLook(plant.GEid, plant.size, 0))
             return false;
     }
     gPlants.energySourceCount = in.I32();

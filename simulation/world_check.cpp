@@ -28,13 +28,19 @@ std::string ForEachListed(const List& list, Visit visit)
     return {};
 }
 
-// The element `geid` exists and names the record back, at its corner.
+// The element `geid` exists and names the record back, at its corner, and
+// looks to the eyes as the record is (the size and species bits of a plant or
+// an animal, 0 for the others).
 bool NamesBack(int32_t geid, int32_t category, int32_t ownerId, int32_t kind, int32_t sizeClass,
-               int32_t x, int32_t y)
+               int32_t x, int32_t y, int32_t ownerSize = 0, int32_t speciesBits = 0)
 {
     const GridElement* e = GridElementOf(geid);
-    return e != nullptr && e->ownerCategory == category && e->ownerId == ownerId &&
-           e->kind == kind && e->sizeClass == sizeClass && e->x0 == x && e->y0 == y;
+    if (e == nullptr)
+        return false;
+    const ElementLook look = LookOf(geid);
+    return e->ownerCategory == category && e->ownerId == ownerId && e->kind == kind &&
+           e->sizeClass == sizeClass && e->x0 == x && e->y0 == y && look.ownerSize == ownerSize &&
+           look.speciesBits == static_cast<uint32_t>(speciesBits);
 }
 
 std::string Record(const char* what, int32_t id)
@@ -107,13 +113,15 @@ std::string WorldConsistencyProblem()
     if (problem.empty())
         problem = ForEachListed(PlantList(), [&](int32_t id) {
             const Plant& p = *GetPlant(id);
-            return check(NamesBack(p.GEid, kOwnerPlant, id, p.kind, PlantSizeClass(p), p.x, p.y),
+            return check(NamesBack(p.GEid, kOwnerPlant, id, p.kind, PlantSizeClass(p), p.x, p.y,
+                                   p.size),
                          "plant", id);
         });
     if (problem.empty())
         problem = ForEachListed(AnimalList(), [&](int32_t id) {
             const Animal& a = *GetAnimal(id);
-            return check(NamesBack(a.GEid, a.dietClass, id, a.kind, AnimalSizeClass(a), a.x, a.y),
+            return check(NamesBack(a.GEid, a.dietClass, id, a.kind, AnimalSizeClass(a), a.x, a.y,
+                                   a.size, a.speciesBits),
                          "animal", id);
         });
     if (problem.empty())

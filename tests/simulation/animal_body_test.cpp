@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -175,6 +176,28 @@ TEST_F(AnimalBodyTest, TheCentreEyeReportsWhatItMeetsFirst)
         ExpectSound();
         FreeWorld();
         started = false;
+    }
+}
+
+// The eyes read an element's look, not its owner's record: the world check
+// reports a look that has fallen behind the record it stands for.
+TEST_F(AnimalBodyTest, TheWorldCheckReportsALookUnlikeItsOwner)
+{
+    Start(500, 500);
+    Animal& seen = *GetAnimal(Place(MakeAnimal(kOmnivore, 1), 100, 100));
+    Plant& weed = *GetPlant(PutWeed(1, 200, 200));
+    ExpectSound();
+    // Each change keeps the size class, so only the look tells them apart.
+    const std::function<void(int32_t)> changes[] = {
+        [&](int32_t by) { seen.size += by; },
+        [&](int32_t by) { seen.speciesBits += by; },
+        [&](int32_t by) { weed.size += by; },
+    };
+    for (const auto& change : changes) {
+        change(1);
+        EXPECT_NE(WorldConsistencyProblem(), "");
+        change(-1);
+        ExpectSound();
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(GeometryTest, ResizeGrowsAboutTheCentreWithTheOddUnitOnTheHighSide)
         ASSERT_NE(spider, -1);
         int32_t hit = 0, nx = -1, ny = -1;
         const int32_t before = GridElementOf(spider)->x0;
-        ASSERT_EQ(ResizeElement(spider, c.to, hit, nx, ny), 1);
+        ASSERT_EQ(ResizeElement(spider, c.to, 0, hit, nx, ny), 1);
         const GridElement* e = GridElementOf(spider);
         EXPECT_EQ(e->x0 - before + 100, c.x0) << c.from << "->" << c.to;
         EXPECT_EQ(e->x1 - before + 100, c.x1) << c.from << "->" << c.to;
@@ -224,14 +224,14 @@ TEST_F(GeometryTest, ResizeGrowsAboutTheCentreWithTheOddUnitOnTheHighSide)
     const int32_t spider = Place(3, 1, 100, 100, 4, 0);
     const int32_t corpse = Place(7, 1, 96, 100, 5, 0); // cells 48..49
     int32_t hit = 0, nx = -1, ny = -1;
-    EXPECT_EQ(ResizeElement(spider, 3, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(spider, 3, 0, hit, nx, ny), 0);
     EXPECT_EQ(hit, corpse);
     EXPECT_EQ(nx, -1);
     EXPECT_EQ(GridElementOf(spider)->sizeClass, 1);
     const int32_t edge = Place(3, 1, 0, 0, 4, 0);
-    EXPECT_EQ(ResizeElement(edge, 3, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(edge, 3, 0, hit, nx, ny), 0);
     EXPECT_EQ(hit, -2);
-    EXPECT_EQ(ResizeElement(4242, 2, hit, nx, ny), 0);
+    EXPECT_EQ(ResizeElement(4242, 2, 0, hit, nx, ny), 0);
     ExpectConsistent();
 }
 
@@ -263,7 +263,7 @@ TEST_F(GeometryTest, WithoutAViewEveryOperationWorksAndNoViewCallIsMade)
     const int32_t a = Place(5, 1, 10, 10);
     int32_t hit = 0, nx = 0, ny = 0, selected = 0;
     EXPECT_EQ(MoveElement(a, 11, 0, 10, 0, 0, hit), 1);
-    EXPECT_EQ(ResizeElement(a, 2, hit, nx, ny), 1);
+    EXPECT_EQ(ResizeElement(a, 2, 0, hit, nx, ny), 1);
     ShowSelection(CreatureInfo{});
     EXPECT_FALSE(SelectedElement(selected));
     RemoveElement(a);
@@ -281,7 +281,7 @@ TEST_F(GeometryTest, EveryChangeReachesTheInstalledView)
     MoveElement(a, 10, 25, 20, -50, 0, hit);
     MoveElement(a, 12, 0, 21, 0, 0, hit);
     MoveElement(a, 49, 0, 50, 0, 0, hit); // blocked: the view hears nothing
-    ResizeElement(a, 3, hit, nx, ny);
+    ResizeElement(a, 3, 0, hit, nx, ny);
     CreatureInfo info;
     info.kind = kKindHerbivore;
     ShowSelection(info);
@@ -367,7 +367,7 @@ TEST_F(GeometryTest, RandomOperationsKeepGridAndRecordsInAgreement)
             if (op <= 7) {
                 MoveElement(geid, e->x0 + RandomUpTo(4) - 2, 0, e->y0 + RandomUpTo(4) - 2, 0, 0, hit);
             } else if (op == 8 && e->kind != 6) {
-                ResizeElement(geid, 1 + RandomUpTo(2), hit, nx, ny);
+                ResizeElement(geid, 1 + RandomUpTo(2), 0, hit, nx, ny);
             } else {
                 RemoveElement(geid);
                 live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));

@@ -180,7 +180,7 @@ TEST_F(PlantsTest, AFullyGrownPlantSeedsOnlyWhenItsGrowthRollPasses)
     Plant& weed = *GetPlant(Put(kWeed, 250, 250));
     weed.size = weed.maxSize;
     int32_t hit = -1;
-    ASSERT_EQ(ResizeElement(weed.GEid, PlantSizeClass(weed), hit, weed.x, weed.y), 1);
+    ASSERT_EQ(ResizeElement(weed.GEid, PlantSizeClass(weed), weed.size, hit, weed.x, weed.y), 1);
     const int32_t parentX = weed.x, parentY = weed.y;
     weed.growthRate = 0; // every roll fails
     SetRandomSeed(5);
