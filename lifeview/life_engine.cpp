@@ -581,8 +581,11 @@ int GL3DLifeEngine::Click(int x, int y)
     case kClickNew:
     case kClickSave:
     case kClickLoad:
+    case kClickExit:
     case kClickOption:
     case kClickHelp:
+        // The entry's dialog comes next; the world is seen again after it.
+        fileMenu_->Show(false);
         return code;
     case kClickMap:
         SetMapMode(!mapMode_);

@@ -1,6 +1,7 @@
 #include "dialog_window.h"
 
 #include "events.h"
+#include "window.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -45,6 +46,11 @@ private:
     ImGuiContext* imgui_;
 };
 
+bool IsKeyboardEvent(Uint32 type)
+{
+    return type == SDL_KEYDOWN || type == SDL_KEYUP || type == SDL_TEXTINPUT || type == SDL_TEXTEDITING;
+}
+
 bool IsInputEvent(Uint32 type)
 {
     switch (type) {
@@ -87,6 +93,27 @@ Uint32 EventWindowId(const SDL_Event& event)
 }
 
 DialogFrameHook frameHook;
+const PlatformWindow* centreWindow = nullptr;
+
+// Where a window of this size stands centred over the window dialogs are
+// centred over, inside that window's screen; the screen's centre without one.
+void CentredPosition(int width, int height, int& x, int& y)
+{
+    x = y = SDL_WINDOWPOS_CENTERED;
+    SDL_Window* over = centreWindow != nullptr ? centreWindow->window : nullptr;
+    if (over == nullptr || (SDL_GetWindowFlags(over) & SDL_WINDOW_SHOWN) == 0)
+        return;
+    int overX = 0, overY = 0, overWidth = 0, overHeight = 0;
+    SDL_GetWindowPosition(over, &overX, &overY);
+    SDL_GetWindowSize(over, &overWidth, &overHeight);
+    x = overX + (overWidth - width) / 2;
+    y = overY + (overHeight - height) / 2;
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(over)), &screen) == 0) {
+        x = std::clamp(x, screen.x, std::max(screen.x, screen.x + screen.w - width));
+        y = std::clamp(y, screen.y, std::max(screen.y, screen.y + screen.h - height));
+    }
+}
 
 // Whether every table a TrueType file lists lies inside the file: the font
 // rasteriser trusts the offsets it reads, so a cut-off file must not reach it.
@@ -154,6 +181,11 @@ void UseFont(ImFontAtlas& atlas, const DialogWindowOptions& options)
 
 } // namespace
 
+void CentreDialogsOver(const PlatformWindow* window)
+{
+    centreWindow = window;
+}
+
 void SetDialogFrameHook(DialogFrameHook hook)
 {
     frameHook = std::move(hook);
@@ -186,8 +218,9 @@ bool DialogWindow::Open(const DialogWindowOptions& options)
     CurrentContexts keep;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               options.width, options.height,
+    int x = 0, y = 0;
+    CentredPosition(options.width, options.height, x, y);
+    window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (window_ == nullptr)
         return false;
@@ -211,6 +244,8 @@ bool DialogWindow::Open(const DialogWindowOptions& options)
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL2_Init();
     SDL_RaiseWindow(window_);
+    // Without a window manager a raise does not move the keyboard.
+    SDL_SetWindowInputFocus(window_);
     return true;
 }
 
@@ -241,7 +276,9 @@ void DialogWindow::Resize(int width, int height)
     if (window_ == nullptr)
         return;
     SDL_SetWindowSize(window_, width, height);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    int x = 0, y = 0;
+    CentredPosition(width, height, x, y);
+    SDL_SetWindowPosition(window_, x, y);
 }
 
 DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool takeInput)
@@ -255,15 +292,16 @@ DialogFrameEvents DialogWindow::Frame(const std::function<void()>& draw, bool ta
 
     const Uint32 ownId = SDL_GetWindowID(window_);
     if (takeInput) {
-        PlatformDeliverSignals();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT) {
                 events.quit = true;
                 break;
             }
+            // Keys count whichever of the program's windows has the focus,
+            // which without a window manager stays where it was.
             const Uint32 id = EventWindowId(event);
-            if (id != 0 && id != ownId)
+            if (id != 0 && id != ownId && !IsKeyboardEvent(event.type))
                 continue;
             if ((event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) && event.key.repeat != 0)
                 continue; // ImGui repeats held keys itself
@@ -348,18 +386,43 @@ ImTextureID DialogWindow::LoadPicture(const std::string& path, int& width, int& 
 
 namespace {
 int heldInputFrames = 0;
+DialogWindow* modalWindow = nullptr; // the innermost modal dialog's
+
+// The window beneath a modal dialog that ended: the keyboard is its again,
+// it missed the releases of the keys the dialog took, and keys typed that the
+// dialog did not take are not for it.
+void HandKeyboardBack(SDL_Window* beneath)
+{
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGuiIO& io = ImGui::GetIO();
+        std::fill(std::begin(io.KeysDown), std::end(io.KeysDown), false);
+        io.KeyCtrl = io.KeyShift = io.KeyAlt = io.KeySuper = false;
+    }
+    if (beneath != nullptr && (SDL_GetWindowFlags(beneath) & SDL_WINDOW_SHOWN) != 0)
+        SDL_SetWindowInputFocus(beneath);
 }
+} // namespace
 
 void DialogHoldInput(int frames)
 {
     heldInputFrames = std::max(heldInputFrames, frames);
 }
 
+void DialogResize(int width, int height)
+{
+    if (modalWindow != nullptr)
+        modalWindow->Resize(width, height);
+}
+
 int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame)
 {
+    SDL_Window* beneath = SDL_GL_GetCurrentWindow();
     DialogWindow window;
     if (!window.Open(options))
         return -1;
+    DialogWindow* const outerWindow = std::exchange(modalWindow, &window);
     constexpr int kLayoutFrames = 2;
     int code = 0;
     bool quit = false;
@@ -380,7 +443,9 @@ int RunModalDialog(const DialogWindowOptions& options, const std::function<int(i
             SDL_WaitEventTimeout(nullptr, 30);
     }
     heldInputFrames = outerHeldFrames;
+    modalWindow = outerWindow;
     window.Close();
+    HandKeyboardBack(beneath);
     if (quit) {
         SDL_Event event{};
         event.type = SDL_QUIT;
@@ -400,8 +465,9 @@ bool DialogEscapePressed()
     return ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
 }
 
-void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
+bool DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height)
 {
+    bool doubleClicked = false;
     const int count = static_cast<int>(entries.size());
     bool moved = false;
     if (!ImGui::IsAnyItemActive() && count > 0) {
@@ -418,12 +484,16 @@ void DialogListBox(const char* id, const std::vector<std::string>& entries, int&
         const bool keepInSight = moved || ImGui::IsWindowAppearing();
         for (int i = 0; i < count; ++i) {
             ImGui::PushID(i);
-            if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i))
+            if (ImGui::Selectable(entries[static_cast<size_t>(i)].c_str(), selected == i,
+                                  ImGuiSelectableFlags_AllowDoubleClick)) {
                 selected = i;
+                doubleClicked = doubleClicked || ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+            }
             if (keepInSight && selected == i)
                 ImGui::SetScrollHereY();
             ImGui::PopID();
         }
         ImGui::EndListBox();
     }
+    return doubleClicked;
 }

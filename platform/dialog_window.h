@@ -37,12 +37,13 @@ public:
     DialogWindow(const DialogWindow&) = delete;
     DialogWindow& operator=(const DialogWindow&) = delete;
 
-    // Creates and shows the window; false (reason in PlatformLastError) when
-    // there is no display or no OpenGL context.
+    // Creates and shows the window, centred (see CentreDialogsOver), and gives
+    // it the keyboard; false (reason in PlatformLastError) when there is no
+    // display or no OpenGL context.
     bool Open(const DialogWindowOptions& options);
     bool IsOpen() const { return window_ != nullptr; }
     void Close();
-    // New size, centred on the screen again.
+    // New size, centred again.
     void Resize(int width, int height);
 
     // Draws one frame: `draw` fills the whole window with ImGui calls. With
@@ -68,14 +69,27 @@ private:
     std::vector<unsigned> textures_;
 };
 
+struct PlatformWindow;
+// Dialog windows open centred over `window` from now on (the main window,
+// wherever it stands), kept on its screen; nullptr, or while that window is
+// hidden: centred on the screen.
+void CentreDialogsOver(const PlatformWindow* window);
+
 // Runs a modal dialog in a window of its own until `drawFrame` (called inside
 // every frame, with the frame number) returns an end code other than 0, the
 // window is closed, the program is asked to quit (then closeCode; a quit
 // request is put back for the caller's loop) or to end (PlatformEndRequested,
-// also closeCode). The first frames only lay the
-// dialog out; input is taken from the third frame on. Returns -1 when the
+// also closeCode). The first frames only lay the dialog out; input is taken
+// from the third frame on. While it is open the keyboard is the dialog's,
+// whichever of the program's windows has the focus; keys typed that it did
+// not take are dropped when it ends, so none reaches the window beneath (which
+// gets the keyboard back and counts no key as held). Returns -1 when the
 // window cannot be opened. No other work runs while the dialog is open.
 int RunModalDialog(const DialogWindowOptions& options, const std::function<int(int frame)>& drawFrame);
+
+// Inside a frame of RunModalDialog: gives its window a new size, centred
+// again (for content measured in the window's own font).
+void DialogResize(int width, int height);
 
 // Inside a frame of RunModalDialog: the next `frames` frames take no input,
 // while the keyboard focus moves to another control (it takes a frame to
@@ -83,8 +97,9 @@ int RunModalDialog(const DialogWindowOptions& options, const std::function<int(i
 void DialogHoldInput(int frames);
 
 // A list box of `entries` that also answers the arrow keys while no edit has
-// the keyboard; `selected` is the chosen index or -1.
-void DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height);
+// the keyboard; `selected` is the chosen index or -1. True when an entry was
+// double-clicked (it is then the selected one).
+bool DialogListBox(const char* id, const std::vector<std::string>& entries, int& selected, float height);
 
 // What a test sees of each frame of a dialog window once it is drawn, before
 // it is shown.

@@ -23,22 +23,16 @@ namespace {
 // Written by the signal handlers, read by the loops: nothing else is safe to
 // do inside a handler.
 volatile std::sig_atomic_t endSignalled = 0;
-volatile std::sig_atomic_t interruptSignalled = 0;
 
 extern "C" void OnEndSignal(int)
 {
     endSignalled = 1;
 }
 
-extern "C" void OnInterruptSignal(int)
-{
-    interruptSignalled = 1;
-}
-
-void Catch(int signal, void (*handler)(int))
+void Catch(int signal)
 {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = OnEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signal, &action, nullptr);
@@ -128,7 +122,6 @@ bool Translate(const SDL_Event& in, const PlatformWindow& window, PlatformEvent&
 
 bool PlatformPollEvent(PlatformEvent& event, const PlatformWindow& window)
 {
-    PlatformDeliverSignals();
     SDL_Event in;
     while (SDL_PollEvent(&in) != 0) {
         if (Translate(in, window, event))
@@ -157,22 +150,11 @@ uint64_t PlatformTicksMs()
 
 void PlatformCatchEndSignals()
 {
-    Catch(SIGTERM, OnEndSignal);
-    Catch(SIGHUP, OnEndSignal);
-    Catch(SIGINT, OnInterruptSignal);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        Catch(signal);
 }
 
 bool PlatformEndRequested()
 {
     return endSignalled != 0;
-}
-
-void PlatformDeliverSignals()
-{
-    if (interruptSignalled == 0)
-        return;
-    interruptSignalled = 0;
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
 }

@@ -30,7 +30,7 @@ enum PlatformModifier : unsigned {
 };
 
 enum class PlatformEventType {
-    Quit,        // the program is asked to quit (the desktop, an interrupt, a dialog passing it on)
+    Quit,        // the program is asked to quit (the desktop, a dialog passing it on)
     Close,       // the window's close button
     KeyDown,
     KeyUp,
@@ -66,12 +66,9 @@ bool PlatformWaitEvent(PlatformEvent& event, const PlatformWindow& window, int t
 // Milliseconds since the program started.
 uint64_t PlatformTicksMs();
 
-// From here on a terminate or hang-up signal asks the program to end (it is
-// only noted; the program acts on it in its loops), and an interrupt asks it
-// to quit as the desktop would.
+// From here on a terminate, hang-up or interrupt signal (Ctrl-C in the
+// terminal) asks the program to end. It is only noted; the program acts on it
+// in its loops, which all look at it at least every few tens of milliseconds.
 void PlatformCatchEndSignals();
 // True once the program has been asked to end from outside; it stays so.
 bool PlatformEndRequested();
-// For the platform's own loops: an interrupt that arrived is put into the
-// event queue as a quit request.
-void PlatformDeliverSignals();

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "dialog_window.h"
 #include "display_mode_dialog.h"
 #include "display_modes.h"
 #include "events.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -49,6 +51,9 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     ShellWorld().init();
     ShellWorld().start();
     startUpPicture.reset();
+    // Asked to end meanwhile: the loop ends at once, nothing to show first.
+    if (PlatformEndRequested())
+        return true;
 
     if (!PlatformEnterFullscreen(mainWindow, state.displayWidth, state.displayHeight)) {
         std::fprintf(stderr, "Zoetropica: full screen %d x %d refused (%s)\n", state.displayWidth,
@@ -60,6 +65,7 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     ShellView().windowResized(state.displayWidth, state.displayHeight);
     PlatformRaiseWindow(mainWindow);
     Shell().mainWindow = &mainWindow;
+    CentreDialogsOver(&mainWindow);
     return true;
 }
 
@@ -130,9 +136,10 @@ int ZoetropicaMain()
         return 1;
 
     // A concluded experiment saved its last world itself and left none to
-    // offer for saving.
-    const bool concluded = MainLoop();
-    const int status = concluded ? 0 : EndRun(PlatformEndRequested);
+    // offer for saving. From the Save dialog the user may go back to the world.
+    std::optional<int> status;
+    while (!status)
+        status = MainLoop() ? 0 : EndRun(state, PlatformEndRequested);
     ShellWorld().shutdown();
     ShellView().close();
     // Destroying the full-screen window gives the desktop its mode back. The
@@ -140,5 +147,5 @@ int ZoetropicaMain()
     // would unload the OpenGL driver before the process ends, and leak checks
     // could no longer tell the driver's own allocations from ours.
     PlatformDestroyWindow(mainWindow);
-    return status;
+    return *status;
 }

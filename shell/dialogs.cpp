@@ -6,6 +6,7 @@
 #include "field_readers.h"
 #include "help_text.h"
 #include "progress_window.h"
+#include "view_actions.h"
 #include "world_dialogs.h"
 
 #include <imgui_stdlib.h>
@@ -73,17 +74,40 @@ int OkCancelRow(const char* cancelLabel, const std::function<int()>& ok)
     return OkCancelRow(cancelLabel, ButtonRowWidth({"OK", cancelLabel}), ok);
 }
 
-// Save and Update Graphics: a caption, one edit, OK and CANCEL.
+// The end of a run: OK, CANCEL, which ends without saving, and the way back
+// to the world, which Escape also takes; the three share the row.
+int ExitRow(const std::function<int()>& ok)
+{
+    ImGui::Spacing();
+    const float width = (ImGui::GetContentRegionAvail().x - 2.0f * ImGui::GetStyle().ItemSpacing.x) / 3.0f;
+    if (Button("OK", width) || DialogEnterPressed())
+        return ok();
+    ImGui::SameLine();
+    if (Button("CANCEL", width))
+        return kDialogCancel;
+    ImGui::SameLine();
+    if (Button("BACK TO WORLD", width) || DialogEscapePressed())
+        return kBackToWorld;
+    return kStayOpen;
+}
+
+// Save and Update Graphics: a caption, one edit, OK and CANCEL; at the end
+// of a run (`atExit`) the Save dialog says what its buttons do and offers the
+// way back.
 int ShowOneEditDialog(const char* title, const char* caption, std::string text, ImGuiInputTextFlags flags,
-                      int (*ok)(const std::string& typed))
+                      int (*ok)(const std::string& typed), bool atExit = false)
 {
     EditFocus focus;
-    return RunDialog(title, 380, 100, kDialogCancel, [&](int) {
+    return RunDialog(title, atExit ? 440 : 380, atExit ? 130 : 100, kDialogCancel, [&](int) {
         ImGui::TextUnformatted(caption);
         ImGui::SetNextItemWidth(-FLT_MIN);
         focus.BeforeEdit();
         ImGui::InputText("##edit", &text, flags);
-        return OkCancelRow("CANCEL", [&] { return focus.AfterOk(ok(text)); });
+        const auto okPressed = [&] { return focus.AfterOk(ok(text)); };
+        if (!atExit)
+            return OkCancelRow("CANCEL", okPressed);
+        ImGui::TextUnformatted("OK saves and ends, CANCEL ends without saving.");
+        return ExitRow(okPressed);
     });
 }
 
@@ -91,11 +115,18 @@ int ShowLoadDialog()
 {
     const std::vector<std::string> names = ListWorldFiles(NameFieldText(World_Header().params.DataDirName));
     int selected = -1;
-    return RunDialog("Load", 380, 290, kDialogCancel, [&](int) {
+    const int code = RunDialog("Load", 380, 290, kDialogCancel, [&](int) {
         ImGui::TextUnformatted("LOAD YOUR WORLD");
-        DialogListBox("##worlds", names, selected, ListBoxHeight(10));
-        return OkCancelRow("CANCEL", [&] { return LoadDialogOk(names, selected, RunWithLoadingWindow); });
+        const bool chosen = DialogListBox("##worlds", names, selected, ListBoxHeight(10));
+        return chosen ? kDialogOk : OkCancelRow("CANCEL", [] { return kDialogOk; });
     });
+    if (code != kDialogOk)
+        return code;
+    // The world is read once the dialog is gone and the world shown in its
+    // place, so that nothing of the dialog stays on screen around the Loading
+    // window and a message.
+    ShellView().drawFrame();
+    return LoadDialogOk(names, selected, RunWithLoadingWindow);
 }
 
 int ShowNewWorldDialog()
@@ -157,6 +188,24 @@ int ShowNewWorldDialog()
     });
 }
 
+// The keys and the mouse, a row each.
+void HelpKeysTable()
+{
+    ImGui::TextUnformatted("KEYS AND MOUSE");
+    if (!ImGui::BeginTable("##keys", 2, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV))
+        return;
+    ImGui::TableSetupColumn("##input", ImGuiTableColumnFlags_WidthFixed, ImGui::GetContentRegionAvail().x * 0.38f);
+    ImGui::TableSetupColumn("##action", ImGuiTableColumnFlags_WidthStretch);
+    for (const HelpKey& key : HelpKeys()) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextWrapped("%s", key.input);
+        ImGui::TableNextColumn();
+        ImGui::TextWrapped("%s", key.action);
+    }
+    ImGui::EndTable();
+}
+
 int ShowHelpDialog()
 {
     // Shown read-only and wrapped to the window; the carriage returns of the
@@ -168,15 +217,23 @@ int ShowHelpDialog()
     }
     // Escape does not close the Help dialog; only OK (and the window's own
     // close button) does.
-    return RunDialog("Help", 560, 480, kDialogOk, [&](int) {
+    return RunDialog("Help", 600, 560, kDialogOk, [&](int) {
         const ImGuiStyle& style = ImGui::GetStyle();
         ImGui::BeginChild("##help", ImVec2(-FLT_MIN, -(ImGui::GetFrameHeight() + 2.0f * style.ItemSpacing.y)), true);
+        HelpKeysTable();
+        ImGui::Separator();
         ImGui::PushTextWrapPos(0.0f);
         ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
         ImGui::PopTextWrapPos();
         ImGui::EndChild();
         ImGui::Spacing();
-        return Button("OK", ButtonRowWidth({"OK"})) || DialogEnterPressed() ? kDialogOk : kStayOpen;
+        const float width = ButtonRowWidth({"OK", "ABOUT"});
+        if (Button("OK", width) || DialogEnterPressed())
+            return kDialogOk;
+        ImGui::SameLine();
+        if (Button("ABOUT", width))
+            ShowAboutDialog();
+        return kStayOpen;
     });
 }
 
@@ -194,6 +251,11 @@ int ShowAboutDialog()
             return kDialogOk;
         return DialogEscapePressed() ? kDialogCancel : kStayOpen;
     });
+}
+
+int ShowExitDialog()
+{
+    return ShowOneEditDialog("Save", "SAVE YOUR WORLD", SaveDialogProposal(), 0, SaveDialogOk, true);
 }
 
 int ShowDialog(int type)

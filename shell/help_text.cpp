@@ -4,6 +4,20 @@
 
 namespace {
 
+constexpr HelpKey kHelpKeys[] = {
+    {"Up / Down arrow", "Move the camera forward / back (it stops following a creature)"},
+    {"Left / Right arrow", "Turn the camera left / right"},
+    {"A / Q", "Move the camera along its view, closer / farther"},
+    {"Escape", "End the run: the Save dialog saves, ends without saving, or goes back to the world"},
+    {"Alt+/ or Alt+?", "About Zoetropica"},
+    {"Click on a creature, plant or rock", "Pick it: the panel on the right tells what it is (a creature's age, "
+                                           "energy, generation and size), and the camera follows it"},
+    {"Click \"file\"", "The file menu: new, save, load and exit"},
+    {"Click \"option\"", "The Update Graphics dialog: how many rounds run per picture"},
+    {"Click \"help\"", "This help, with the About box under its ABOUT button"},
+    {"Click \"full screen map\"", "The map of the whole world, and back to the 3D view"},
+};
+
 // One block per entry, lines separated by "\n" here; HelpText turns them into
 // the edit's line breaks.
 const std::array<const char*, 9> kHelpBlocks = {
@@ -50,6 +64,11 @@ const std::array<const char*, 9> kHelpBlocks = {
 };
 
 } // namespace
+
+std::span<const HelpKey> HelpKeys()
+{
+    return kHelpKeys;
+}
 
 std::string HelpText()
 {

@@ -1,9 +1,12 @@
 #include "main_loop.h"
 
 #include "dialogs.h"
+#include "errorlog.h"
+#include "progress_window.h"
 #include "view_actions.h"
 #include "view_codes.h"
 #include "world_actions.h"
+#include "world_dialogs.h"
 
 #include <cstdio>
 
@@ -80,6 +83,7 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
 RoundEvent RunRound(ShellState& state)
 {
     const RoundEvent event = ShellWorld().step();
+    NoteRoundEvent(event);
     if (event == RoundEvent::ExperimentConcluded)
         return event;
     if (ShellWorld().frameDue())
@@ -140,6 +144,21 @@ int CommandForKey(char32_t symbol, unsigned modifiers)
     return 0;
 }
 
+namespace {
+
+void AfterDialog(ShellState& state)
+{
+    state.keys.fill(false);
+    state.pressed.fill(false);
+    // Without a window manager the keyboard goes nowhere once the dialog
+    // that had it is gone.
+    if (state.mainWindow != nullptr)
+        PlatformRaiseWindow(*state.mainWindow);
+    ShellView().drawFrame();
+}
+
+} // namespace
+
 void PerformShellAction(const ShellAction& action, ShellState& state)
 {
     switch (action.kind) {
@@ -158,13 +177,7 @@ void PerformShellAction(const ShellAction& action, ShellState& state)
         ShellWorld().updateInfo();
         return;
     }
-    state.keys.fill(false);
-    state.pressed.fill(false);
-    // Without a window manager the keyboard goes nowhere once the dialog
-    // that had it is gone.
-    if (state.mainWindow != nullptr)
-        PlatformRaiseWindow(*state.mainWindow);
-    ShellView().drawFrame();
+    AfterDialog(state);
 }
 
 void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
@@ -211,13 +224,22 @@ void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
     }
 }
 
-int EndRun(const std::function<bool()>& endRequested)
+std::optional<int> EndRun(ShellState& state, const std::function<bool()>& endRequested)
 {
     if (!endRequested()) {
-        ShowDialog(kSaveDialog);
+        const int choice = ShowExitDialog();
         // An end request also ends the dialog, unanswered.
-        if (!endRequested())
-            return 0;
+        if (!endRequested()) {
+            if (choice != kBackToWorld)
+                return 0;
+            state.quitRequested = false;
+            AfterDialog(state);
+            return std::nullopt;
+        }
+    }
+    if (WorldBuildStopped()) {
+        ErrorLogged("Shell: Asked to end while a world was being built: it was left unfinished and not saved");
+        return 0;
     }
     if (ShellWorld().save(kAutoSaveName))
         return 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The main window's state and what its inputs mean, apart from the event loop
@@ -106,10 +107,14 @@ void PerformShellAction(const ShellAction& action, ShellState& state);
 // draws it. Events of the program's other windows are passed over.
 void HandleWindowEvent(const PlatformEvent& event, ShellState& state);
 
-// How a run ends once its loop is over: the Save dialog is offered; but when
-// the program has been asked to end from outside (a logout, `kill`; asked
-// through `endRequested`), before the dialog or while it was open, nobody is
-// there to answer it, so the world is saved as "AutoSave" without one, as the
-// timer saves it. Returns the exit status: 0, or 1 when that save failed (the
-// world is then lost, and whoever ended the program should know).
-int EndRun(const std::function<bool()>& endRequested);
+// How a run ends once its loop is over: the Save dialog is offered, from
+// which the user may also go back to the world (then nothing is returned, the
+// end is no longer asked for and the loop runs again, as after any dialog).
+// When the program has been asked to end from outside (a logout, `kill`,
+// Ctrl-C; asked through `endRequested`), before the dialog or while it was
+// open, nobody is there to answer it, so the world is saved as "AutoSave"
+// without one, as the timer saves it; a world whose building the request cut
+// short is not the user's and is not saved. Returns the exit status: 0, or 1
+// when that save failed (the world is then lost, and whoever ended the
+// program should know).
+std::optional<int> EndRun(ShellState& state, const std::function<bool()>& endRequested);

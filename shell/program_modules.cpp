@@ -35,6 +35,7 @@ void UseWorldModule()
     world.init = World_Init;
     world.start = InViewWindow(World_Start);
     world.newWorld = InViewWindow(World_New);
+    world.stopBuilding = World_Interrupt;
     world.load = InViewWindow(World_Load);
     world.loadProblem = [] { return World_LastLoadProblem(); };
     world.save = World_Save;

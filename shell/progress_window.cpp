@@ -3,12 +3,19 @@
 #include "dialog_style.h"
 #include "display_modes.h"
 #include "events.h"
+#include "world_actions.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 constexpr uint64_t kPaintIntervalMs = 40;
+bool buildStopped = false;
+} // namespace
+
+bool WorldBuildStopped()
+{
+    return buildStopped;
 }
 
 ProgressWindow::ProgressWindow(ProgressWindowKind kind) : kind_(kind)
@@ -47,6 +54,10 @@ ProgressWindow::~ProgressWindow()
 
 void ProgressWindow::Report(const char* stage, int done, int total)
 {
+    if (PlatformEndRequested() && !buildStopped) {
+        buildStopped = true;
+        ShellWorld().stopBuilding();
+    }
     stage_ = stage != nullptr ? stage : "";
     done_ = done;
     total_ = total;

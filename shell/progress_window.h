@@ -9,7 +9,9 @@
 // picture ("Starting... Zoetropica") and the Loading window ("Loading ...").
 // Each is shown and painted at once, shows the World module's progress
 // reports while it is up, and puts the previous progress callback back when
-// it goes. Neither takes input: a long operation is running.
+// it goes. Neither takes input: a long operation is running. When the program
+// is asked to end from outside meanwhile, the next report asks the world
+// being built to stop building, so the program ends within moments.
 
 enum class ProgressWindowKind { StartUp, Loading };
 
@@ -45,3 +47,7 @@ private:
 
 // Runs `work` with the Loading window up (the dialogs' long operations).
 void RunWithLoadingWindow(const std::function<void()>& work);
+
+// True once a report asked the world being built or read to stop: the world
+// that exists then may not be whole, and the user never ran it.
+bool WorldBuildStopped();

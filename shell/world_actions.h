@@ -15,6 +15,8 @@ struct WorldActions {
     std::function<void()> init; // after the view is open (view_actions.h)
     std::function<void()> start;
     std::function<void(const WorldParams* params)> newWorld; // nullptr: from the defaults
+    // The world being built stops growing and is finished as far as it came.
+    std::function<void()> stopBuilding;
     // Refuses a file it cannot load whole (the running world stays); then
     // loadProblem says why.
     std::function<bool(const char* name)> load;

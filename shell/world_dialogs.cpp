@@ -2,6 +2,8 @@
 
 #include "param_table.h"
 
+#include "data_path.h"
+#include "errorlog.h"
 #include "field_readers.h"
 #include "message_box.h"
 #include "view_actions.h"
@@ -21,6 +23,23 @@ RememberedFileName& FileNameMemory()
     static RememberedFileName memory;
     return memory;
 }
+
+void NoteRoundEvent(RoundEvent event)
+{
+    if (event == RoundEvent::ExtinctionRestart || event == RoundEvent::SessionEnded)
+        FileNameMemory().worldRebuilt = true;
+}
+
+namespace {
+
+bool WorldFileExists(const std::string& name)
+{
+    std::error_code error;
+    return std::filesystem::exists(
+        DataFilePath(NameFieldText(World_Header().params.DataDirName), name, ".lif"), error);
+}
+
+} // namespace
 
 void NewWorldLoadDefaults(NewWorldForm& form)
 {
@@ -42,6 +61,7 @@ int NewWorldOk(const NewWorldForm& form, const LongOperation& runLong)
     if (!ReadNewWorldForm(form, scratch))
         return kStayOpen;
     runLong([&] { ShellWorld().newWorld(&scratch); });
+    FileNameMemory() = {};
     return kDialogOk;
 }
 
@@ -80,6 +100,11 @@ int LoadDialogOk(const std::vector<std::string>& names, int selected, const Long
     // The refused file took nothing from the running world, which goes on;
     // the reason (such as a world too large for this machine) follows.
     const std::string problem = ShellWorld().loadProblem();
+    ErrorLogged(("Dialog: Couldn't load the world \"" + name + "\"" + (problem.empty() ? "" : ": " + problem))
+                    .c_str());
+    // The message stands over the world, not over what the Loading window
+    // leaves on screen.
+    ShellView().drawFrame();
     PlatformMessageBox("FILE ACCESS PROBLEM",
                        problem.empty() ? "Couldn't load file." : "Couldn't load file.\n" + problem);
     return kDialogOk;
@@ -88,15 +113,25 @@ int LoadDialogOk(const std::vector<std::string>& names, int selected, const Long
 std::string SaveDialogProposal()
 {
     const RememberedFileName& memory = FileNameMemory();
-    if (memory.fileNameKnown)
-        return memory.currentFileName;
-    return NameFieldText(World_Header().params.WorldName);
+    const std::string name = memory.fileNameKnown ? memory.currentFileName
+                                                  : NameFieldText(World_Header().params.WorldName);
+    if (!memory.worldRebuilt || !WorldFileExists(name))
+        return name;
+    for (int n = 1;; ++n) {
+        const std::string suffix = "-" + std::to_string(n);
+        const std::string free = name.substr(0, kMaxNameLength - suffix.size()) + suffix;
+        if (!WorldFileExists(free))
+            return free;
+    }
 }
 
 int SaveDialogOk(const std::string& typed)
 {
     std::string name;
     if (!ReadNameField(typed, name, "World Name"))
+        return kStayOpen;
+    if (WorldFileExists(name) &&
+        !PlatformAskYesNo("REPLACE WORLD", "A world named \"" + name + "\" is already saved.\nReplace it with this one?"))
         return kStayOpen;
     if (!ShellWorld().save(name.c_str())) {
         PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't save file.");

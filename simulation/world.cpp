@@ -258,13 +258,20 @@ void World_Create()
     WorldParams& p = Params();
     CreatePopulations();
     // Every loop ends early on an interruption: the world is then smaller.
-    for (int32_t i = 0; i < p.StartNumBlocks && !World_Interrupted(); ++i)
+    // Each reports its progress, and a report may ask for the interruption.
+    for (int32_t i = 0; i < p.StartNumBlocks && !World_Interrupted(); ++i) {
+        ReportEvery("Placing blocks", i, p.StartNumBlocks);
         AddBlock();
-    for (int32_t i = 0; i < p.StartNumCorpses && !World_Interrupted(); ++i)
+    }
+    for (int32_t i = 0; i < p.StartNumCorpses && !World_Interrupted(); ++i) {
+        ReportEvery("Scattering corpses", i, p.StartNumCorpses);
         ScatterRandomCorpse();
+    }
     CreateEnergySources();
-    for (int32_t i = 0; i < p.StartNumPlants && !World_Interrupted(); ++i)
+    for (int32_t i = 0; i < p.StartNumPlants && !World_Interrupted(); ++i) {
+        ReportEvery("Sowing plants", i, p.StartNumPlants);
         SowRandomPlant();
+    }
     for (int32_t i = 0; i < p.PlantHeadStart && !World_Interrupted(); ++i) {
         ReportEvery("Growing plants", i, p.PlantHeadStart);
         PlantStep();

@@ -232,6 +232,21 @@ datakit::Image XInputDriver::Screenshot()
     return shot;
 }
 
+void XInputDriver::DoubleClickAt(int x, int y)
+{
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    Sync();
+    for (int click = 0; click < 2; ++click) {
+        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+        XSync(display_, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    Sync();
+}
+
 void XInputDriver::ClickAt(int x, int y)
 {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);

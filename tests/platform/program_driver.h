@@ -65,6 +65,8 @@ public:
     // The same, keeping the key down for that long.
     void HoldKeyOnWindow(const XWindowBox& box, const char* keyName, std::chrono::milliseconds hold);
     void ClickAt(int x, int y);
+    // Two clicks there, quick enough to count as a double click.
+    void DoubleClickAt(int x, int y);
     // The whole screen as it is now (empty when it cannot be read).
     datakit::Image Screenshot();
 

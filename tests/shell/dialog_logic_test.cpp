@@ -246,6 +246,59 @@ TEST_F(ShellTest, SaveProposesTheRememberedNameOnceOneIsKnown)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ShellTest, SaveAsksBeforeReplacingASavedWorldAndNoKeepsTheDialogOpen)
+{
+    std::filesystem::create_directory("DataDir");
+    WriteFileBytes("DataDir/Garden.lif", "x");
+    answerYes = false;
+    EXPECT_EQ(SaveDialogOk("Garden"), kStayOpen);
+    EXPECT_TRUE(saved.empty());
+    answerYes = true;
+    EXPECT_EQ(SaveDialogOk("Garden"), kDialogOk);
+    EXPECT_EQ(SaveDialogOk("Orchard"), kDialogOk); // no world of that name: no question
+    EXPECT_EQ(saved, (std::vector<std::string>{"Garden", "Orchard"}));
+    const std::string question = "REPLACE WORLD|A world named \"Garden\" is already saved.\nReplace it with this one?";
+    EXPECT_EQ(questions, (std::vector<std::string>{question, question}));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ShellTest, OnceARoundRebuiltTheWorldSaveProposesANameNoSavedWorldHas)
+{
+    std::filesystem::create_directory("DataDir");
+    for (const char* world : {"SmallWorld", "SmallWorld-1"})
+        WriteFileBytes(std::string("DataDir/") + world + ".lif", "x");
+    EXPECT_EQ(LoadDialogOk({"SmallWorld"}, 0, RunDirectly), kDialogOk);
+    NoteRoundEvent(RoundEvent::Continued);
+    EXPECT_EQ(SaveDialogProposal(), "SmallWorld"); // the world of that file still runs
+    NoteRoundEvent(RoundEvent::ExtinctionRestart);
+    EXPECT_EQ(SaveDialogProposal(), "SmallWorld-2");
+    // Saving names the running world again.
+    EXPECT_EQ(SaveDialogOk("Regrown"), kDialogOk);
+    EXPECT_EQ(SaveDialogProposal(), "Regrown");
+
+    // The start-up world, named by its WorldName, after a session's end.
+    FileNameMemory() = {};
+    std::strcpy(World_Header().params.WorldName, "SmallWorld");
+    NoteRoundEvent(RoundEvent::SessionEnded);
+    EXPECT_EQ(SaveDialogProposal(), "SmallWorld-2");
+    // A name of no saved world is proposed as it is.
+    std::strcpy(World_Header().params.WorldName, "Unsaved");
+    EXPECT_EQ(SaveDialogProposal(), "Unsaved");
+    // The suffix fits in a name field.
+    const std::string longest(kMaxNameLength, 'w');
+    WriteFileBytes("DataDir/" + longest + ".lif", "x");
+    FileNameMemory() = {longest, true, true};
+    EXPECT_EQ(SaveDialogProposal(), longest.substr(0, kMaxNameLength - 2) + "-1");
+
+    // A new world from the dialog is named by its own name.
+    NewWorldForm form;
+    FillNewWorldForm(World_Header().params, form);
+    EXPECT_EQ(NewWorldOk(form, RunDirectly), kDialogOk);
+    EXPECT_FALSE(FileNameMemory().fileNameKnown);
+    EXPECT_FALSE(FileNameMemory().worldRebuilt);
+    EXPECT_TRUE(questions.empty());
+}
+
 TEST_F(ShellTest, FailedSaveIsReportedAndTheDialogStaysOpen)
 {
     saveSucceeds = false;
@@ -286,6 +339,11 @@ TEST_F(ShellTest, LoadWithoutSelectionJustClosesAndAFailedLoadKeepsTheRunningWor
                                                "FILE ACCESS PROBLEM|Couldn't load file.\n" + loadProblem}));
     EXPECT_EQ(newWorldCalls, 0);
     EXPECT_FALSE(FileNameMemory().fileNameKnown);
+    // Each refusal is logged with its reason.
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("--> LOGGED: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Dialog: Couldn't load the world \"Gone\""), std::string::npos) << log;
+    EXPECT_NE(log.find("Dialog: Couldn't load the world \"Huge\": " + loadProblem), std::string::npos) << log;
 }
 
 // ---- Update Graphics -----------------------------------------------------------
@@ -342,6 +400,18 @@ TEST(HelpText, NineBlocksEachEndingWithAnEmptyLineInCrLf)
                               "Plants Head Start:", "Leave Corpses:", "All Plants Edible:", "Pond File:",
                               "Export Animals:"})
         EXPECT_NE(text.find(entry), std::string::npos) << entry;
+}
+
+TEST(HelpKeys, NameEveryKeyAndMenuEntryTheWindowAnswers)
+{
+    std::string inputs;
+    for (const HelpKey& key : HelpKeys()) {
+        inputs += std::string(key.input) + "\n";
+        EXPECT_GT(std::strlen(key.action), 0u) << key.input;
+    }
+    for (const char* input : {"Up", "Down", "Left", "Right", "A / Q", "Escape", "Alt+/", "creature", "\"file\"",
+                              "\"option\"", "\"help\"", "\"full screen map\""})
+        EXPECT_NE(inputs.find(input), std::string::npos) << input;
 }
 
 TEST_F(ShellTest, UnsupportedDialogTypeIsFatal)

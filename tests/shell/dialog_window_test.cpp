@@ -9,16 +9,55 @@
 #include "new_world_form.h"
 #include "png_writer.h"
 #include "progress_window.h"
-#include "world_progress.h"
 #include "shell_fixture.h"
+#include "window.h"
+#include "world_progress.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace {
+
+void PushKey(SDL_Scancode scancode)
+{
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// Presses a key every quarter second while it lives: a message box drops the
+// keys typed before it came up, so they have to come while it is up.
+class KeyWhileUp {
+public:
+    explicit KeyWhileUp(SDL_Scancode key) : key_(key), timer_(SDL_AddTimer(250, Press, this)) {}
+    ~KeyWhileUp()
+    {
+        SDL_RemoveTimer(timer_);
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    }
+    KeyWhileUp(const KeyWhileUp&) = delete;
+    KeyWhileUp& operator=(const KeyWhileUp&) = delete;
+
+private:
+    static Uint32 Press(Uint32 interval, void* self)
+    {
+        PushKey(static_cast<KeyWhileUp*>(self)->key_);
+        return interval;
+    }
+    SDL_Scancode key_;
+    SDL_TimerID timer_;
+};
 
 class DialogWindowTest : public ShellTest {
 protected:
@@ -49,17 +88,8 @@ protected:
 
     static void Key(SDL_Scancode scancode, int times = 1)
     {
-        for (int i = 0; i < times; ++i) {
-            SDL_Event event{};
-            event.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.scancode = scancode;
-            event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-            SDL_PushEvent(&event);
-            event.type = SDL_KEYUP;
-            event.key.state = SDL_RELEASED;
-            SDL_PushEvent(&event);
-        }
+        for (int i = 0; i < times; ++i)
+            PushKey(scancode);
     }
 
     static void Type(const char* text)
@@ -254,6 +284,23 @@ TEST_F(DialogWindowTest, EveryWindowShowsItsWholeContentInTheInterfaceFont)
         EXPECT_FALSE(facts.overflows) << title << " is cut off at " << facts.width << " x " << facts.height;
     }
 
+    SettledFrames atEnd("_end"); // the Save dialog at the end of a run, and the message boxes
+    Key(SDL_SCANCODE_ESCAPE);
+    ShowExitDialog();
+    SetMessageBoxHook(nullptr);
+    SetQuestionHook(nullptr);
+    {
+        KeyWhileUp pressing(SDL_SCANCODE_RETURN);
+        PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't load file.\nthe file ends inside the animal records, "
+                                                  "which need 1 234 567 bytes more than it holds");
+        PlatformAskYesNo("REPLACE WORLD", "A world named \"Garden\" is already saved.\nReplace it with this one?");
+    }
+    for (const std::string title : {"Save", "FILE ACCESS PROBLEM", "REPLACE WORLD"}) {
+        ASSERT_TRUE(atEnd.frames.count(title)) << title;
+        EXPECT_EQ(atEnd.frames[title].font, kDialogFontFile) << title;
+        EXPECT_FALSE(atEnd.frames[title].overflows) << title;
+    }
+
     SettledFrames tool("_tool"); // the display-mode tool's dialog, without "Save Settings"
     Key(SDL_SCANCODE_ESCAPE);
     RunDisplayModeDialog(DisplayModeDialogKind::Tool, nullptr);
@@ -318,11 +365,102 @@ TEST_F(DialogWindowTest, EveryDialogIsFollowedByOneFrameOfTheWorld)
     EXPECT_EQ(graphicsUpdates, std::vector<int32_t>{1}); // the Update Graphics OK went through
 }
 
+TEST_F(DialogWindowTest, AMessageBoxStandsCentredOverTheMainWindowAndEnterOrEscapeAnswersIt)
+{
+    PlatformWindowOptions options;
+    options.width = 640;
+    options.height = 480;
+    PlatformWindow mainWindow;
+    ASSERT_TRUE(PlatformCreateWindow(options, mainWindow)) << PlatformLastError();
+    SDL_SetWindowPosition(mainWindow.window, 0, 0);
+    CentreDialogsOver(&mainWindow);
+    SetMessageBoxHook(nullptr);
+    SetQuestionHook(nullptr);
+    std::vector<std::pair<int, int>> centres; // of each box, once laid out
+    SetDialogFrameHook([&](const DialogFrameFacts&) {
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(SDL_GL_GetCurrentWindow(), &x, &y);
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &width, &height);
+        centres.emplace_back(x + width / 2, y + height / 2);
+    });
+    for (const SDL_Scancode key : {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE}) {
+        KeyWhileUp pressing(key);
+        PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't load file.\nthe file is too short");
+    }
+    {
+        KeyWhileUp pressing(SDL_SCANCODE_RETURN);
+        EXPECT_TRUE(PlatformAskYesNo("REPLACE WORLD", "Replace it?"));
+    }
+    {
+        KeyWhileUp pressing(SDL_SCANCODE_ESCAPE);
+        EXPECT_FALSE(PlatformAskYesNo("REPLACE WORLD", "Replace it?"));
+    }
+    SetDialogFrameHook(nullptr);
+    CentreDialogsOver(nullptr);
+    PlatformDestroyWindow(mainWindow);
+    // The keys answered them, not the watchdog's quit request.
+    SDL_PumpEvents();
+    EXPECT_FALSE(SDL_HasEvent(SDL_QUIT));
+    ASSERT_FALSE(centres.empty());
+    EXPECT_NEAR(centres.back().first, 320, 2);
+    EXPECT_NEAR(centres.back().second, 240, 2);
+}
+
+TEST_F(DialogWindowTest, AnEnterTypedWhileAMessageBoxIsUpDoesNotPressTheDialogsOkAgain)
+{
+    SetMessageBoxHook(nullptr);
+    int boxesShown = 0;
+    int boxFrames = 0;
+    bool escaped = false;
+    std::string lastTitle;
+    SetDialogFrameHook([&](const DialogFrameFacts& facts) {
+        if (facts.title == "Value out of Bounds") {
+            if (lastTitle != facts.title) {
+                ++boxesShown;
+                boxFrames = 0;
+            }
+            // Once the box takes input: its Enter and a second one.
+            if (++boxFrames == 3)
+                Key(SDL_SCANCODE_RETURN, 2);
+        } else if (boxesShown > 0 && !escaped) {
+            escaped = true;
+            Key(SDL_SCANCODE_ESCAPE);
+        }
+        lastTitle = facts.title;
+    });
+    Key(SDL_SCANCODE_BACKSPACE);
+    Type("0");
+    Key(SDL_SCANCODE_RETURN); // out of range: the message
+    EXPECT_EQ(ShowDialog(kUpdateGraphicsDialog), 2);
+    SetDialogFrameHook(nullptr);
+    EXPECT_EQ(boxesShown, 1);
+    EXPECT_TRUE(graphicsUpdates.empty());
+}
+
+TEST_F(DialogWindowTest, TheSaveDialogAtTheEndGoesBackToTheWorldOnEscapeAndSavesOnEnter)
+{
+    ShellState state;
+    state.quitRequested = true;
+    state.keys[kKeyEscape] = true;
+    const auto never = [] { return false; };
+    Key(SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(EndRun(state, never), std::nullopt);
+    EXPECT_FALSE(state.quitRequested);
+    EXPECT_FALSE(state.keys[kKeyEscape]) << "the Escape that led to the dialog would end the loop again";
+    EXPECT_EQ(draws, 1);
+    EXPECT_TRUE(saved.empty());
+
+    Key(SDL_SCANCODE_RETURN);
+    EXPECT_EQ(EndRun(state, never), 0);
+    EXPECT_EQ(saved, std::vector<std::string>{"DefaultWorld"});
+}
+
 TEST_F(DialogWindowTest, AnEndFromOutsideWhileTheSaveDialogIsOpenSavesAsAutoSave)
 {
     int asked = 0;
     Key(SDL_SCANCODE_ESCAPE); // the dialog ends unanswered, as an end request ends it
-    EXPECT_EQ(EndRun([&] { return ++asked > 1; }), 0);
+    ShellState state;
+    EXPECT_EQ(EndRun(state, [&] { return ++asked > 1; }), 0);
     EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
 }
 

@@ -3,6 +3,7 @@
 // server: the installed tree seen through links from a working folder of the
 // test's own, with a small world's parameter defaults, a data directory, the
 // settings of the server's one display mode and an error log of its own.
+#include "png_writer.h"
 #include "program_driver.h"
 #include "temp_dir.h"
 #include "world_params.h"
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -92,6 +94,59 @@ protected:
             return std::nullopt;
         input.KeyOnWindow(*mainWindow, "Escape");
         return input.WaitForWindow("Save", 60s);
+    }
+
+    // CANCEL of the Save dialog at the end, the middle one of the three
+    // buttons under its edit and its line of text: it ends the program
+    // without saving.
+    static void ClickCancelOfTheSaveDialogAtTheEnd(XInputDriver& input, const XWindowBox& dialog)
+    {
+        input.ClickAt(dialog.CentreX(), dialog.y + 86);
+    }
+
+    static bool WaitUntilGone(XInputDriver& input, const std::string& title, std::chrono::seconds timeout = 60s)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (input.WindowExists(title) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(100ms);
+        return !input.WindowExists(title);
+    }
+
+    // The file menu's entries, from its bottom up, where the main window of
+    // 1280 x 1024 shows them once the menu has come up.
+    enum class FileEntry { New, Save, Load, Exit };
+
+    // Clicks "file" in the main menu, waits until the file menu has come to
+    // rest (its entry's caption the same in two shots) and clicks the entry.
+    static void ChooseFromFileMenu(XInputDriver& input, FileEntry entry)
+    {
+        const int height = input.Screenshot().height;
+        input.ClickAt(33, height - 16);
+        const int y = height - 45 - 25 * static_cast<int>(entry);
+        int lastCaption = -1;
+        for (int i = 0; i < 40; ++i) {
+            const datakit::Image shot = input.Screenshot();
+            int caption = 0;
+            for (int v = y - 10; v < y + 10; ++v)
+                for (int u = 15; u < 80; ++u) {
+                    const datakit::Rgba p = shot.Get(u, v);
+                    caption += p[0] > 220 && p[1] > 220 && p[2] > 220 ? 1 : 0;
+                }
+            if (caption > 30 && caption == lastCaption)
+                break;
+            lastCaption = caption;
+            std::this_thread::sleep_for(250ms);
+        }
+        input.ClickAt(40, y);
+    }
+
+    // The screen now; with ZOE_SHOT_DIR set, also kept there as NAME.png.
+    static datakit::Image KeepShot(XInputDriver& input, const std::string& name)
+    {
+        datakit::Image shot = input.Screenshot();
+        if (const char* dir = std::getenv("ZOE_SHOT_DIR"))
+            datakit::WritePng(std::filesystem::path(dir) / (name + ".png"), shot);
+        return shot;
     }
 };
 

@@ -321,10 +321,14 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     EXPECT_GT(Count(fresh, kGround, Sand), kWidth * kHeight / 5) << "the new world is not shown";
     EXPECT_GT(Count(fresh, kGround, Leafy), 200);
 
-    // Escape offers the Save dialog; saving writes a world that loads.
+    // Escape offers the Save dialog; saving writes a world that loads (over
+    // the world of that name, which the dialog asks about first).
     const auto save = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(save.has_value());
     input.KeyOnWindow(*save, "Return");
+    const auto replace = input.WaitForWindow("REPLACE WORLD", 30s);
+    ASSERT_TRUE(replace.has_value());
+    input.KeyOnWindow(*replace, "Return");
     EXPECT_EQ(program.WaitForExit(60s), 0);
     ExpectCleanErrorLog();
     NET_Init();
@@ -361,7 +365,7 @@ TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
     if (const auto window = input.WaitForWindow("Zoetropica", 10s))
         input.KeyOnWindow(*window, "Escape");
     if (const auto save = input.WaitForWindow("Save", 60s))
-        input.KeyOnWindow(*save, "Escape");
+        ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
     EXPECT_EQ(program.WaitForExit(60s), 0);
 }
 

@@ -293,12 +293,13 @@ TEST_F(ShellTest, ActionsWithoutADialogDrawNothing)
 
 TEST_F(ShellTest, AnEndFromOutsideSavesAsAutoSaveWithoutADialog)
 {
-    EXPECT_EQ(EndRun([] { return true; }), 0);
+    ShellState state;
+    EXPECT_EQ(EndRun(state, [] { return true; }), 0);
     EXPECT_EQ(saved, std::vector<std::string>{"AutoSave"});
     EXPECT_TRUE(boxes.empty());
 
     saveSucceeds = false; // the world is lost: the exit status says so
-    EXPECT_EQ(EndRun([] { return true; }), 1);
+    EXPECT_EQ(EndRun(state, [] { return true; }), 1);
     EXPECT_EQ(saved.size(), 2u);
     EXPECT_TRUE(boxes.empty());
 }

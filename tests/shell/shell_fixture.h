@@ -21,6 +21,10 @@ protected:
         SetMessageBoxHook([this](const std::string& caption, const std::string& text) {
             boxes.push_back(caption + "|" + text);
         });
+        SetQuestionHook([this](const std::string& caption, const std::string& text) {
+            questions.push_back(caption + "|" + text);
+            return answerYes;
+        });
         WorldHeader& header = World_Header();
         header = WorldHeader{};
         SetCompiledInDefaults(header.params);
@@ -62,12 +66,15 @@ protected:
     void TearDown() override
     {
         SetMessageBoxHook(nullptr);
+        SetQuestionHook(nullptr);
         ShellWorld() = WorldActions{};
         ShellView() = ViewActions{};
         TempDirTest::TearDown();
     }
 
-    std::vector<std::string> boxes; // "caption|text"
+    std::vector<std::string> boxes;     // "caption|text"
+    std::vector<std::string> questions; // "caption|text"
+    bool answerYes = true;
     int newWorldCalls = 0;
     std::optional<WorldParams> newWorldParams; // nothing: made from the defaults
     std::vector<std::string> loaded;

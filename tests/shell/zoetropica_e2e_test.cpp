@@ -1,34 +1,210 @@
 // The whole program from the installed tree under the virtual X server,
-// driven by real key presses and signals: the normal end through the Save
-// dialog, the first start without settings, the end a logout or `kill` asks
-// for, and a start without a display.
+// driven by real key presses, clicks and signals: the end through the Save
+// dialog and the way back from it, loading and saving through the dialogs,
+// the first start without settings, the end a logout, `kill` or Ctrl-C asks
+// for wherever the program is, and a start without a display.
 #include "installed_program.h"
 #include "net.h"
+#include "random.h"
 #include "world.h"
 #include "world_params.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-TEST_F(ZoetropicaProgram, EscapeThenCancellingTheSaveDialogEndsCleanly)
+// Pixels that differ (by more than a little) between two shots in a box.
+int Changed(const datakit::Image& a, const datakit::Image& b, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const datakit::Rgba p = a.Get(x, y), q = b.Get(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
+        }
+    return n;
+}
+
+// Whether the statistics at the top left (they count every 50 rounds)
+// change within `time`: the world runs.
+bool StatisticsChange(XInputDriver& input, std::chrono::seconds time)
+{
+    const datakit::Image first = input.Screenshot();
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(500ms);
+        if (Changed(first, input.Screenshot(), 213, 0, 384, 85) > 0)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(ZoetropicaProgram, TheSaveDialogAtTheEndLeadsBackToTheRunningWorldAndItsCancelEndsWithoutSaving)
 {
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
     ASSERT_TRUE(Start(program));
 
-    const auto saveDialog = EscapeToTheSaveDialog(input);
+    auto saveDialog = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(saveDialog.has_value()) << "no main window, or Escape did not lead to the Save dialog";
+    KeepShot(input, "save-at-the-end");
+    EXPECT_FALSE(StatisticsChange(input, 3s)) << "the world runs on behind the dialog";
     input.KeyOnWindow(*saveDialog, "Escape");
+    ASSERT_TRUE(WaitUntilGone(input, "Save")) << "Escape did not go back to the world";
+    EXPECT_TRUE(StatisticsChange(input, 60s)) << "the world does not run after the way back";
+    KeepShot(input, "back-in-the-world");
 
+    saveDialog = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(saveDialog.has_value()) << "Escape no longer leads to the Save dialog";
+    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
     EXPECT_EQ(program.WaitForExit(60s), 0);
     EXPECT_FALSE(fs::exists("DataDir/EndToEnd.lif")) << "cancelled, yet saved";
+    ExpectCleanErrorLog();
+}
+
+// The program starts with a world that has run a while (its defaults name
+// it); the data directory also holds a copy of it, "Alpha", first in the Load
+// list, and "Broken", random bytes, second.
+class ProgramWithWorlds : public ZoetropicaProgram {
+protected:
+    void SetUp() override
+    {
+        ZoetropicaProgram::SetUp();
+        NET_Init();
+        SetRandomSeed(7);
+        World_Init();
+        WorldParams params = SmallWorldParams();
+        World_New(&params);
+        for (int round = 0; round < 2000; ++round)
+            World_Step();
+        ASSERT_TRUE(World_Save("EndToEnd"));
+        ASSERT_TRUE(World_Save("Alpha"));
+        World_Shutdown();
+        fs::remove("ErrorLog.txt");
+        std::mt19937 random(5);
+        std::string noise(20000, '\0');
+        for (char& c : noise)
+            c = static_cast<char>(random());
+        WriteFileBytes("DataDir/Broken.lif", noise);
+    }
+
+    // What a saved world holds, and its name.
+    static WorldInfo SavedWorld(const char* name, std::string& worldName)
+    {
+        SetCompiledInDefaults(World_Header().params);
+        NET_Init();
+        EXPECT_TRUE(World_Load(name)) << name << ": " << World_LastLoadProblem();
+        const WorldInfo info = World_Info();
+        worldName = World_Header().params.WorldName;
+        World_Shutdown();
+        return info;
+    }
+
+    static constexpr int kFirstListRow = 38; // below the dialog's top
+};
+
+TEST_F(ProgramWithWorlds, AFailedLoadKeepsTheRunningWorldAndSaysWhy)
+{
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value());
+
+    // The running world, saved over its own file: the dialog asks first.
+    ChooseFromFileMenu(input, FileEntry::Save);
+    const auto save = input.WaitForWindow("Save", 60s);
+    ASSERT_TRUE(save.has_value()) << "\"save\" did not open the Save dialog";
+    input.KeyOnWindow(*save, "Return");
+    const auto replace = input.WaitForWindow("REPLACE WORLD", 30s);
+    ASSERT_TRUE(replace.has_value()) << "saving over a saved world did not ask";
+    KeepShot(input, "replace-question");
+    input.KeyOnWindow(*replace, "Return");
+    ASSERT_TRUE(WaitUntilGone(input, "Save"));
+    std::string name;
+    const WorldInfo before = SavedWorld("EndToEnd", name);
+    EXPECT_GE(before.timestep, 2000);
+
+    // The broken file is refused with its reason; Enter closes the box.
+    ChooseFromFileMenu(input, FileEntry::Load);
+    const auto load = input.WaitForWindow("Load", 60s);
+    ASSERT_TRUE(load.has_value()) << "\"load\" did not open the Load dialog";
+    input.KeyOnWindow(*load, "Down");
+    input.KeyOnWindow(*load, "Down");
+    input.KeyOnWindow(*load, "Return");
+    const auto refused = input.WaitForWindow("FILE ACCESS PROBLEM", 60s);
+    ASSERT_TRUE(refused.has_value()) << "the refused file was not reported";
+    KeepShot(input, "load-refused");
+    input.KeyOnWindow(*refused, "Return");
+    EXPECT_TRUE(WaitUntilGone(input, "FILE ACCESS PROBLEM", 20s)) << "Enter did not close the message box";
+    EXPECT_TRUE(WaitUntilGone(input, "Load", 20s));
+    EXPECT_TRUE(StatisticsChange(input, 60s)) << "the world does not run after the refused load";
+    KeepShot(input, "after-the-refused-load");
+
+    // The same world went on: a terminate signal saves it as AutoSave.
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(30s), 0);
+    const WorldInfo after = SavedWorld("AutoSave", name);
+    EXPECT_EQ(name, "EndToEnd");
+    EXPECT_GE(after.timestep, before.timestep) << "a new world began";
+    EXPECT_LT(after.timestep, before.timestep + 2000) << "not the world saved a moment before";
+    EXPECT_NEAR(after.animals, before.animals, std::max(5, before.animals / 4));
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("--> LOGGED: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Dialog: Couldn't load the world \"Broken\": "), std::string::npos) << log;
+}
+
+TEST_F(ProgramWithWorlds, ADoubleClickInTheLoadListLoadsAndTheEndAsksBeforeReplacingItsFile)
+{
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value());
+
+    ChooseFromFileMenu(input, FileEntry::Load);
+    const auto load = input.WaitForWindow("Load", 60s);
+    ASSERT_TRUE(load.has_value()) << "\"load\" did not open the Load dialog";
+    KeepShot(input, "load-list");
+    input.DoubleClickAt(load->x + 60, load->y + kFirstListRow);
+    ASSERT_TRUE(WaitUntilGone(input, "Load", 20s)) << "the double click did not load";
+    ASSERT_TRUE(WaitUntilGone(input, "Loading ...", 60s));
+    // Nothing of the dialogs stays on screen: the world is drawn where they stood.
+    const auto dialogLeft = [&] {
+        const datakit::Image shot = input.Screenshot();
+        int dark = 0;
+        for (int y = load->y; y < load->y + load->height; ++y)
+            for (int x = load->x; x < load->x + load->width; ++x) {
+                const datakit::Rgba p = shot.Get(x, y);
+                dark += p[0] < 40 && p[1] < 40 && p[2] < 45 ? 1 : 0;
+            }
+        return dark > load->width * load->height / 10;
+    };
+    for (int i = 0; i < 10 && dialogLeft(); ++i)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(dialogLeft()) << "the Load dialog is still painted over the world";
+    KeepShot(input, "after-the-load");
+
+    // The Save dialog at the end proposes the loaded file's name, and saving
+    // over it asks first.
+    const std::string alpha = ReadFileBytes("DataDir/Alpha.lif");
+    const std::string endToEnd = ReadFileBytes("DataDir/EndToEnd.lif");
+    const auto save = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(save.has_value());
+    input.KeyOnWindow(*save, "Return");
+    const auto replace = input.WaitForWindow("REPLACE WORLD", 30s);
+    ASSERT_TRUE(replace.has_value()) << "saving over a saved world did not ask";
+    input.KeyOnWindow(*replace, "Return");
+    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EXPECT_NE(ReadFileBytes("DataDir/Alpha.lif"), alpha) << "the loaded world was not saved under its name";
+    EXPECT_EQ(ReadFileBytes("DataDir/EndToEnd.lif"), endToEnd);
     ExpectCleanErrorLog();
 }
 
@@ -46,15 +222,18 @@ TEST_F(ZoetropicaProgram, WithoutSettingsOkInTheModeListStartsInTheDesktopMode)
     const auto saveDialog = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(saveDialog.has_value()) << "the chosen mode did not start the program";
     EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), kOnlyMode);
-    input.KeyOnWindow(*saveDialog, "Escape");
+    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
     EXPECT_EQ(program.WaitForExit(60s), 0);
     ExpectCleanErrorLog();
 }
 
+// Where the program is when the signal comes.
+enum class Waiting { InTheWorld, InTheSaveDialog, InTheLoadDialog, InAMessageBox };
+
 struct EndCase {
     const char* name;
     int signal;
-    bool saveDialogOpen; // the signal comes while the Save dialog waits for an answer
+    Waiting where;
 };
 
 void PrintTo(const EndCase& c, std::ostream* os)
@@ -71,10 +250,29 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
     ASSERT_TRUE(Start(program));
-    if (c.saveDialogOpen)
+    const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
+    ASSERT_TRUE(mainWindow.has_value()) << "the main window never appeared";
+    switch (c.where) {
+    case Waiting::InTheWorld:
+        break;
+    case Waiting::InTheSaveDialog:
         ASSERT_TRUE(EscapeToTheSaveDialog(input).has_value());
-    else
-        ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
+        break;
+    case Waiting::InTheLoadDialog:
+        ChooseFromFileMenu(input, FileEntry::Load);
+        ASSERT_TRUE(input.WaitForWindow("Load", 60s).has_value());
+        break;
+    case Waiting::InAMessageBox: {
+        // "option" opens Update Graphics; 0 is out of its range.
+        input.ClickAt(144, mainWindow->height - 16);
+        const auto option = input.WaitForWindow("Update Graphics", 60s);
+        ASSERT_TRUE(option.has_value()) << "\"option\" did not open the Update Graphics dialog";
+        for (const char* key : {"End", "BackSpace", "BackSpace", "0", "Return"})
+            input.KeyOnWindow(*option, key);
+        ASSERT_TRUE(input.WaitForWindow("Value out of Bounds", 30s).has_value());
+        break;
+    }
+    }
 
     program.Signal(c.signal);
     EXPECT_EQ(program.WaitForExit(10s), 0) << "still running, or ended badly";
@@ -91,9 +289,43 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZoetropicaEnd,
-    ::testing::Values(EndCase{"Terminate", SIGTERM, false}, EndCase{"HangUp", SIGHUP, false},
-                      EndCase{"TerminateDuringTheSaveDialog", SIGTERM, true}),
+    ::testing::Values(EndCase{"Terminate", SIGTERM, Waiting::InTheWorld},
+                      EndCase{"HangUp", SIGHUP, Waiting::InTheWorld},
+                      EndCase{"Interrupt", SIGINT, Waiting::InTheWorld},
+                      EndCase{"TerminateDuringTheSaveDialog", SIGTERM, Waiting::InTheSaveDialog},
+                      EndCase{"HangUpDuringTheLoadDialog", SIGHUP, Waiting::InTheLoadDialog},
+                      EndCase{"InterruptDuringAMessageBox", SIGINT, Waiting::InAMessageBox},
+                      EndCase{"TerminateDuringAMessageBox", SIGTERM, Waiting::InAMessageBox}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ZoetropicaProgram, ASignalWhileTheStartUpWorldIsBuiltEndsAtOnceWithoutSavingIt)
+{
+    // The largest world the New World dialog allows, with every start count
+    // at its largest: building it takes many seconds.
+    WorldParams params = SmallWorldParams();
+    params.WorldSizeX = params.WorldSizeY = 16000;
+    params.NumEnergySources = 50;
+    params.StartNumBlocks = 5000;
+    params.StartNumPlants = 100000;
+    params.PlantHeadStart = 10000;
+    params.StartNumAnimals = 4000;
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(params, bytes);
+    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(input.WaitForWindow("Starting... Zoetropica", 60s).has_value());
+    std::this_thread::sleep_for(1s);
+    KeepShot(input, "building");
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.WaitForExit(5s), 0) << "still building, or ended badly";
+    EXPECT_FALSE(fs::exists("DataDir/AutoSave.lif")) << "a world cut short was saved";
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("left unfinished"), std::string::npos) << log;
+}
 
 TEST_F(ZoetropicaProgram, WithoutADisplayTellsSoAndEndsAtOnce)
 {

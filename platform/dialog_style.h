@@ -1,9 +1,9 @@
 #pragma once
 #include "dialog_window.h"
 
-// What the dialog windows of both programs share: the interface font,
-// installed beside the programs (and so found in the working directory), at
-// 10 points, and button widths that fit their labels in it.
+// What the dialog windows and message boxes of both programs share: the
+// interface font, installed beside the programs (and so found in the working
+// directory), at 10 points, and button widths that fit their labels in it.
 
 inline constexpr const char* kDialogFontFile = "BankGothicMed.ttf";
 constexpr float kDialogFontPoints = 10.0f;
