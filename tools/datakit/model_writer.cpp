@@ -67,7 +67,7 @@ std::vector<uint8_t> EncodeModel(const Model& model, std::string* error)
     for (float c : model.colour)
         PutF32(out, c);
     PutI32(out, static_cast<int32_t>(model.textures.size()));
-    for (const ModelTexture& t : model.textures) {
+    for (const ModelTextureRecord& t : model.textures) {
         PutI32(out, t.id);
         PutI32(out, static_cast<int32_t>(t.fileName.size()));
         PutText(out, t.fileName);

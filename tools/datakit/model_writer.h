@@ -1,6 +1,6 @@
 #pragma once
-// Writer of ".3oc" model files, all fields, for the engine's vertex-array
-// models.
+// Writer of ".3oc" model files (model_records.h), all fields, for the
+// engine's vertex-array models.
 //
 //   datakit::Model rock;
 //   rock.structureId = 13;                 // 0..199, one per distinct geometry
@@ -18,6 +18,8 @@
 // The writer stores what it is given (tests use it for faulty files too); it
 // refuses only arrays whose sizes do not fit the triangle count.
 
+#include "model_records.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -30,21 +32,13 @@ namespace datakit {
 using Vec3 = std::array<double, 3>;
 using Vec2 = std::array<double, 2>;
 
-struct ModelTexture {
-    int32_t id = 1;
-    std::string fileName;
-    double unused = 0.0;
-    double uOffset = 0.0;
-    double vOffset = 0.0;
-};
-
 struct Model {
-    float version = 1.2f;
+    float version = kModelVersion;
     int32_t structureId = 1;
     std::string name;
     int32_t alphaTexture = 0; // 1: the textures are loaded with their "_o" opacity pictures
     float colour[3] = {0.9f, 0.9f, 0.9f}; // shown when there is no texture
-    std::vector<ModelTexture> textures;
+    std::vector<ModelTextureRecord> textures; // (id, file name, unused, u and v offsets)
     bool hasExtraName = false; // the engine reads and ignores it
     std::string extraName;
     int32_t reserved[3] = {0, 0, 0};
