@@ -49,7 +49,7 @@ void OnInterrupt(int)
 
 class Progress;
 
-// What the end of a run needs.
+// What the end of a run needs: main's, handed to each step.
 struct RunState {
     HeadlessOptions options;
     uint32_t seed = 0;
@@ -72,14 +72,14 @@ struct RunState {
     std::chrono::system_clock::time_point startedAt;
     std::string paramsText;
     std::optional<PondRecord> pond;
-} run;
+};
 
 // Progress: a bar redrawn in place on a terminal, a plain line every few
 // seconds otherwise.
 class Progress {
 public:
-    Progress(bool quiet, std::optional<int64_t> total)
-        : quiet_(quiet), terminal_(isatty(STDOUT_FILENO) != 0), total_(total)
+    Progress(const RunState& run, bool quiet, std::optional<int64_t> total)
+        : run_(run), quiet_(quiet), terminal_(isatty(STDOUT_FILENO) != 0), total_(total)
     {
     }
 
@@ -92,6 +92,7 @@ public:
         if (now - last_ < every)
             return;
         last_ = now;
+        const RunState& run = run_;
         const double seconds = std::chrono::duration<double>(now - run.start).count();
         const double rate =
             seconds > 0 ? static_cast<double>(run.rounds - run.roundsBefore) / seconds : 0.0;
@@ -132,6 +133,7 @@ private:
         return total_ ? "/" + std::to_string(*total_) : std::string();
     }
 
+    const RunState& run_;
     bool quiet_;
     bool terminal_;
     std::optional<int64_t> total_;
@@ -145,7 +147,7 @@ int Fail(const std::string& line)
     return 2;
 }
 
-double SecondsSoFar()
+double SecondsSoFar(const RunState& run)
 {
     return run.secondsBefore +
            std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
@@ -153,7 +155,7 @@ double SecondsSoFar()
 
 // A failed checkpoint is reported, and the run goes on: its results are
 // still sound, only a stop would lose more of it.
-void SaveCheckpoint()
+void SaveCheckpoint(const RunState& run)
 {
     WorldCheckpoint world = World_Checkpoint();
     RunProgress progress;
@@ -165,7 +167,7 @@ void SaveCheckpoint()
     progress.extinctionRestarts = run.extinctionRestarts;
     progress.sessionsEnded = run.sessionsEnded;
     progress.session = World_Header().SessionNumber;
-    progress.seconds = SecondsSoFar();
+    progress.seconds = SecondsSoFar(run);
     progress.stats = run.folder->StatsSoFar();
     progress.command = run.command;
     progress.startedAt = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -191,13 +193,6 @@ uint32_t ClockSeed()
            (static_cast<uint32_t>(getpid()) * 2654435761u) ^ static_cast<uint32_t>(ticks);
 }
 
-void OnStatistics(const StatsSample& sample, int32_t session)
-{
-    if (run.folder)
-        run.folder->AddStats(
-            StatsCsvRow(sample, session, run.rounds + 1, run.evolution->Census()));
-}
-
 std::string Joined(const std::vector<std::string>& items)
 {
     std::string text;
@@ -212,7 +207,7 @@ std::string Joined(const std::vector<std::string>& items)
 // Saves the final world where the options ask, completes the run folder and
 // tells the terminal why the run ended and where its world went. Returns the
 // exit status.
-int FinishRun(RunEnd end)
+int FinishRun(RunState& run, RunEnd end)
 {
     if (run.progress != nullptr)
         run.progress->Finish();
@@ -430,12 +425,17 @@ void CatchStopSignals()
 }
 
 // The rounds, from wherever the world stands, and the end of the run.
-int RunRounds()
+int RunRounds(RunState& run)
 {
     const HeadlessOptions& options = run.options;
     if (run.folder)
-        World_SetStatsObserver(OnStatistics, run.rounds);
-    Progress shown(options.quiet, options.rounds);
+        World_SetStatsObserver(
+            [&run](const StatsSample& sample, int32_t session) {
+                run.folder->AddStats(
+                    StatsCsvRow(sample, session, run.rounds + 1, run.evolution->Census()));
+            },
+            run.rounds);
+    Progress shown(run, options.quiet, options.rounds);
     run.progress = &shown;
 
     // A world whose building a signal cut short is not the run's world: it
@@ -481,28 +481,29 @@ int RunRounds()
         // After a pond exchange too, so that a continued run meets the pond
         // as this one left it.
         if (every > 0 && !roundsDone() && (run.rounds % every == 0 || pondNow || World_PondTouchedLastRound())) {
-            SaveCheckpoint();
+            SaveCheckpoint(run);
             checkpointRound = run.rounds;
         }
         if (run.rounds == killRound)
             std::_Exit(137);
     }
     // The summary covers the rounds, not the final save.
-    run.seconds = SecondsSoFar();
+    run.seconds = SecondsSoFar(run);
 
     const bool allDone = roundsDone();
     if (!concluded && !allDone && run.folder && builtWhole && checkpointRound != run.rounds)
-        SaveCheckpoint();
-    const int status = FinishRun(concluded ? RunEnd::ExperimentConcluded
+        SaveCheckpoint(run);
+    const int status = FinishRun(run, concluded ? RunEnd::ExperimentConcluded
                                  : allDone ? RunEnd::RoundsDone
                                            : RunEnd::Interrupted);
     World_Shutdown();
+    World_SetStatsObserver(nullptr);
     return status;
 }
 
 // --resume DIR: the run goes on from its checkpoint as if it had never
 // stopped.
-int ContinueRun()
+int ContinueRun(RunState& run)
 {
     std::error_code error;
     const fs::path dir = fs::absolute(run.options.resume, error);
@@ -578,7 +579,7 @@ int ContinueRun()
     problem = run.evolution->Continue(dir, run.options.genomesEvery.value_or(0), *evolution);
     if (!problem.empty())
         return Fail("cannot continue the run: " + problem);
-    return RunRounds();
+    return RunRounds(run);
 }
 
 // --print-params and --write-defaults: the parameters the run would use,
@@ -616,7 +617,7 @@ std::string SettleFolders(HeadlessOptions& options)
 // With --out: the run folder and the evolution record, started before a new
 // world is made so that its animals are recorded as they appear. "" or why
 // not.
-std::string PrepareRunFolder(const HeadlessOptions& options)
+std::string PrepareRunFolder(RunState& run, const HeadlessOptions& options)
 {
     if (options.out.empty())
         return {};
@@ -630,7 +631,7 @@ std::string PrepareRunFolder(const HeadlessOptions& options)
 
 // The run folder's parameters, seed and first statistics row (the starting
 // state, run round 0); false when they cannot be written.
-bool WriteRunStart()
+bool WriteRunStart(RunState& run)
 {
     if (!run.folder)
         return true;
@@ -647,6 +648,7 @@ bool WriteRunStart()
 
 int main(int argc, char** argv)
 {
+    RunState run;
     run.startedAt = std::chrono::system_clock::now();
     run.command = CommandLineText(argc, argv);
     HeadlessOptions& options = run.options;
@@ -662,7 +664,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (!options.resume.empty())
-        return ContinueRun();
+        return ContinueRun(run);
     run.arguments.assign(argv + 1, argv + argc);
     problem = SettleFolders(options);
     if (!problem.empty())
@@ -724,7 +726,7 @@ int main(int argc, char** argv)
         if (!problem.empty())
             return Fail(problem);
     }
-    problem = PrepareRunFolder(options);
+    problem = PrepareRunFolder(run, options);
     if (!problem.empty())
         return Fail(problem);
 
@@ -742,10 +744,10 @@ int main(int argc, char** argv)
             return Fail(problem);
     }
     run.paramsText = FormatParamsText(World_Header().params);
-    if (!WriteRunStart())
+    if (!WriteRunStart(run))
         return Fail("cannot write in the run folder '" + options.out + "'");
     std::error_code error;
     run.workDir = fs::current_path(error).string();
-    return RunRounds();
+    return RunRounds(run);
 }
 

@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -544,7 +545,7 @@ void World_ExchangeWithPond()
 
 void World_SetStatsObserver(StatsObserver observer, int64_t roundsDone)
 {
-    gWorld.statsObserver = observer;
+    gWorld.statsObserver = std::move(observer);
     gWorld.roundsWatched = roundsDone;
 }
 

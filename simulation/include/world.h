@@ -3,6 +3,7 @@
 #include "world_params.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ void World_ExchangeWithPond();
 // leaves the run exactly as it would be unwatched. nullptr stops it. Tools
 // that keep their own copy of the statistics (the headless runner's table)
 // watch through this.
-using StatsObserver = void (*)(const StatsSample& sample, int32_t session);
+using StatsObserver = std::function<void(const StatsSample& sample, int32_t session)>;
 void World_SetStatsObserver(StatsObserver observer, int64_t roundsDone = 0);
 // The figures of a statistics line as they stand, between rounds: the period
 // figures so far, without starting a new period, and nothing else changed.
