@@ -227,6 +227,41 @@ TEST_F(ZoetropicaProgram, WithoutSettingsOkInTheModeListStartsInTheDesktopMode)
     ExpectCleanErrorLog();
 }
 
+// A world whose only session ends after 150 rounds: the program saves that
+// world as the session's file, and with no world left it ends by itself,
+// with no Save dialog waiting for an answer, through its normal shutdown.
+TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveDialog)
+{
+    WorldParams params = SmallWorldParams();
+    params.CreateLogFile = 1;
+    params.SessionMaxTimesteps = 150;
+    params.NumSessions = 0;
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(params, bytes);
+    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
+
+    EXPECT_EQ(program.WaitForExit(180s), 0) << "still running (a dialog waits?), or ended badly";
+    EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.lif"));
+    EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.txt"));
+    EXPECT_FALSE(fs::exists("DataDir/EndToEnd.lif")) << "saved through the Save dialog";
+    EXPECT_FALSE(fs::exists("DataDir/AutoSave.lif")) << "saved as if asked to end from outside";
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("World reached session Max!"), std::string::npos) << log;
+    EXPECT_NE(log.find("Experiment Concluded!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("--> ERROR"), std::string::npos) << log;
+    // The session's world, whole, at the session's last round.
+    SetCompiledInDefaults(World_Header().params);
+    NET_Init();
+    ASSERT_TRUE(World_Load("EndToEnd0")) << World_LastLoadProblem();
+    EXPECT_EQ(World_Header().Timestep, 150);
+    World_Shutdown();
+}
+
 // Where the program is when the signal comes.
 enum class Waiting { InTheWorld, InTheSaveDialog, InTheLoadDialog, InAMessageBox };
 
