@@ -19,7 +19,11 @@
 // table so far), "evolution" (the evolution record's state, evolution_files.h);
 // readers pass over sections they do not know, so another recorder can add
 // its own.
-
+//
+// "start.bin" in the run folder itself is a file of the same form with the
+// "world" and "run" sections of round 0, kept after the run: the window's
+// replay starts there (or at the checkpoint, when it stands nearer).
+inline constexpr const char* kStartState = "start.bin";
 inline constexpr const char* kCheckpointDir = "checkpoint";
 inline constexpr const char* kCheckpointState = "state.bin";
 inline constexpr const char* kCheckpointWorld = "world.lif";

@@ -153,11 +153,9 @@ double SecondsSoFar(const RunState& run)
            std::chrono::duration<double>(std::chrono::steady_clock::now() - run.start).count();
 }
 
-// A failed checkpoint is reported, and the run goes on: its results are
-// still sound, only a stop would lose more of it.
-void SaveCheckpoint(const RunState& run)
+// Where the run stands now, for its checkpoints and its start file.
+RunProgress ProgressNow(const RunState& run)
 {
-    WorldCheckpoint world = World_Checkpoint();
     RunProgress progress;
     progress.arguments = run.arguments;
     progress.workDir = run.workDir;
@@ -178,8 +176,16 @@ void SaveCheckpoint(const RunState& run)
         progress.pondPath = run.pond->path;
         progress.pondDigest = run.pond->digest;
     }
+    return progress;
+}
+
+// A failed checkpoint is reported, and the run goes on: its results are
+// still sound, only a stop would lose more of it.
+void SaveCheckpoint(const RunState& run)
+{
+    WorldCheckpoint world = World_Checkpoint();
     const Checkpoint checkpoint = {{"world", std::move(world.state)},
-                                   {"run", EncodeRunProgress(progress)},
+                                   {"run", EncodeRunProgress(ProgressNow(run))},
                                    {"evolution", run.evolution->SaveState()}};
     const std::string problem = WriteCheckpoint(run.folder->Dir(), world.world, checkpoint);
     if (!problem.empty())
@@ -629,14 +635,24 @@ std::string PrepareRunFolder(RunState& run, const HeadlessOptions& options)
     return run.evolution->Start(options.out, options.genomesEvery.value_or(0));
 }
 
-// The run folder's parameters, seed and first statistics row (the starting
-// state, run round 0); false when they cannot be written.
+// The world as the rounds begin, whole, for a replay of the run.
+std::string StartStateBytes(const RunState& run)
+{
+    const Checkpoint start = {{"world", World_Checkpoint().state},
+                              {"run", EncodeRunProgress(ProgressNow(run))}};
+    const std::vector<uint8_t> bytes = EncodeCheckpoint(start);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The run folder's parameters, seed, starting state and first statistics row
+// (the starting state, run round 0); false when they cannot be written.
 bool WriteRunStart(RunState& run)
 {
     if (!run.folder)
         return true;
     const bool written = run.folder->Write(kParamsFile, run.paramsText) &&
                          run.folder->Write(kSeedFile, std::to_string(run.seed) + "\n") &&
+                         run.folder->Write(kStartState, StartStateBytes(run)) &&
                          run.folder->StartStats(StatsCsvHeader());
     if (written)
         run.folder->AddStats(

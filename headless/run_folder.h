@@ -8,7 +8,8 @@
 class LockedFile;
 
 // The folder a run leaves its record in (--out DIR): "params.txt", "seed.txt",
-// "stats.csv", "world.lif" and, last, "summary.json". Every file is written
+// "start.bin" (the starting state, checkpoint.h), "stats.csv", "world.lif"
+// and, last, "summary.json". Every file is written
 // under a temporary name and renamed when it is whole, so a folder holding
 // "summary.json" is complete and one without it is visibly unfinished.
 

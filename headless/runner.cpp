@@ -60,6 +60,7 @@ const char* HeadlessUsage()
            "  --save NAME    save the world as DataDir/NAME.lif at the end (also after\n"
            "                 Ctrl-C, which ends the run after the current round)\n"
            "  --out DIR      keep the run's record in DIR: params.txt, seed.txt,\n"
+           "                 start.bin (the starting state, for Zoetropica --replay),\n"
            "                 stats.csv (statistics every 1000 rounds), lineage.csv (every\n"
            "                 animal of the run), species.csv (the species census of\n"
            "                 every statistics row), animals.json (the genomes of the\n"

@@ -47,10 +47,10 @@ void AdvanceGrassWind(GrassWind& wind)
             // A period drawn as 0 would make the gust phase infinite and the
             // intensity not-a-number for the rest of the run (every swaying
             // plant would vanish), so the shortest period is that of a 1.
-            const int32_t periodDraw = std::max(RandomUpTo(32767), 1);
+            const int32_t periodDraw = std::max(ViewRandomDraw(), 1);
             wind.gustPeriod = static_cast<float>(periodDraw) * 100.0f / 32767.0f;
-            wind.gustWait = static_cast<float>(RandomUpTo(32767)) * 100.0f / 32767.0f;
-            wind.gustAmplitude = static_cast<float>(RandomUpTo(32767)) * 2.4f / 32767.0f;
+            wind.gustWait = static_cast<float>(ViewRandomDraw()) * 100.0f / 32767.0f;
+            wind.gustAmplitude = static_cast<float>(ViewRandomDraw()) * 2.4f / 32767.0f;
             wind.gustPhase -= kTwoPi;
         }
     }

@@ -69,12 +69,17 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     return true;
 }
 
-// A round on a cleared frame, with what the view shows of it.
-RoundEvent RunFrame()
+void ClearFrame()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+// A round on a cleared frame, with what the view shows of it.
+RoundEvent RunFrame()
+{
+    ClearFrame();
     return RunRound(Shell());
 }
 
@@ -98,6 +103,13 @@ bool MainLoop()
         case IdlePass::RunRound:
             if (RunFrame() == RoundEvent::ExperimentConcluded)
                 return true;
+            break;
+        case IdlePass::ViewOnly:
+            ClearFrame();
+            RunViewFrame(state);
+            // A frame about every 16 ms, sooner when an event comes.
+            if (PlatformWaitEvent(event, mainWindow, 16))
+                HandleWindowEvent(event, state);
             break;
         case IdlePass::Quit:
             state.quitRequested = true;

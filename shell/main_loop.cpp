@@ -20,7 +20,9 @@ IdlePass NextIdlePass(const ShellState& state)
 {
     if (!state.windowActive)
         return IdlePass::Pause;
-    return state.keys[kKeyEscape] || state.pressed[kKeyEscape] ? IdlePass::Quit : IdlePass::RunRound;
+    if (state.keys[kKeyEscape] || state.pressed[kKeyEscape])
+        return IdlePass::Quit;
+    return state.worldPaused ? IdlePass::ViewOnly : IdlePass::RunRound;
 }
 
 std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state)
@@ -80,6 +82,16 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
     return commands;
 }
 
+namespace {
+
+void MoveCameraForKeys(ShellState& state)
+{
+    for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(state)))
+        ShellView().cameraCommand(command);
+}
+
+} // namespace
+
 RoundEvent RunRound(ShellState& state)
 {
     const RoundEvent event = ShellWorld().step();
@@ -90,9 +102,14 @@ RoundEvent RunRound(ShellState& state)
         ShellView().drawFrame();
     if (ShellWorld().infoDue())
         ShellWorld().updateInfo();
-    for (const int32_t command : CameraCommandsForHeldKeys(TakeKeysOfTheRound(state)))
-        ShellView().cameraCommand(command);
+    MoveCameraForKeys(state);
     return event;
+}
+
+void RunViewFrame(ShellState& state)
+{
+    ShellView().drawFrame();
+    MoveCameraForKeys(state);
 }
 
 ShellAction ActionForClickCode(int32_t code)

@@ -26,6 +26,8 @@ struct ShellState {
     // the key would otherwise never be seen down.
     std::array<bool, kKeyCount> pressed{};
     bool quitRequested = false;
+    // No rounds run, the view goes on (camera, picking, drawing).
+    bool worldPaused = false;
     int autoSaveTicks = 0;
     // The main window, which takes the keyboard back after a dialog (none in
     // tests without windows).
@@ -35,9 +37,10 @@ struct ShellState {
 ShellState& Shell();
 
 // What a pass of the main loop does when no event waits: a round while the
-// window is active (Escape held ends the loop instead); nothing while it is
-// minimised, so the simulation pauses.
-enum class IdlePass { RunRound, Quit, Pause };
+// window is active (Escape held ends the loop instead), or only a frame of
+// the view while the world is paused; nothing while it is minimised, so the
+// simulation pauses.
+enum class IdlePass { RunRound, ViewOnly, Quit, Pause };
 IdlePass NextIdlePass(const ShellState& state);
 
 // The chosen mode for this run. Whatever depth the settings hold, the window
@@ -77,6 +80,9 @@ std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state);
 // them the camera moves of the keys of the round. The round that concluded
 // the experiment left no world to show: nothing follows it.
 RoundEvent RunRound(ShellState& state);
+// A frame of the paused world: the view draws, and the camera moves for the
+// keys, as after a round.
+void RunViewFrame(ShellState& state);
 
 // What the shell does for a click code of the view or a window command.
 struct ShellAction {

@@ -212,6 +212,16 @@ void locClearBlockArray()
         gGeometry.blockArray[i] = kNoElement;
 }
 
+// Gives the element its object in the view, when there is a view.
+void locShowInView(int32_t geid, GridElement& e)
+{
+    e.viewObjectId = gGeometry.view ? gGeometry.view->PlaceObject(static_cast<ElementKind>(e.kind),
+                                                                  e.sizeClass, e.x0, e.y0)
+                                    : -1;
+    if (e.viewObjectId != -1)
+        gGeometry.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
+}
+
 } // namespace
 
 void SetWorldView(WorldView* view)
@@ -354,15 +364,13 @@ int32_t PlaceElement(ElementKind kind, int32_t sizeClass, int32_t x, int32_t y, 
     }
     locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
 
-    e.viewObjectId = gGeometry.view ? gGeometry.view->PlaceObject(kind, sizeClass, x, y) : -1;
     e.ownerCategory = ownerCategory;
     e.ownerId = ownerId;
     e.kind = kind;
     e.sizeClass = sizeClass;
     gGeometry.looks[geid] = ElementLook{speciesBits, static_cast<int16_t>(ownerSize),
                                         static_cast<uint8_t>(ownerCategory), 0};
-    if (e.viewObjectId != -1)
-        gGeometry.viewToGEid[ViewIndex(e.viewObjectId)] = geid;
+    locShowInView(geid, e);
     return 1;
 }
 
@@ -762,10 +770,12 @@ bool RestoreGridState(StateReader& in)
         int32_t hit = kNoElement;
         if (locTestBlockArray(geid, e.x0, e.y0, e.x1, e.y1, hit) == 0)
             return false;
+        locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
+        // The stored view object was another program's (or none).
+        locShowInView(geid, e);
         gGeometry.records[geid] = e;
         // The owners restore the rest of the look.
         gGeometry.looks[geid] = ElementLook{0, 0, static_cast<uint8_t>(e.ownerCategory), 0};
-        locWriteToBlockArray(e.x0, e.y0, e.x1, e.y1, geid);
     }
     return true;
 }

@@ -378,6 +378,12 @@ bool World_Save(const char* name)
                               bytes.size());
 }
 
+bool World_SaveKeepingWalks(const char* name)
+{
+    const WalkPositionsKept kept;
+    return World_Save(name);
+}
+
 std::vector<uint8_t> World_Encode()
 {
     return EncodeWorld(Header());

@@ -6,12 +6,19 @@
 namespace {
 uint32_t state = 1;
 bool seeded = false;
+uint32_t viewState = 0;
+bool viewSeparate = false;
+
+int32_t Draw(uint32_t& generator)
+{
+    generator = generator * 214013u + 2531011u;
+    return static_cast<int32_t>((generator >> 16) & 0x7fffu);
+}
 } // namespace
 
 int32_t RandomDraw()
 {
-    state = state * 214013u + 2531011u;
-    return static_cast<int32_t>((state >> 16) & 0x7fffu);
+    return Draw(state);
 }
 
 int32_t RandomUpTo(int32_t n)
@@ -40,4 +47,15 @@ void SetRandomSeed(uint32_t seed)
 uint32_t RandomState()
 {
     return state;
+}
+
+int32_t ViewRandomDraw()
+{
+    return viewSeparate ? Draw(viewState) : Draw(state);
+}
+
+void SeparateViewRandom(uint32_t seed)
+{
+    viewSeparate = true;
+    viewState = seed;
 }

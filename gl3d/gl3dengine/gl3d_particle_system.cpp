@@ -10,10 +10,10 @@
 
 namespace {
 
-// One draw of the generator, 0 .. 32767, modulo n.
+// One draw of the view's generator, 0 .. 32767, modulo n.
 float DrawMod(int n)
 {
-    return static_cast<float>(RandomDraw() % n);
+    return static_cast<float>(ViewRandomDraw() % n);
 }
 
 } // namespace

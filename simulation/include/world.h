@@ -32,6 +32,11 @@ const std::string& World_LastLoadProblem();
 // Writes beside the old file and renames over it: false, with the old file
 // untouched, on any failure.
 bool World_Save(const char* name);
+// World_Save leaves the walks of the lists where its writing put them, as
+// the program always has, which changes the rounds that follow; this save
+// puts them back, so the run goes on as if nothing was saved (a replay's
+// rounds must follow the recorded run's).
+bool World_SaveKeepingWalks(const char* name);
 // The running world in its stored form: the bytes World_Save writes.
 std::vector<uint8_t> World_Encode();
 // The rounds from one frame of the view to the next (below 1: refused).

@@ -41,7 +41,11 @@ bool RunningProgram::Start(const std::string& path, const std::string& workingDi
                 _exit(127);
             close(file);
         }
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (const std::string& argument : how.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     return true;

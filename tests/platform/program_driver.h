@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // End-to-end tests start a program of the installed tree under the test's
 // virtual X server and drive it with real input: XTest events go through the
@@ -13,6 +14,7 @@
 struct ProgramStart {
     bool withoutDisplay = false; // DISPLAY and WAYLAND_DISPLAY removed from its environment
     std::string errorFile;       // when not empty, its standard error goes to this file
+    std::vector<std::string> arguments; // after the program's name
 };
 
 class RunningProgram {

@@ -41,6 +41,8 @@ TEST(MainLoop, RunsRoundsOnlyWhileActiveAndEndsOnEscape)
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
     state.keys[kKeyUp] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::RunRound);
+    state.worldPaused = true; // the view goes on without rounds
+    EXPECT_EQ(NextIdlePass(state), IdlePass::ViewOnly);
     state.keys[kKeyEscape] = true;
     EXPECT_EQ(NextIdlePass(state), IdlePass::Quit);
     state.windowActive = false; // minimised: not even Escape is looked at

@@ -48,4 +48,23 @@ TEST(Random, ExplicitSeedIsNotOverriddenByTheClock)
     EXPECT_EQ(RandomState(), 12345u);
 }
 
+// The view shares the world's sequence until it is given its own; then the
+// world's draws go on as if nobody watched.
+TEST(Random, TheViewDrawsFromTheWorldsSequenceUntilItHasItsOwn)
+{
+    SetRandomSeed(1);
+    EXPECT_EQ(ViewRandomDraw(), 41);
+    EXPECT_EQ(RandomDraw(), 18467);
+
+    SetRandomSeed(1);
+    SeparateViewRandom(1);
+    EXPECT_EQ(ViewRandomDraw(), 41);
+    EXPECT_EQ(ViewRandomDraw(), 18467);
+    for (int32_t e : {41, 18467, 6334})
+        EXPECT_EQ(RandomDraw(), e);
+    EXPECT_EQ(ViewRandomDraw(), 6334);
+    SetRandomSeed(7);
+    EXPECT_EQ(ViewRandomDraw(), 26500) << "seeding the world leaves the view's generator alone";
+}
+
 } // namespace
