@@ -471,6 +471,15 @@ void GL3DLifeEngine::FollowSelected(int slot)
     camera->position[2] = object->position[2] + std::cos(yaw) * behind;
 }
 
+void GL3DLifeEngine::Turn(double right, double down)
+{
+    GL3DCamera* camera = GetCamera();
+    if (camera == nullptr)
+        return;
+    camera->TurnRight(right);
+    camera->rotation[0] = std::clamp(camera->rotation[0] + down, kLowestPitch, kHighestPitch);
+}
+
 void GL3DLifeEngine::WindowResized(int width, int height)
 {
     Reshape(width, height);
@@ -540,6 +549,41 @@ void GL3DLifeEngine::DrawOverlay()
     fonts.Print(titleFont_, title.x, title.y, kTitle, title.scale);
 }
 
+void GL3DLifeEngine::DrawNotice(const std::string& text)
+{
+    // White lines on a dark box with the glass's rim, across the upper
+    // middle of the window, over the scene and the map alike.
+    FontMgr& fonts = FontMgr::GetSingleton();
+    constexpr float kScale = 1.2f;
+    const float lineHeight = static_cast<float>(interfaceFontSize_) / 0.63f; // Print's, at any scale
+    const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    const float pad = static_cast<float>(interfaceFontSize_);
+    const float width = fonts.TextWidth(interfaceFont_, text.c_str(), kScale) + 2 * pad;
+    const float height = lineHeight * static_cast<float>(lines) + pad;
+    const float left = std::max(0.0f, (static_cast<float>(viewportWidth_) - width) / 2);
+    const float top = 0.7f * static_cast<float>(viewportHeight_);
+    {
+        const GL2DPass pass(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(0.05f, 0.1f, 0.18f, 0.9f);
+        glRectf(left, top - height, left + width, top);
+        glColor3f(0.56f, 0.84f, 0.91f);
+        glLineWidth(2);
+        glBegin(GL_LINE_LOOP);
+        glVertex2f(left, top - height);
+        glVertex2f(left + width, top - height);
+        glVertex2f(left + width, top);
+        glVertex2f(left, top);
+        glEnd();
+    }
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor3f(1, 1, 1);
+    fonts.Print(interfaceFont_, left + pad, top - pad / 2 - static_cast<float>(interfaceFontSize_) * kScale,
+                text.c_str(), kScale);
+}
+
 void GL3DLifeEngine::DrawInformationPanel()
 {
     GL3DWindow& panel = *infoWindow_;
@@ -595,6 +639,20 @@ int GL3DLifeEngine::Click(int x, int y)
         break;
     }
     fileMenu_->Show(false);
+    if (mapMode_) {
+        // Nothing of the 3D scene is drawn to be picked; a click on the map
+        // puts the camera there, at its height, turned as it was.
+        double sceneX = 0, sceneZ = 0;
+        GL3DCamera* camera = GetCamera();
+        if (code == kClickNothing && camera != nullptr &&
+            map_->Geometry().ScenePoint(static_cast<float>(x - viewportWidth_ / 2),
+                                        static_cast<float>(viewportHeight_ - y - viewportHeight_ / 2), sceneX, sceneZ)) {
+            selected_ = -1;
+            camera->position[0] = sceneX;
+            camera->position[2] = sceneZ;
+        }
+        return code;
+    }
     selected_ = Pick(x, y);
     return selected_ != -1 ? kClickPicked : code;
 }

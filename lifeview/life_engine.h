@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class GL3DCamera;
@@ -68,13 +69,22 @@ public:
     bool ReplaceLifeObject(int slot, int templateNumber, bool isAnimal, int kind, int size);
 
     void RenderFrame();
+    // Over the frame just rendered: a notice, its lines apart at line feeds.
+    void DrawNotice(const std::string& text);
     void SetMapMode(bool on);
     void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
     void CameraCommand(int code, int step);
+    // Turns the camera by that many degrees to the right and down (its
+    // pitch kept between looking ahead and looking straight down).
+    void Turn(double right, double down);
+    static constexpr double kLowestPitch = 0;
+    static constexpr double kHighestPitch = 90;
     void FollowSelected(int slot);
     void WindowResized(int width, int height);
 
     // What the click at (x, y) (window pixels, y downward) means (ViewClick).
+    // On the full-screen map, a click on the map picks nothing: the camera
+    // goes to that place, keeping its height and angles.
     int Click(int x, int y);
     // The scene slot of the object nearest to (x, y) within kPickReach
     // pixels (of equally near ones, the nearest to the eye), or -1.

@@ -1,5 +1,7 @@
 #include "life_world_view.h"
 
+#include "events.h"
+
 namespace {
 
 // The step of the engine's camera moves and turns for a camera key held in a
@@ -25,7 +27,26 @@ void LifeWorldView::DrawFrame()
     if (!engine_)
         return;
     engine_->RenderFrame();
+    if (NoticeShown())
+        engine_->DrawNotice(notice_);
     engine_->SwapBuffers();
+}
+
+void LifeWorldView::Drag(int32_t right, int32_t down)
+{
+    if (engine_)
+        engine_->Turn(right * kDegreesPerPixel, down * kDegreesPerPixel);
+}
+
+void LifeWorldView::ShowNotice(const std::string& text, uint64_t forMs)
+{
+    notice_ = text;
+    noticeEndsMs_ = PlatformTicksMs() + forMs;
+}
+
+bool LifeWorldView::NoticeShown() const
+{
+    return !notice_.empty() && PlatformTicksMs() < noticeEndsMs_;
 }
 
 void LifeWorldView::CameraCommand(int32_t code)

@@ -9,7 +9,9 @@
 #include "life_engine.h"
 #include "world_view.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 class LifeWorldView : public WorldView {
 public:
@@ -28,10 +30,18 @@ public:
     int32_t SelectedSlot() override { return engine_->GetSelected(); }
     void ShowSelection(const CreatureInfo& info) override;
 
-    // Renders a frame and shows it.
+    // Renders a frame, with the notice while it lasts, and shows it.
     void DrawFrame();
     // A camera move (view_codes.h) by one key's step.
     void CameraCommand(int32_t code);
+    // Turns the camera for the mouse dragged that many pixels right and
+    // down.
+    void Drag(int32_t right, int32_t down);
+    static constexpr double kDegreesPerPixel = 0.25;
+    // A notice over every frame for that many milliseconds of the program's
+    // clock from now, whatever worlds come and go meanwhile.
+    void ShowNotice(const std::string& text, uint64_t forMs);
+    bool NoticeShown() const;
     void WindowResized(int32_t width, int32_t height);
     // The click code (view_codes.h), or -1 without a world.
     int32_t Click(int32_t x, int32_t y);
@@ -45,4 +55,6 @@ public:
 private:
     PlatformWindow* window_;
     std::unique_ptr<GL3DLifeEngine> engine_;
+    std::string notice_;
+    uint64_t noticeEndsMs_ = 0;
 };

@@ -31,6 +31,15 @@ void MapGeometry::ObjectPoint(double x, double z, float& px, float& py) const
     py = static_cast<float>((0.5 - z / worldHeight) * mapHeight);
 }
 
+bool MapGeometry::ScenePoint(float px, float py, double& x, double& z) const
+{
+    if (std::fabs(px) > mapWidth / 2 || std::fabs(py) > mapHeight / 2)
+        return false;
+    x = (static_cast<double>(px) / mapWidth + 0.5) * worldWidth;
+    z = (0.5 - static_cast<double>(py) / mapHeight) * worldHeight;
+    return true;
+}
+
 bool ClipToCircle(const float a[2], const float b[2], const float c[2], float radius, float inside[4])
 {
     // a + t (b - a) for t in [0, 1] where it lies within the circle.

@@ -25,6 +25,9 @@ struct MapGeometry {
     void CameraPoint(double cx, double cz, float& mcx, float& mcz) const;
     // An object's point relative to the map's centre.
     void ObjectPoint(double x, double z, float& px, float& py) const;
+    // The scene point (x, z) at a point relative to the map's centre (the
+    // reverse of ObjectPoint); false when that lies off the world.
+    bool ScenePoint(float px, float py, double& x, double& z) const;
 };
 
 // The part of the segment from a to b inside the circle about c of that

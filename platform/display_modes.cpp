@@ -63,6 +63,14 @@ bool PlatformEnterFullscreen(PlatformWindow& window, int width, int height)
     return (SDL_GetWindowFlags(window.window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+bool PlatformShowOnDesktop(PlatformWindow& window)
+{
+    if (window.window == nullptr)
+        return false;
+    SDL_ShowWindow(window.window);
+    return SDL_SetWindowFullscreen(window.window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
 void PlatformLeaveFullscreen(PlatformWindow& window)
 {
     if (window.window != nullptr)

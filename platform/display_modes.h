@@ -28,5 +28,9 @@ int FindExactDisplayMode(const std::vector<DisplayMode>& modes, int width, int h
 // has no such mode or the switch fails. The system undoes the change when the
 // program ends.
 bool PlatformEnterFullscreen(PlatformWindow& window, int width, int height);
+// Shows `window` over the whole desktop without changing the display's mode
+// (the desktop's own full screen), resized to the desktop; false when that
+// fails (the window is then shown as it is).
+bool PlatformShowOnDesktop(PlatformWindow& window);
 // Back to the desktop mode (a no-op for a window that is not full screen).
 void PlatformLeaveFullscreen(PlatformWindow& window);

@@ -82,6 +82,21 @@ bool Translate(const SDL_Event& in, const PlatformWindow& window, PlatformEvent&
         out.x = in.button.x;
         out.y = in.button.y;
         return true;
+    case SDL_MOUSEMOTION:
+        if ((in.motion.state & SDL_BUTTON_LMASK) == 0)
+            return false;
+        out.type = PlatformEventType::Drag;
+        out.otherWindow = OtherWindow(in.motion.windowID, window);
+        out.x = in.motion.xrel;
+        out.y = in.motion.yrel;
+        return true;
+    case SDL_MOUSEWHEEL:
+        if (in.wheel.y == 0)
+            return false;
+        out.type = PlatformEventType::Wheel;
+        out.otherWindow = OtherWindow(in.wheel.windowID, window);
+        out.notches = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
+        return true;
     case SDL_WINDOWEVENT:
         out.otherWindow = OtherWindow(in.window.windowID, window);
         switch (in.window.event) {

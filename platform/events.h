@@ -35,6 +35,8 @@ enum class PlatformEventType {
     KeyDown,
     KeyUp,
     LeftClick,   // the left mouse button went down
+    Drag,        // the mouse moved with the left button held
+    Wheel,       // the mouse wheel turned
     Resized,
     Minimised,
     Restored,    // shown again, restored or maximised
@@ -52,12 +54,14 @@ struct PlatformEvent {
     char32_t symbol = 0;    // KeyDown, KeyUp: what the key types on the current layout without Shift, 0 for none
     unsigned modifiers = 0; // KeyDown, KeyUp: PlatformModifier bits held
     bool repeat = false;    // KeyDown: repeated while the key is held
-    int x = 0;              // LeftClick: position in the window; Resized: the new width
-    int y = 0;              // LeftClick: position in the window; Resized: the new height
+    int x = 0;              // LeftClick: position in the window; Drag: pixels moved right; Resized: the new width
+    int y = 0;              // LeftClick: position in the window; Drag: pixels moved down; Resized: the new height
+    int notches = 0;        // Wheel: notches turned, away from the user positive
 };
 
 // Takes the next waiting event, if any; events of no interest to the program
-// (mouse motion, text input outside a dialog) are passed over. `window` is
+// (mouse motion without the left button, text input outside a dialog) are
+// passed over. `window` is
 // the window otherWindow is judged against.
 bool PlatformPollEvent(PlatformEvent& event, const PlatformWindow& window);
 // The same, waiting up to timeoutMs for one to arrive.

@@ -14,6 +14,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@
 namespace {
 
 PlatformWindow mainWindow;
+// How long the program tells that it runs in a window instead of full screen.
+constexpr uint64_t kWindowedNoticeMs = 10000;
 
 void StartUpError(const char* message)
 {
@@ -29,7 +32,18 @@ void StartUpError(const char* message)
     PlatformMessageBox("ERROR", message);
 }
 
-bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
+// Says that the program runs in a window instead of full screen: on its
+// standard error and in a notice over the first frames.
+void TellWindowed(const std::string& notice)
+{
+    std::string line = notice;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::fprintf(stderr, "Zoetropica: %s\n", line.c_str());
+    ShellView().showNotice(notice, kWindowedNoticeMs);
+}
+
+bool CreateMainWindow(const ScreenMode& chosen, const ScreenPlan& plan,
+                      std::unique_ptr<ProgressWindow>& startUpPicture)
 {
     const ShellState& state = Shell();
     PlatformWindowOptions options;
@@ -55,14 +69,20 @@ bool CreateMainWindow(std::unique_ptr<ProgressWindow>& startUpPicture)
     if (PlatformEndRequested())
         return true;
 
-    if (!PlatformEnterFullscreen(mainWindow, state.displayWidth, state.displayHeight)) {
-        std::fprintf(stderr, "Zoetropica: full screen %d x %d refused (%s)\n", state.displayWidth,
-                     state.displayHeight, PlatformLastError());
-        PlatformMessageBox("ZOETROPICa",
-                           "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card.");
-        return false;
+    // A mode the display lacks, or a switch it refuses: the desktop's own
+    // full screen instead, told as such.
+    if (plan.fullScreen && PlatformEnterFullscreen(mainWindow, state.displayWidth, state.displayHeight)) {
+        ShellView().windowResized(state.displayWidth, state.displayHeight);
+    } else {
+        if (plan.fullScreen)
+            std::fprintf(stderr, "Zoetropica: full screen %d x %d refused (%s)\n", state.displayWidth,
+                         state.displayHeight, PlatformLastError());
+        PlatformShowOnDesktop(mainWindow);
+        int width = 0, height = 0;
+        PlatformWindowSize(mainWindow, width, height);
+        ShellView().windowResized(width, height);
+        TellWindowed(plan.fullScreen ? WindowedNotice(chosen, width, height) : plan.notice);
     }
-    ShellView().windowResized(state.displayWidth, state.displayHeight);
     PlatformRaiseWindow(mainWindow);
     Shell().mainWindow = &mainWindow;
     CentreDialogsOver(&mainWindow);
@@ -83,6 +103,19 @@ RoundEvent RunFrame()
     return RunRound(Shell());
 }
 
+// The concluded experiment's notice over its last, emptied scene for the
+// notice's time, unless the program is asked to end first.
+void ShowTheClosingNotice()
+{
+    while (ShellView().noticeShown() && !PlatformEndRequested()) {
+        ShellView().drawFrame();
+        PlatformEvent event;
+        if (PlatformWaitEvent(event, mainWindow, 100) && !event.otherWindow &&
+            (event.type == PlatformEventType::Quit || event.type == PlatformEventType::Close))
+            return;
+    }
+}
+
 // One event per pass while any wait, as many rounds as the machine allows
 // otherwise; while minimised the loop sleeps until the next event or tick.
 // It also ends when the program is asked to end from outside, and after the
@@ -101,8 +134,10 @@ bool MainLoop()
         }
         switch (NextIdlePass(state)) {
         case IdlePass::RunRound:
-            if (RunFrame() == RoundEvent::ExperimentConcluded)
+            if (RunFrame() == RoundEvent::ExperimentConcluded) {
+                ShowTheClosingNotice();
                 return true;
+            }
             break;
         case IdlePass::ViewOnly:
             ClearFrame();
@@ -142,9 +177,12 @@ int ZoetropicaMain()
     ApplyScreenMode(mode, state);
     if (PlatformEndRequested())
         return 0; // no world exists yet, so there is nothing to save
+    const ScreenPlan plan = PlanScreen(mode, PlatformDisplayModes(), PlatformDesktopDisplayMode());
+    state.displayWidth = plan.width;
+    state.displayHeight = plan.height;
 
     auto startUpPicture = std::make_unique<ProgressWindow>(ProgressWindowKind::StartUp);
-    if (!CreateMainWindow(startUpPicture))
+    if (!CreateMainWindow(mode, plan, startUpPicture))
         return 1;
 
     // A concluded experiment saved its last world itself and left none to

@@ -9,6 +9,7 @@
 #include "world_dialogs.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 ShellState& Shell()
 {
@@ -82,6 +83,27 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
     return commands;
 }
 
+std::vector<int32_t> CameraCommandsForWheel(int notches)
+{
+    const int32_t command = notches > 0 ? kCameraCloser : kCameraFarther;
+    return std::vector<int32_t>(static_cast<size_t>(std::abs(notches) * kWheelSteps), command);
+}
+
+const char* NoticeForRoundEvent(RoundEvent event)
+{
+    switch (event) {
+    case RoundEvent::ExtinctionRestart:
+        return "Total Extinction Event!\nA new world begins.";
+    case RoundEvent::SessionEnded:
+        return "World reached session Max!\nThe next session begins.";
+    case RoundEvent::ExperimentConcluded:
+        return "Experiment Concluded!";
+    case RoundEvent::Continued:
+        break;
+    }
+    return nullptr;
+}
+
 namespace {
 
 void MoveCameraForKeys(ShellState& state)
@@ -96,8 +118,12 @@ RoundEvent RunRound(ShellState& state)
 {
     const RoundEvent event = ShellWorld().step();
     NoteRoundEvent(event);
+    if (const char* notice = NoticeForRoundEvent(event))
+        ShellView().showNotice(notice, kNoticeMs);
     if (event == RoundEvent::ExperimentConcluded)
         return event;
+    if (event != RoundEvent::Continued)
+        ShowTheMapWhenDrawingSeldom();
     if (ShellWorld().frameDue())
         ShellView().drawFrame();
     if (ShellWorld().infoDue())
@@ -171,6 +197,7 @@ void AfterDialog(ShellState& state)
     // that had it is gone.
     if (state.mainWindow != nullptr)
         PlatformRaiseWindow(*state.mainWindow);
+    ShowTheMapWhenDrawingSeldom(); // the dialog may have made a new world
     ShellView().drawFrame();
 }
 
@@ -222,6 +249,13 @@ void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
         break;
     case PlatformEventType::LeftClick:
         PerformShellAction(ActionForClickCode(ClickTheView(event.x, event.y)), state);
+        break;
+    case PlatformEventType::Drag:
+        ShellView().drag(event.x, event.y);
+        break;
+    case PlatformEventType::Wheel:
+        for (const int32_t command : CameraCommandsForWheel(event.notches))
+            ShellView().cameraCommand(command);
         break;
     case PlatformEventType::Resized:
         ShellView().windowResized(event.x, event.y);

@@ -75,10 +75,24 @@ std::vector<int32_t> CameraCommandsForHeldKeys(const std::array<bool, kKeyCount>
 // The keys held now or pressed since the last round (which this forgets).
 std::array<bool, kKeyCount> TakeKeysOfTheRound(ShellState& state);
 
+// The camera commands of the mouse wheel turned that many notches: each
+// notch away from the user brings the camera closer by kWheelSteps of the
+// "A" key's steps, each towards the user takes it farther as "Q" does, with
+// the keys' limits on its height.
+constexpr int kWheelSteps = 3;
+std::vector<int32_t> CameraCommandsForWheel(int notches);
+
+// What the view tells the user of a round's event for kNoticeMs, or nothing.
+constexpr uint64_t kNoticeMs = 4000;
+const char* NoticeForRoundEvent(RoundEvent event);
+
 // A round and what the view shows of it, in the order the World module
 // asks (world.h): its frame, then its statistics and selection, and after
-// them the camera moves of the keys of the round. The round that concluded
-// the experiment left no world to show: nothing follows it.
+// them the camera moves of the keys of the round. A restart or a session's
+// end is told in a notice, and its new world shown on the map when the
+// World draws only every so many rounds (ShowTheMapWhenDrawingSeldom). The
+// round that concluded the experiment left no world to show: only its
+// notice follows it.
 RoundEvent RunRound(ShellState& state);
 // A frame of the paused world: the view draws, and the camera moves for the
 // keys, as after a round.
@@ -108,7 +122,8 @@ void PerformShellAction(const ShellAction& action, ShellState& state);
 // The window procedure: what one event of the main window does. Quit and the
 // window's close button end the loop; keys are held between down and up (a
 // release counts in any window) and Alt+"/" asks for the About box; a left
-// click goes to the view; a new size goes to the view; minimising pauses the
+// click goes to the view, a drag turns its camera and the wheel moves it
+// closer or farther; a new size goes to the view; minimising pauses the
 // rounds, and when the window is restored or must be painted again the view
 // draws it. Events of the program's other windows are passed over.
 void HandleWindowEvent(const PlatformEvent& event, ShellState& state);

@@ -64,6 +64,7 @@ void UseLifeView()
     };
     actions.drawFrame = InViewWindow([] { view->DrawFrame(); });
     actions.cameraCommand = InViewWindow([](int32_t command) { view->CameraCommand(command); });
+    actions.drag = [](int32_t right, int32_t down) { view->Drag(right, down); };
     actions.windowResized =
         InViewWindow([](int32_t width, int32_t height) { view->WindowResized(width, height); });
     actions.click = InViewWindow([](int32_t x, int32_t y) { return view->Click(x, y); });
@@ -72,4 +73,6 @@ void UseLifeView()
     actions.setStatistics = [](const WorldInfo& info) {
         view->SetStatistics(info.animals, info.plants, info.timestep);
     };
+    actions.showNotice = [](const std::string& text, uint64_t forMs) { view->ShowNotice(text, forMs); };
+    actions.noticeShown = [] { return view->NoticeShown(); };
 }

@@ -34,3 +34,25 @@ void ReadScreenModeFile(ScreenMode& mode, const std::function<void(ScreenMode&)>
     else
         choose(mode);
 }
+
+std::string WindowedNotice(const ScreenMode& chosen, int width, int height)
+{
+    return "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card.\n"
+           "Full screen at " + std::to_string(chosen.width) + " x " + std::to_string(chosen.height) +
+           " is not possible here: Zoetropica runs\nin a window of the desktop's size, " + std::to_string(width) +
+           " x " + std::to_string(height) + ".\nRun Vidmodo to choose another mode.";
+}
+
+ScreenPlan PlanScreen(const ScreenMode& chosen, const std::vector<DisplayMode>& modes,
+                      const std::optional<DisplayMode>& desktop)
+{
+    if (FindExactDisplayMode(modes, chosen.width, chosen.height) >= 0)
+        return {chosen.width, chosen.height, true, {}};
+    ScreenPlan plan{chosen.width, chosen.height, false, {}};
+    if (desktop) {
+        plan.width = desktop->width;
+        plan.height = desktop->height;
+    }
+    plan.notice = WindowedNotice(chosen, plan.width, plan.height);
+    return plan;
+}

@@ -2,6 +2,7 @@
 
 #include "view_codes.h"
 #include "world_actions.h"
+#include "world_params.h"
 
 ViewActions& ShellView()
 {
@@ -15,6 +16,12 @@ void SetGraphicsUpdate(int32_t n)
         return;
     ShellWorld().setGraphicsUpdate(n);
     if (n != 1)
+        ShellView().setMapMode(true);
+}
+
+void ShowTheMapWhenDrawingSeldom()
+{
+    if (World_Header().params.GraphicsUpdate != 1)
         ShellView().setMapMode(true);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct PlatformWindow;
 
@@ -18,6 +19,8 @@ struct ViewActions {
     // Renders a frame and shows it (swaps the window's buffers).
     std::function<void()> drawFrame;
     std::function<void(int32_t command)> cameraCommand; // view_codes.h
+    // The mouse dragged that many pixels right and down: the camera turns.
+    std::function<void(int32_t right, int32_t down)> drag;
     std::function<void(int32_t width, int32_t height)> windowResized;
     // What a left click at (x, y) (window pixels, y downward) means: a click
     // code of view_codes.h, or -1 while no world is shown.
@@ -25,6 +28,10 @@ struct ViewActions {
     std::function<void(bool on)> setMapMode; // the full-screen map instead of the 3D view
     std::function<bool()> mapMode;
     std::function<void(const WorldInfo& info)> setStatistics;
+    // A notice over the frames drawn in the next `forMs` milliseconds, and
+    // whether one is still shown.
+    std::function<void(const std::string& text, uint64_t forMs)> showNotice;
+    std::function<bool()> noticeShown;
 };
 
 // The table the shell calls through.
@@ -34,6 +41,11 @@ ViewActions& ShellView();
 // every so many rounds shows the full-screen map (GraphicsUpdate below 1 is
 // refused), and leaving the map for the 3D view draws every round again.
 void SetGraphicsUpdate(int32_t n);
+// A world that begins comes with its view in the 3D view: when the World
+// draws only every so many rounds (the period the user chose, or the one a
+// new world took over), the map is shown again, so that the 3D view never
+// jumps that many rounds a frame.
+void ShowTheMapWhenDrawingSeldom();
 // The view's click code for a left click, after leaving the map when the
 // click left it.
 int32_t ClickTheView(int32_t x, int32_t y);

@@ -269,6 +269,42 @@ TEST_F(LifeViewTest, CameraCommandsKeepTheCameraOverTheWorld)
     EXPECT_EQ(Camera().rotation[1], yaw);
 }
 
+TEST_F(LifeViewTest, TurningKeepsThePitchBetweenAheadAndStraightDown)
+{
+    Look(1000, 250, 1000, 20, 135);
+    view->Turn(10, 30);
+    EXPECT_DOUBLE_EQ(Camera().rotation[1], 145);
+    EXPECT_DOUBLE_EQ(Camera().rotation[0], 50);
+    view->Turn(-20, 100);
+    EXPECT_DOUBLE_EQ(Camera().rotation[1], 125);
+    EXPECT_DOUBLE_EQ(Camera().rotation[0], GL3DLifeEngine::kHighestPitch);
+    view->Turn(0, -200);
+    EXPECT_DOUBLE_EQ(Camera().rotation[0], GL3DLifeEngine::kLowestPitch);
+    EXPECT_DOUBLE_EQ(Camera().position[0], 1000); // turning moves nothing
+}
+
+TEST_F(LifeViewTest, AClickOnTheFullScreenMapTakesTheCameraThere)
+{
+    view->SetMapMode(true);
+    view->Map().SetSize(100, 100); // the test's window is smaller than a display
+    const MapGeometry& map = view->Map().Geometry();
+    Look(100, 250, 100, 20, 0);
+    // A quarter of the map right of its centre and a quarter up (window y
+    // downward): the world's point (0.75, 0.25) of its extent.
+    const int x = kGlTestWidth / 2 + static_cast<int>(map.mapWidth / 4);
+    const int y = kGlTestHeight - (kGlTestHeight / 2 + static_cast<int>(map.mapHeight / 4));
+    view->Click(x, y);
+    EXPECT_NEAR(Camera().position[0], 0.75 * map.worldWidth, map.worldWidth / map.mapWidth);
+    EXPECT_NEAR(Camera().position[2], 0.25 * map.worldHeight, map.worldHeight / map.mapHeight);
+    EXPECT_EQ(Camera().position[1], 250);
+    EXPECT_EQ(Camera().rotation[1], 0);
+    EXPECT_EQ(view->GetSelected(), -1);
+    // Beside the map, nothing moves.
+    Look(100, 250, 100, 20, 0);
+    view->Click(1, kGlTestHeight / 2);
+    EXPECT_EQ(Camera().position[0], 100);
+}
+
 TEST_F(LifeViewTest, TheFullScreenMapAndBackRestoresTheMinimap)
 {
     const MapGeometry before = view->Map().Geometry();

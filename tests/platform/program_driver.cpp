@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <fcntl.h>
 #include <cstring>
@@ -257,6 +258,34 @@ void XInputDriver::ClickAt(int x, int y)
     Sync();
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     Sync();
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    Sync();
+}
+
+void XInputDriver::ScrollAt(int x, int y, int notches)
+{
+    // X reports the wheel as buttons 4 (away from the user) and 5.
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    Sync();
+    const unsigned button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        Sync();
+    }
+}
+
+void XInputDriver::DragFrom(int x0, int y0, int x1, int y1)
+{
+    constexpr int kSteps = 20;
+    XTestFakeMotionEvent(display_, -1, x0, y0, CurrentTime);
+    Sync();
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    Sync();
+    for (int i = 1; i <= kSteps; ++i) {
+        XTestFakeMotionEvent(display_, -1, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps, CurrentTime);
+        Sync();
+    }
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     Sync();
 }

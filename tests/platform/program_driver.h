@@ -69,6 +69,12 @@ public:
     void ClickAt(int x, int y);
     // Two clicks there, quick enough to count as a double click.
     void DoubleClickAt(int x, int y);
+    // Turns the wheel over (x, y) by that many notches, away from the user
+    // for a positive count.
+    void ScrollAt(int x, int y, int notches);
+    // Presses the left button at (x0, y0), moves to (x1, y1) in small steps
+    // and lets go there.
+    void DragFrom(int x0, int y0, int x1, int y1);
     // The whole screen as it is now (empty when it cannot be read).
     datakit::Image Screenshot();
 

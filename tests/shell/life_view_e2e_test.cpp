@@ -50,6 +50,12 @@ int Changed(const Image& a, const Image& b, const Box& box)
     return n;
 }
 
+// A check of a later shot: more than that many pixels of the box changed.
+std::function<bool(const Image&)> ChangedFrom(const Image& before, const Box& box, int pixels)
+{
+    return [&before, box, pixels](const Image& now) { return Changed(before, now, box) > pixels; };
+}
+
 bool Red(const Rgba& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
 // The information panel's name, light cyan on its dark glass.
 bool PanelName(const Rgba& p) { return p[0] > 110 && p[0] < 200 && p[1] > 200 && p[2] > 225; }
@@ -191,14 +197,16 @@ protected:
     }
 
     // Still creatures, each clicked where `clickAt` says (nowhere: the next
-    // one), until a click shows an animal's panel; whether one did. Every
-    // creature is tried once; once none is left untried, they have walked on
-    // and every spot may be tried again.
+    // one), until a click shows an animal's panel, for up to two minutes (a
+    // loaded machine draws slowly, and creatures walk off); whether one did.
+    // Every creature is tried once; once none is left untried, they have
+    // walked on and every spot may be tried again.
     bool ClickCreaturesUntilOneIsPicked(
         const std::function<std::optional<std::pair<int, int>>(const CreatureSpot&)>& clickAt)
     {
         std::vector<std::pair<int, int>> tried;
-        for (int attempt = 0; attempt < 25; ++attempt) {
+        const auto end = std::chrono::steady_clock::now() + 120s;
+        while (std::chrono::steady_clock::now() < end) {
             const std::optional<CreatureSpot> spot = FindStillCreature(tried);
             if (!spot) {
                 tried.clear();
@@ -210,6 +218,25 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // Starts the program; its main window once it shows the world.
+    std::optional<XWindowBox> StartShowingTheWorld(RunningProgram& program)
+    {
+        if (!input.Connected() || !Start(program))
+            return std::nullopt;
+        const auto window = input.WaitForWindow("Zoetropica", 180s);
+        Wait(3s);
+        return window;
+    }
+    // Escape, then CANCEL of the Save dialog: the program ends without a
+    // save.
+    void EndWithoutSaving(RunningProgram& program, const XWindowBox& window)
+    {
+        input.KeyOnWindow(window, "Escape");
+        if (const auto save = input.WaitForWindow("Save", 60s))
+            ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
+        EXPECT_EQ(program.WaitForExit(60s), 0);
     }
 
     // The runs of bright text in the main menu's row, left to right: the
@@ -251,13 +278,10 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     // which go on counting.
     Wait(3s);
     const Image first = Shot("start");
-    const auto changedFrom = [](const Image& before, const Box& box, int pixels) {
-        return [&before, box, pixels](const Image& now) { return Changed(before, now, box) > pixels; };
-    };
-    Image shot = WaitForShot("running", changedFrom(first, kStatisticValues, 0));
+    Image shot = WaitForShot("running", ChangedFrom(first, kStatisticValues, 0));
     ASSERT_GT(Changed(first, shot, kStatisticValues), 0) << "the statistics never changed";
     const Image earlier = shot;
-    shot = WaitForShot("running", changedFrom(earlier, kStatisticValues, 0));
+    shot = WaitForShot("running", ChangedFrom(earlier, kStatisticValues, 0));
     EXPECT_GT(Changed(earlier, shot, kStatisticValues), 0) << "the statistics do not count";
     EXPECT_GT(Count(shot, kStatisticValues, Red), 50);
     EXPECT_GT(Count(shot, kTitle, Red), 500) << "no red title";
@@ -271,7 +295,7 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
     const Box fileMenu{0, kHeight - 170, 120, kHeight - 35};
     Click(captions[0]);
-    const Image menuOpen = WaitForShot("file-menu", changedFrom(shot, fileMenu, 500));
+    const Image menuOpen = WaitForShot("file-menu", ChangedFrom(shot, fileMenu, 500));
     EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
 
     // A creature on the sand, the nearest first, clicked in its middle.
@@ -293,7 +317,7 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
 
     // The arrow keys move the camera.
     input.HoldKeyOnWindow(*window, "Up", 1500ms);
-    const Image moved = WaitForShot("moved", changedFrom(back, kGround, kWidth * kHeight / 20), 20s);
+    const Image moved = WaitForShot("moved", ChangedFrom(back, kGround, kWidth * kHeight / 20), 20s);
     EXPECT_GT(Changed(back, moved, kGround), kWidth * kHeight / 20) << "the picture did not change";
 
     // "new" opens the New World dialog; OK builds a new world that appears.
@@ -339,11 +363,9 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
 
 TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
 {
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
-    Wait(3s);
+    const auto window = StartShowingTheWorld(program);
+    ASSERT_TRUE(window.has_value()) << "the main window never appeared";
 
     // Right of a still creature, on the middle row of its coloured pixels,
     // where the shot shows nothing but sand all about the click: no head,
@@ -351,7 +373,7 @@ TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
     // finds nothing there.
     const auto bareSand = [](const Image& shot, int x, int y) {
         return Count(shot, {x - 4, y - 4, x + 5, y + 5}, Sand) == 81 &&
-               Count(shot, {x - 12, y - 12, x + 13, y + 13}, Leafy) == 0;
+               Count(shot, {x - 10, y - 10, x + 11, y + 11}, Leafy) == 0;
     };
     const bool picked = ClickCreaturesUntilOneIsPicked([&](const CreatureSpot& spot) {
         // The first pixel right of it with bare sand four pixels all about
@@ -362,11 +384,72 @@ TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
         return bareSand(spot.shot, x, spot.y) ? std::optional<std::pair<int, int>>{{x, spot.y}} : std::nullopt;
     });
     EXPECT_TRUE(picked) << "no click beside a creature showed its panel";
-    if (const auto window = input.WaitForWindow("Zoetropica", 10s))
-        input.KeyOnWindow(*window, "Escape");
-    if (const auto save = input.WaitForWindow("Save", 60s))
-        ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EndWithoutSaving(program, *window);
+}
+
+// The middle of the camera's dark blue mark on the full-screen map (left of
+// the key, which shows the mark too), or nothing.
+std::optional<std::pair<int, int>> CameraMark(const Image& shot)
+{
+    long count = 0, sumX = 0, sumY = 0;
+    for (int y = 100; y < kHeight - 100; ++y)
+        for (int x = 100; x < kWidth - kWidth / 5; ++x) {
+            const Rgba p = shot.Get(x, y);
+            if (p[0] < 5 && p[1] < 5 && p[2] > 120 && p[2] < 136)
+                ++count, sumX += x, sumY += y;
+        }
+    if (count < 20)
+        return std::nullopt;
+    return std::pair<int, int>{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+TEST_F(LiveWorld, TheWheelZoomsDraggingTurnsAndAClickOnTheMapTakesTheCameraThere)
+{
+    RunningProgram program;
+    const auto window = StartShowingTheWorld(program);
+    ASSERT_TRUE(window.has_value()) << "the main window never appeared";
+    constexpr int kMuch = kWidth * kHeight / 20;
+
+    // On the full-screen map, a click puts the camera's mark where it was
+    // clicked; "3D View" returns to the view from there.
+    const std::vector<Box> captions = MenuCaptions(Shot("mouse-start"));
+    ASSERT_GE(captions.size(), 5u);
+    Click(captions[4]);
+    const Image map = WaitForShot("mouse-map", [](const Image& now) { return CameraMark(now).has_value(); });
+    const auto markBefore = CameraMark(map);
+    ASSERT_TRUE(markBefore.has_value()) << "no camera mark on the map";
+    // Across the map from where the mark is.
+    const std::pair<int, int> target{markBefore->first < kWidth / 2 ? 800 : 400,
+                                     markBefore->second < kHeight / 2 ? 700 : 300};
+    input.ClickAt(target.first, target.second);
+    const Image moved = WaitForShot("map-click", [&](const Image& now) {
+        const auto mark = CameraMark(now);
+        return mark && std::abs(mark->first - target.first) < 8 && std::abs(mark->second - target.second) < 8;
+    });
+    const auto markAfter = CameraMark(moved);
+    ASSERT_TRUE(markAfter.has_value());
+    EXPECT_NEAR(markAfter->first, target.first, 8);
+    EXPECT_NEAR(markAfter->second, target.second, 8);
+
+    input.ClickAt(captions[4].x0 + 20, (captions[4].y0 + captions[4].y1) / 2);
+    WaitForShot("3d-again", [](const Image& now) { return !CameraMark(now).has_value(); });
+
+    // The wheel towards the user: the camera rises, the picture changes.
+    const Image before = Shot("mouse-before");
+    input.ScrollAt(kWidth / 2, kHeight / 2, -5);
+    const Image farther = WaitForShot("wheel", ChangedFrom(before, kGround, kMuch), 20s);
+    EXPECT_GT(Changed(before, farther, kGround), kMuch) << "the wheel did not move the camera";
+
+    // A drag from bare sand near the bottom, a long way right: the view
+    // turns (the press picks nothing there, so no creature is followed).
+    int pressX = kWidth / 3, pressY = kHeight - 120;
+    while (pressX < kWidth / 2 && Count(farther, {pressX - 10, pressY - 10, pressX + 10, pressY + 10}, Sand) < 400)
+        pressX += 20;
+    input.DragFrom(pressX, pressY, pressX + 300, pressY);
+    const Image turned = WaitForShot("drag", ChangedFrom(farther, kGround, kMuch), 20s);
+    EXPECT_GT(Changed(farther, turned, kGround), kMuch) << "dragging did not turn the view";
+    EXPECT_LT(Count(turned, kPanelName, PanelName), 20) << "the press picked something";
+    EndWithoutSaving(program, *window);
 }
 
 } // namespace

@@ -217,10 +217,10 @@ TEST_F(ShellTest, ARoundDrawsWhenItsFrameIsDueThenUpdatesTheInformationThenMoves
         {RoundEvent::Continued, false, false, {"step", "camera 0"}},
         {RoundEvent::Continued, true, false, {"step", "frame", "camera 0"}},
         {RoundEvent::Continued, true, true, {"step", "frame", "info", "camera 0"}},
-        {RoundEvent::ExtinctionRestart, false, true, {"step", "info", "camera 0"}},
-        {RoundEvent::SessionEnded, true, false, {"step", "frame", "camera 0"}},
+        {RoundEvent::ExtinctionRestart, false, true, {"step", "notice", "info", "camera 0"}},
+        {RoundEvent::SessionEnded, true, false, {"step", "notice", "frame", "camera 0"}},
         // No world is left to show, and the keys stay for nothing.
-        {RoundEvent::ExperimentConcluded, true, true, {"step"}},
+        {RoundEvent::ExperimentConcluded, true, true, {"step", "notice"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> calls;
@@ -233,12 +233,72 @@ TEST_F(ShellTest, ARoundDrawsWhenItsFrameIsDueThenUpdatesTheInformationThenMoves
         ShellWorld().updateInfo = [&] { calls.push_back("info"); };
         ShellView().drawFrame = [&] { calls.push_back("frame"); };
         ShellView().cameraCommand = [&](int32_t command) { calls.push_back("camera " + std::to_string(command)); };
+        ShellView().showNotice = [&](const std::string&, uint64_t) { calls.push_back("notice"); };
         ShellState state;
         state.pressed[kKeyUp] = true;
         EXPECT_EQ(RunRound(state), c.event);
         EXPECT_EQ(calls, c.calls) << static_cast<int>(c.event) << c.frameDue << c.infoDue;
         EXPECT_EQ(state.pressed[kKeyUp], c.event == RoundEvent::ExperimentConcluded);
     }
+}
+
+TEST(RoundNotices, EachEventButARoundThatContinuedIsTold)
+{
+    EXPECT_EQ(NoticeForRoundEvent(RoundEvent::Continued), nullptr);
+    EXPECT_STREQ(NoticeForRoundEvent(RoundEvent::ExtinctionRestart), "Total Extinction Event!\nA new world begins.");
+    EXPECT_STREQ(NoticeForRoundEvent(RoundEvent::SessionEnded),
+                 "World reached session Max!\nThe next session begins.");
+    EXPECT_STREQ(NoticeForRoundEvent(RoundEvent::ExperimentConcluded), "Experiment Concluded!");
+}
+
+// A restart's new world comes with its view in the 3D view: at a drawing
+// period above one the map comes back, so the 3D view never jumps that many
+// rounds a frame; at one the 3D view stays.
+TEST_F(ShellTest, ANewWorldOfARestartIsShownOnTheMapWhenTheWorldDrawsSeldom)
+{
+    const struct {
+        RoundEvent event;
+        int32_t period;
+        bool map;
+    } cases[] = {
+        {RoundEvent::ExtinctionRestart, 50, true}, {RoundEvent::SessionEnded, 50, true},
+        {RoundEvent::ExtinctionRestart, 1, false}, {RoundEvent::Continued, 50, false},
+    };
+    for (const auto& c : cases) {
+        World_Header().params.GraphicsUpdate = c.period;
+        mapMode = false; // what a new world's view starts with
+        ShellWorld().step = [&] { return c.event; };
+        ShellWorld().frameDue = [] { return false; };
+        ShellWorld().infoDue = [] { return false; };
+        ShellState state;
+        RunRound(state);
+        EXPECT_EQ(mapMode, c.map) << static_cast<int>(c.event) << " " << c.period;
+    }
+    EXPECT_EQ(notices.size(), 3u);
+}
+
+TEST_F(ShellTest, DraggingTurnsTheCameraAndTheWheelMovesItAsTheKeysDo)
+{
+    ShellState state;
+    PlatformEvent drag = Event(PlatformEventType::Drag);
+    drag.x = 12;
+    drag.y = -3;
+    HandleWindowEvent(drag, state);
+    PlatformEvent wheel = Event(PlatformEventType::Wheel);
+    wheel.notches = 1; // away from the user: closer, as "A"
+    HandleWindowEvent(wheel, state);
+    wheel.notches = -2; // towards the user: farther, as "Q"
+    HandleWindowEvent(wheel, state);
+    wheel.otherWindow = true; // over a dialog: nothing
+    HandleWindowEvent(wheel, state);
+    std::vector<std::string> expected{"drag 12 -3"};
+    for (int i = 0; i < kWheelSteps; ++i)
+        expected.push_back("camera " + std::to_string(kCameraCloser));
+    for (int i = 0; i < 2 * kWheelSteps; ++i)
+        expected.push_back("camera " + std::to_string(kCameraFarther));
+    EXPECT_EQ(viewCalls, expected);
+    EXPECT_TRUE(CameraCommandsForWheel(0).empty());
+    EXPECT_EQ(draws, 0);
 }
 
 TEST_F(ShellTest, KeyDownIsHeldUntilKeyUpAndOnlyItsFirstPressIsACommand)

@@ -174,4 +174,32 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenStillLeavesTheChoiceForThisRun)
     EXPECT_FALSE(WriteSettingsFile("1024, 768, 32"));
 }
 
+TEST(ScreenPlan, AModeTheDisplayLacksGivesAWindowOfTheDesktopsSizeAndSaysSo)
+{
+    const std::vector<DisplayMode> modes = {{1280, 1024, 24}, {1024, 768, 24}};
+    const DisplayMode desktop{1280, 1024, 24};
+    const struct {
+        ScreenMode chosen;
+        std::optional<DisplayMode> desktop;
+        int width, height;
+        bool fullScreen;
+    } table[] = {
+        {{1024, 768, 32}, desktop, 1024, 768, true}, // a depth it lacks still counts
+        {{1600, 1200, 32}, desktop, 1280, 1024, false},
+        {{1600, 1200, 32}, std::nullopt, 1600, 1200, false}, // the desktop's size unknown
+    };
+    for (const auto& row : table) {
+        const ScreenPlan plan = PlanScreen(row.chosen, modes, row.desktop);
+        EXPECT_EQ(plan.width, row.width) << row.chosen.width;
+        EXPECT_EQ(plan.height, row.height) << row.chosen.width;
+        EXPECT_EQ(plan.fullScreen, row.fullScreen) << row.chosen.width;
+        EXPECT_EQ(plan.notice.empty(), row.fullScreen) << row.chosen.width;
+    }
+    EXPECT_EQ(PlanScreen({1600, 1200, 32}, modes, desktop).notice,
+              "The Requested Fullscreen Mode Is Not Supported By\nYour Video Card.\n"
+              "Full screen at 1600 x 1200 is not possible here: Zoetropica runs\n"
+              "in a window of the desktop's size, 1280 x 1024.\nRun Vidmodo to choose another mode.");
+    EXPECT_FALSE(PlanScreen({800, 600, 32}, {}, desktop).fullScreen); // no display modes known at all
+}
+
 } // namespace

@@ -61,6 +61,11 @@ protected:
         };
         view.setMapMode = [this](bool on) { mapMode = on; };
         view.mapMode = [this] { return mapMode; };
+        view.drag = [this](int32_t right, int32_t down) {
+            viewCalls.push_back("drag " + std::to_string(right) + " " + std::to_string(down));
+        };
+        view.cameraCommand = [this](int32_t command) { viewCalls.push_back("camera " + std::to_string(command)); };
+        view.showNotice = [this](const std::string& text, uint64_t) { notices.push_back(text); };
     }
 
     void TearDown() override
@@ -81,7 +86,8 @@ protected:
     std::vector<std::string> saved;
     std::vector<int32_t> graphicsUpdates;
     int draws = 0; // frames the view was asked to draw
-    std::vector<std::string> viewCalls; // "click X Y", "resized W H"
+    std::vector<std::string> viewCalls; // "click X Y", "resized W H", "drag R D", "camera C"
+    std::vector<std::string> notices;   // shown over the view
     int32_t clickCode = -1; // what a click on the view answers; kClickMap toggles the map
     bool mapMode = false;
     bool loadSucceeds = true;

@@ -1,7 +1,8 @@
 // The whole program from the installed tree under the virtual X server,
 // driven by real key presses, clicks and signals: the end through the Save
 // dialog and the way back from it, loading and saving through the dialogs,
-// the first start without settings, the end a logout, `kill` or Ctrl-C asks
+// the first start without settings, a mode the display lacks, an experiment
+// that concludes (told on screen), the end a logout, `kill` or Ctrl-C asks
 // for wherever the program is, and a start without a display.
 #include "installed_program.h"
 #include "net.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -227,9 +229,49 @@ TEST_F(ZoetropicaProgram, WithoutSettingsOkInTheModeListStartsInTheDesktopMode)
     ExpectCleanErrorLog();
 }
 
+TEST_F(ZoetropicaProgram, AModeTheDisplayLacksRunsInAWindowOfTheDesktopsSizeAndSaysSo)
+{
+    WriteFileBytes("Vidmodo.txt", "D1600, 1200, 32;"); // the server has only 1280 x 1024
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ProgramStart how;
+    how.errorFile = (Dir() / "stderr.txt").string();
+    ASSERT_TRUE(Start(program, how));
+
+    const auto window = input.WaitForWindow("Zoetropica", 180s);
+    ASSERT_TRUE(window.has_value()) << "no main window";
+    EXPECT_EQ(window->width, 1280);
+    EXPECT_EQ(window->height, 1024);
+    // It runs as in full screen: Escape leads to the Save dialog.
+    input.KeyOnWindow(*window, "Escape");
+    const auto saveDialog = input.WaitForWindow("Save", 60s);
+    ASSERT_TRUE(saveDialog.has_value());
+    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
+    EXPECT_EQ(program.WaitForExit(60s), 0);
+    ExpectCleanErrorLog();
+    const std::string said = ReadFileBytes("stderr.txt");
+    EXPECT_NE(said.find("Full screen at 1600 x 1200 is not possible here"), std::string::npos) << said;
+    EXPECT_NE(said.find("Run Vidmodo to choose another mode."), std::string::npos) << said;
+}
+
+// The notice's box over the view, rimmed in the glass's light cyan, across
+// the middle of the window.
+bool NoticeShown(const datakit::Image& shot)
+{
+    int rim = 0;
+    for (int y = 200; y < 500; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const datakit::Rgba p = shot.Get(x, y);
+            rim += std::abs(p[0] - 143) < 8 && std::abs(p[1] - 214) < 8 && std::abs(p[2] - 232) < 8 ? 1 : 0;
+        }
+    return rim > 200;
+}
+
 // A world whose only session ends after 150 rounds: the program saves that
-// world as the session's file, and with no world left it ends by itself,
-// with no Save dialog waiting for an answer, through its normal shutdown.
+// world as the session's file, tells on screen that the experiment
+// concluded, and with no world left it ends by itself, with no Save dialog
+// waiting for an answer, through its normal shutdown.
 TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveDialog)
 {
     WorldParams params = SmallWorldParams();
@@ -245,6 +287,12 @@ TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveD
     ASSERT_TRUE(Start(program));
     ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
 
+    bool told = false;
+    for (int i = 0; i < 100 && !told && program.Running(); ++i) {
+        told = NoticeShown(input.Screenshot());
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(told) << "no notice on screen before the end";
     EXPECT_EQ(program.WaitForExit(180s), 0) << "still running (a dialog waits?), or ended badly";
     EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.lif"));
     EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.txt"));
