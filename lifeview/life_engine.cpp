@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "overlay_layout.h"
 #include "overlay_text.h"
+#include "random.h"
 #include "window.h"
 
 #include <GL/gl.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -663,13 +665,17 @@ int GL3DLifeEngine::Pick(int x, int y)
     // Creatures are small and their legs thin: the nearest object within a
     // few pixels of the cursor is picked, found with ever larger pick boxes
     // about it. The first box that holds an object decides; of the objects
-    // in it, the nearest to the eye.
-    for (const int side : kPickBoxSides) {
-        const int picked = PickInBox(x, y, side);
-        if (picked != -1)
-            return picked;
+    // in it, the nearest to the eye. Drawing moves the fountains' sprites
+    // and the wind, which draw from the simulation's generator: the larger
+    // boxes give its state back, so a click draws from it what one look
+    // under the cursor drew, and the world goes on as it would have.
+    int picked = PickInBox(x, y, kPickBoxSides[0]);
+    for (size_t box = 1; box < std::size(kPickBoxSides) && picked == -1; ++box) {
+        const uint32_t generator = RandomState();
+        picked = PickInBox(x, y, kPickBoxSides[box]);
+        SetRandomSeed(generator);
     }
-    return -1;
+    return picked;
 }
 
 int GL3DLifeEngine::PickInBox(int x, int y, int side)

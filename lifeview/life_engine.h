@@ -90,6 +90,9 @@ public:
     // pixels (of equally near ones, the nearest to the eye), or -1.
     int Pick(int x, int y);
     static constexpr int kPickReach = 8;
+    // The nearest (to the eye) named object in the side x side pixel box
+    // about (x, y), or -1: one look of Pick's.
+    int PickInBox(int x, int y, int side);
     // Hit records of the last pick box tried (named or not).
     int LastPickHits() const { return lastPickHits_; }
     // Copies the record when one is given; whether an object is selected.
@@ -120,8 +123,6 @@ private:
     int FinishLifeObject(GL3DObject* object, int templateNumber, double x, double y, double z,
                          int kind, int size, int slot, bool remade);
     void Clamp(GL3DCamera& camera) const;
-    // The nearest named object in the side x side pixel box about (x, y).
-    int PickInBox(int x, int y, int side);
     // The boxes Pick tries, smallest first: the cursor's own pixels, then
     // rings of a few pixels out to kPickReach.
     static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};

@@ -8,6 +8,7 @@
 #include "life_engine.h"
 #include "life_fountain.h"
 #include "life_plant.h"
+#include "random.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -587,6 +588,25 @@ TEST_F(PickTest, TheCreatureNearestTheCursorWinsOverOneNearerTheEye)
     ASSERT_TRUE(spot.has_value()) << "the two ladybugs are not a few pixels apart on screen: far " << box(farMask)
                                   << ", near " << box(nearMask);
     EXPECT_EQ(view->Pick(spot->first, kGlTestHeight - 1 - spot->second), far) << "near " << near;
+}
+
+TEST_F(PickTest, AMissDrawsFromTheGeneratorWhatOneLookUnderTheCursorDraws)
+{
+    // A fountain ahead, whose sprites draw from the simulation's generator
+    // as they are drawn, and which is never picked: every box is looked in.
+    const int fountain = Place(kLifeEnergySource, 1, 600);
+    auto& sprites = dynamic_cast<GL3DLifeFountain&>(*view->ObjectAt(fountain)).particles;
+    for (int frame = 0; frame < 3; ++frame) // sprites that die are made anew with drawn speeds
+        view->Render();
+    const std::vector<GL3DParticle> start = sprites;
+    SetRandomSeed(12345);
+    EXPECT_EQ(view->Pick(kGlTestWidth / 2, kGlTestHeight / 2), -1);
+    const uint32_t afterPick = RandomState();
+    sprites = start;
+    SetRandomSeed(12345);
+    EXPECT_EQ(view->PickInBox(kGlTestWidth / 2, kGlTestHeight / 2, 2), -1);
+    EXPECT_NE(RandomState(), 12345u) << "the look drew nothing: the test shows nothing";
+    EXPECT_EQ(afterPick, RandomState());
 }
 
 // A far distance of 600: the pick's frustum ends there, the drawn one 1000
