@@ -262,9 +262,11 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
     }
     walkCounts_.resize(static_cast<size_t>(ObjectCapacity()));
     walkSteps_.resize(walkCounts_.size());
+    walkBoxes_.resize(walkCounts_.size());
     WalkCount& count = walkCounts_[static_cast<size_t>(stored)];
     count.animal = dynamic_cast<GL3DLifeAnimal*>(object) != nullptr;
     count.steps = 0;
+    walkBoxes_[static_cast<size_t>(stored)] = tree_->SettledBox(stored);
     return stored;
 }
 
@@ -307,9 +309,9 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
 {
     const double sx = static_cast<double>(x) * kWorldScale;
     const double sz = static_cast<double>(y) * kWorldScale;
-    // Only the tree's record of the slot is read: the object stays untouched.
+    // Only the slot's count and box are read: the object stays untouched.
     if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size() && walkCounts_[static_cast<size_t>(slot)].animal &&
-        tree_->Settled(slot, sx, sz)) {
+        walkBoxes_[static_cast<size_t>(slot)].Contains(sx, sz)) {
         WalkCount& count = walkCounts_[static_cast<size_t>(slot)];
         walkSteps_[static_cast<size_t>(slot)][count.steps] = {x, y};
         if (!count.listed) {
@@ -322,6 +324,8 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
     }
     CatchUp(slot);
     SetObjectPosition(slot, sx, 0, sz);
+    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size() && walkCounts_[static_cast<size_t>(slot)].animal)
+        walkBoxes_[static_cast<size_t>(slot)] = tree_->SettledBox(slot);
 }
 
 void GL3DLifeEngine::CatchUp(int slot)

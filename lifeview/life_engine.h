@@ -139,6 +139,9 @@ private:
     using WalkSteps = std::array<std::array<float, 2>, kLoggedSteps>; // world x, y as MoveObject had them
     std::vector<WalkCount> walkCounts_;
     std::vector<WalkSteps> walkSteps_;
+    // Where an animal's steps leave its quadtree filing as it is (the
+    // tree's answer after its last filing, kept here, beside the counts).
+    std::vector<GL3DSettledBox> walkBoxes_;
     std::vector<int> waitingSlots_; // slots that logged a step since the last catching up
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 GL3DQTreeNode::GL3DQTreeNode(double nodeX0, double nodeX1, double nodeZ0, double nodeZ1)
@@ -216,15 +217,50 @@ int32_t GapOf(double v, const std::vector<double>& edges)
     return at != edges.end() && *at == v ? 2 * k : 2 * k - 1;
 }
 
-// Whether v lies in that gap; never for a value that is not a number.
-bool InGap(double v, int32_t gap, const std::vector<double>& edges)
+// Doubles in their order as whole numbers (both zeros alike), for bisecting
+// over every double.
+int64_t OrderKey(double d)
 {
-    const auto n = static_cast<int32_t>(edges.size());
-    if (gap % 2 == 0)
-        return gap / 2 < n && v == edges[static_cast<size_t>(gap / 2)];
-    const int32_t below = (gap - 1) / 2; // -1: below the first edge
-    return (below < 0 || edges[static_cast<size_t>(below)] < v) &&
-           (below + 1 >= n || v < edges[static_cast<size_t>(below + 1)]);
+    int64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits >= 0 ? bits : INT64_MIN - bits;
+}
+
+double FromOrderKey(int64_t key)
+{
+    const int64_t bits = key >= 0 ? key : INT64_MIN - key;
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// The least double (or infinity) at which a test that turns from false to
+// true once turns true; not a number when it never does.
+template <typename Test>
+double FirstWhere(Test test)
+{
+    int64_t lo = OrderKey(-HUGE_VAL), hi = OrderKey(HUGE_VAL);
+    if (!test(HUGE_VAL))
+        return NAN;
+    while (lo < hi) {
+        const int64_t mid = lo + static_cast<int64_t>((static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)) / 2);
+        if (test(FromOrderKey(mid)))
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return FromOrderKey(lo);
+}
+
+// The greatest double at which a test that turns from true to false once is
+// still true; not a number when it never is.
+template <typename Test>
+double LastWhere(Test test)
+{
+    const double after = FirstWhere([&test](double p) { return !test(p); });
+    if (std::isnan(after))
+        return HUGE_VAL;
+    return after == -HUGE_VAL ? NAN : std::nextafter(after, -HUGE_VAL);
 }
 
 } // namespace
@@ -312,13 +348,41 @@ void GL3DQTree::Update(int32_t object)
     filing = {gaps, {box[0], box[1], box[2], box[3]}, known && filingChanges_ == 0};
 }
 
-bool GL3DQTree::Settled(int32_t object, double x, double z) const
+void GL3DQTree::GapPositions(double offset, int32_t gap, const std::vector<double>& edges, double& lo,
+                             double& hi) const
 {
-    if (!root_ || !Valid(object))
-        return false;
+    // The sum the overlap test makes grows with p, so each bound is where
+    // one comparison with an edge turns.
+    const auto n = static_cast<int32_t>(edges.size());
+    if (gap % 2 == 0) {
+        const double e = edges[static_cast<size_t>(gap / 2)];
+        lo = FirstWhere([&](double p) { return p + offset >= e; });
+        hi = LastWhere([&](double p) { return p + offset <= e; });
+        return;
+    }
+    const int32_t below = (gap - 1) / 2; // -1: below the first edge
+    lo = below < 0 ? -HUGE_VAL : FirstWhere([&](double p) { return p + offset > edges[static_cast<size_t>(below)]; });
+    hi = below + 1 >= n ? HUGE_VAL
+                        : LastWhere([&](double p) { return p + offset < edges[static_cast<size_t>(below + 1)]; });
+}
+
+GL3DSettledBox GL3DQTree::SettledBox(int32_t object) const
+{
+    GL3DSettledBox box;
+    if (!root_ || !Valid(object) || !filings_[static_cast<size_t>(object)].settled)
+        return box;
     const Filing& f = filings_[static_cast<size_t>(object)];
-    return f.settled && InGap(x + f.box[0], f.gaps.x0, xEdges_) && InGap(x + f.box[1], f.gaps.x1, xEdges_) &&
-           InGap(z + f.box[2], f.gaps.z0, zEdges_) && InGap(z + f.box[3], f.gaps.z1, zEdges_);
+    double lo[4], hi[4];
+    GapPositions(f.box[0], f.gaps.x0, xEdges_, lo[0], hi[0]);
+    GapPositions(f.box[1], f.gaps.x1, xEdges_, lo[1], hi[1]);
+    GapPositions(f.box[2], f.gaps.z0, zEdges_, lo[2], hi[2]);
+    GapPositions(f.box[3], f.gaps.z1, zEdges_, lo[3], hi[3]);
+    // A bound that is not a number leaves the box empty.
+    box.x0 = std::isnan(lo[0]) || std::isnan(lo[1]) ? NAN : std::max(lo[0], lo[1]);
+    box.x1 = std::isnan(hi[0]) || std::isnan(hi[1]) ? NAN : std::min(hi[0], hi[1]);
+    box.z0 = std::isnan(lo[2]) || std::isnan(lo[3]) ? NAN : std::max(lo[2], lo[3]);
+    box.z1 = std::isnan(hi[2]) || std::isnan(hi[3]) ? NAN : std::min(hi[2], hi[3]);
+    return box;
 }
 
 void GL3DQTree::Unsettle(int32_t object)

@@ -17,6 +17,7 @@
 // ones) gets the same answers everywhere: once a re-filing changed nothing,
 // the next one with the edges in the same gaps is skipped.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,6 +96,13 @@ struct GL3DDrawLists {
     GL3DDrawList opaque;      // nearest nodes first
 };
 
+// Where an object may be placed without its filing changing: at (x, z) with
+// x0 <= x <= x1 and z0 <= z <= z1. Empty (not a number) when unknown.
+struct GL3DSettledBox {
+    double x0 = NAN, x1 = NAN, z0 = NAN, z1 = NAN;
+    bool Contains(double x, double z) const { return x0 <= x && x <= x1 && z0 <= z && z <= z1; }
+};
+
 class GL3DQTree {
 public:
     // Deeper trees than this are not built, whatever the limits and leaf size
@@ -113,10 +121,11 @@ public:
     void Remove(int32_t object);
     // Re-files an object after it moved.
     void Update(int32_t object);
-    // Whether re-filing the object with its placement at (x, z) would change
-    // nothing: its last re-filing changed nothing and its edges would stay
-    // in the same gaps. Reads the tree's own records, not the object.
-    bool Settled(int32_t object, double x, double z) const;
+    // The places at which re-filing the object would change nothing: its
+    // last re-filing changed nothing and its edges stay in the same gaps
+    // there. Right until the object is filed, re-filed with a change,
+    // removed or unsettled.
+    GL3DSettledBox SettledBox(int32_t object) const;
     // The slot holds another object now (its box may differ).
     void Unsettle(int32_t object);
     // The draw lists of one frame; valid until the next call.
@@ -161,6 +170,9 @@ private:
     // The gaps of a box (x min, x max, z min, z max) placed at (x, z); false
     // when an edge is not a number (no gap says how it compares).
     bool GapsAt(double x, double z, const double box[4], EdgeGaps& gaps) const;
+    // The positions p at which p + offset lies in that gap: lo <= p <= hi.
+    void GapPositions(double offset, int32_t gap, const std::vector<double>& edges, double& lo,
+                      double& hi) const;
     void CollectEdges(const GL3DQTreeNode& node);
 
     GL3DQTreeScene& scene_;

@@ -653,7 +653,7 @@ TEST_F(QuadTreeTest, DrawListsEqualThePlainReference)
                     const double jump = what < 5 ? 0 : what < 8 ? 40 : extent;
                     const double x = o->position[0] + uniform(-jump, jump);
                     const double z = o->position[2] + uniform(-jump, jump);
-                    const bool settled = tree.Settled(s, x, z);
+                    const bool settled = tree.SettledBox(s).Contains(x, z);
                     o->position[0] = x;
                     o->position[2] = z;
                     if (!settled || what % 2 == 0)
