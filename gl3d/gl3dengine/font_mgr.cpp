@@ -56,9 +56,14 @@ struct GlyphHolder {
     }
 };
 
-// Builds texture and display list of character c; returns the bitmap width
-// and keeps the pen's advance.
-int BuildCharacter(FT_Face face, unsigned char c, GLuint listBase, const GLuint* textures, float& advance)
+// A glyph as FreeType rasterised it: grey rows, its place and its advance.
+struct GlyphBitmap {
+    int width = 0, rows = 0, left = 0, top = 0;
+    float advance = 0;
+    std::vector<uint8_t> grey; // rows from the top, width apart
+};
+
+GlyphBitmap RasteriseCharacter(FT_Face face, unsigned char c)
 {
     if (FT_Load_Glyph(face, FT_Get_Char_Index(face, c), FT_LOAD_DEFAULT) != 0)
         throw FontError("FT_Load_Glyph failed");
@@ -68,50 +73,82 @@ int BuildCharacter(FT_Face face, unsigned char c, GLuint listBase, const GLuint*
     FT_Glyph_To_Bitmap(&holder.glyph, FT_RENDER_MODE_NORMAL, nullptr, 1);
     const auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(holder.glyph);
     const FT_Bitmap& bitmap = bitmapGlyph->bitmap;
-
-    const int w = static_cast<int>(bitmap.width);
-    const int r = static_cast<int>(bitmap.rows);
-    const int W = PowerOfTwoAtLeast(w);
-    const int H = PowerOfTwoAtLeast(r);
+    GlyphBitmap glyph;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.left = bitmapGlyph->left;
+    glyph.top = bitmapGlyph->top;
+    glyph.advance = static_cast<float>(face->glyph->advance.x >> 6);
     // Rows are taken a pitch apart, which FreeType may pad beyond the width.
     const int pitch = bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch;
-    std::vector<uint8_t> texels(static_cast<size_t>(2 * W * H), 0);
-    for (int j = 0; j < r; ++j)
-        for (int i = 0; i < w; ++i) {
-            const uint8_t grey = bitmap.buffer[j * pitch + i];
-            texels[static_cast<size_t>(2 * (i + j * W))] = grey;
-            texels[static_cast<size_t>(2 * (i + j * W) + 1)] = grey;
+    glyph.grey.resize(static_cast<size_t>(glyph.width * glyph.rows));
+    for (int j = 0; j < glyph.rows; ++j)
+        for (int i = 0; i < glyph.width; ++i)
+            glyph.grey[static_cast<size_t>(j * glyph.width + i)] = bitmap.buffer[j * pitch + i];
+    return glyph;
+}
+
+// The texel (i, j) of the glyph's own texture of power-of-two sides, the
+// bitmap in its corner, repeated beyond its sides.
+uint8_t OwnTextureTexel(const GlyphBitmap& glyph, int i, int j)
+{
+    const int w = PowerOfTwoAtLeast(glyph.width);
+    const int h = PowerOfTwoAtLeast(glyph.rows);
+    i = (i % w + w) % w;
+    j = (j % h + h) % h;
+    return i < glyph.width && j < glyph.rows ? glyph.grey[static_cast<size_t>(j * glyph.width + i)] : 0;
+}
+
+constexpr int kAtlasWidth = 512;
+
+// Places every glyph with its border in rows of the atlas, fills the
+// font's glyph records and makes the atlas texture.
+void BuildAtlas(Font& font, const std::vector<GlyphBitmap>& glyphs)
+{
+    int width = kAtlasWidth;
+    for (const GlyphBitmap& g : glyphs)
+        width = std::max(width, PowerOfTwoAtLeast(g.width + 2));
+    std::vector<std::array<int, 2>> corners(glyphs.size()); // of each border's top left
+    int x = 0, y = 0, rowHeight = 0;
+    for (size_t c = 0; c < glyphs.size(); ++c) {
+        const int w = glyphs[c].width + 2, h = glyphs[c].rows + 2;
+        if (x + w > width) {
+            x = 0;
+            y += rowHeight;
+            rowHeight = 0;
         }
-    glBindTexture(GL_TEXTURE_2D, textures[c]);
+        corners[c] = {x, y};
+        x += w;
+        rowHeight = std::max(rowHeight, h);
+    }
+    const int height = PowerOfTwoAtLeast(y + rowHeight);
+    std::vector<uint8_t> texels(static_cast<size_t>(2 * width * height), 0);
+    for (size_t c = 0; c < glyphs.size(); ++c) {
+        const GlyphBitmap& g = glyphs[c];
+        for (int j = -1; j <= g.rows; ++j)
+            for (int i = -1; i <= g.width; ++i) {
+                const size_t at = static_cast<size_t>(2 * ((corners[c][1] + 1 + j) * width + corners[c][0] + 1 + i));
+                texels[at] = texels[at + 1] = OwnTextureTexel(g, i, j);
+            }
+        const float s0 = static_cast<float>(corners[c][0] + 1) / static_cast<float>(width);
+        const float t0 = static_cast<float>(corners[c][1] + 1) / static_cast<float>(height);
+        font.glyphs[c] = {static_cast<float>(g.left), static_cast<float>(g.top - g.rows),
+                          static_cast<float>(g.width), static_cast<float>(g.rows), s0, t0,
+                          s0 + static_cast<float>(g.width) / static_cast<float>(width),
+                          t0 + static_cast<float>(g.rows) / static_cast<float>(height)};
+    }
+    font.atlasWidth = width;
+    font.atlasHeight = height;
+    glGenTextures(1, &font.atlas);
+    glBindTexture(GL_TEXTURE_2D, font.atlas);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, W, H, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                  texels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-
-    const float u = static_cast<float>(w) / static_cast<float>(W);
-    const float v = static_cast<float>(r) / static_cast<float>(H);
-    glNewList(listBase + c, GL_COMPILE);
-    glBindTexture(GL_TEXTURE_2D, textures[c]);
-    glPushMatrix();
-    glTranslatef(static_cast<float>(bitmapGlyph->left), 0, 0);
-    glTranslatef(0, static_cast<float>(bitmapGlyph->top - r), 0);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, static_cast<float>(r));
-    glTexCoord2f(0, v);
-    glVertex2f(0, 0);
-    glTexCoord2f(u, v);
-    glVertex2f(static_cast<float>(w), 0);
-    glTexCoord2f(u, 0);
-    glVertex2f(static_cast<float>(w), static_cast<float>(r));
-    glEnd();
-    glPopMatrix();
-    advance = static_cast<float>(face->glyph->advance.x >> 6);
-    glTranslatef(advance, 0, 0);
-    glEndList();
-    return w;
 }
 
 } // namespace
@@ -125,11 +162,8 @@ FontMgr::FontMgr(const char* defaultFont)
 
 FontMgr::~FontMgr()
 {
-    for (int i = 0; i < count_; ++i) {
-        Font& font = fonts_[static_cast<size_t>(i)];
-        glDeleteLists(font.listBase, kCodes);
-        glDeleteTextures(kCodes, font.textures.data());
-    }
+    for (int i = 0; i < count_; ++i)
+        glDeleteTextures(1, &fonts_[static_cast<size_t>(i)].atlas);
 }
 
 int FontMgr::AddFont(const char* fileName, int size)
@@ -152,12 +186,13 @@ void FontMgr::LoadFont(Font& font, const char* fileName, int size)
         if (FT_New_Face(session.library, found.c_str(), 0, &session.face) != 0)
             throw FontError("FT_New_Face failed (there is probably a problem with your font file)");
         FT_Set_Char_Size(session.face, size * 64, size * 64, 96, 96);
-        font.listBase = glGenLists(kCodes);
-        glGenTextures(kCodes, font.textures.data());
-        for (int c = 0; c < kCodes; ++c)
-            font.charWidth = static_cast<float>(
-                BuildCharacter(session.face, static_cast<unsigned char>(c), font.listBase,
-                               font.textures.data(), font.advances[static_cast<size_t>(c)]));
+        std::vector<GlyphBitmap> glyphs;
+        for (int c = 0; c < kCodes; ++c) {
+            glyphs.push_back(RasteriseCharacter(session.face, static_cast<unsigned char>(c)));
+            font.advances[static_cast<size_t>(c)] = glyphs.back().advance;
+        }
+        font.charWidth = static_cast<float>(glyphs.back().width);
+        BuildAtlas(font, glyphs);
     } catch (const FontError& error) {
         ErrorFatal(error.what());
     }
@@ -182,36 +217,64 @@ int FontMgr::Print(int fontIndex, float x, float y, const char* text, float scal
     gluOrtho2D(viewport[0], viewport[2], viewport[1], viewport[3]);
     glPopAttrib();
 
-    // Verbatim, at most 255 characters; only the codes that have glyphs.
-    std::vector<std::string> lines(1);
-    const std::string all(text, std::min(std::strlen(text), kMaxText));
-    for (char c : all) {
-        if (c == '\n')
-            lines.emplace_back();
-        else if (static_cast<unsigned char>(c) < kCodes)
-            lines.back() += c;
-    }
-
-    glPushAttrib(GL_LIST_BIT | GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_TRANSFORM_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glMatrixMode(GL_MODELVIEW);
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glListBase(font.listBase);
-    for (size_t i = 0; i < lines.size(); ++i) {
+    glBindTexture(GL_TEXTURE_2D, font.atlas);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    // Verbatim, at most 255 characters; line feeds start new lines.
+    const size_t length = std::min(std::strlen(text), kMaxText);
+    size_t start = 0;
+    for (int line = 0; start <= length; ++line) {
+        const char* feed = static_cast<const char*>(std::memchr(text + start, '\n', length - start));
+        const size_t end = feed != nullptr ? static_cast<size_t>(feed - text) : length;
         glPushMatrix();
-        glTranslatef(x, y - static_cast<float>(i) * font.height / 0.63f, 0);
+        glTranslatef(x, y - static_cast<float>(line) * font.height / 0.63f, 0);
         glScalef(scale, scale, 0);
-        glCallLists(static_cast<GLsizei>(lines[i].size()), GL_UNSIGNED_BYTE, lines[i].data());
+        DrawLine(font, text + start, end - start);
         glPopMatrix();
+        start = end + 1;
     }
+    glPopClientAttrib();
     glPopAttrib();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     return 1;
+}
+
+void FontMgr::DrawLine(const Font& font, const char* text, size_t length)
+{
+    // Quads as each glyph's own texture was drawn: from the top left
+    // counterclockwise, placed by the pen; only the codes that have glyphs.
+    vertices_.clear();
+    float pen = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code >= kCodes)
+            continue;
+        const Glyph& g = font.glyphs[code];
+        if (g.width > 0 && g.rows > 0) {
+            const float x0 = pen + g.left, x1 = x0 + g.width;
+            const float y0 = g.bottom, y1 = y0 + g.rows;
+            vertices_.insert(vertices_.end(),
+                             {{x0, y1, g.s0, g.t0}, {x0, y0, g.s0, g.t1}, {x1, y0, g.s1, g.t1}, {x1, y1, g.s1, g.t0}});
+        }
+        pen += font.advances[code];
+    }
+    if (vertices_.empty())
+        return;
+    glVertexPointer(2, GL_FLOAT, sizeof(GlyphVertex), &vertices_[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GlyphVertex), &vertices_[0].s);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices_.size()));
 }
 
 float FontMgr::TextWidth(int fontIndex, const char* text, float scale) const

@@ -135,7 +135,7 @@ TEST_F(FontDrawTest, LinesFollowEachOtherHeightOverPointSixThreeApart)
     EXPECT_NEAR(lineTops[1] - lineTops[2], spacing, 1.0);
 }
 
-TEST_F(FontDrawTest, FivePlacesForFontsAndGlyphTexturesOfPowerOfTwoSizes)
+TEST_F(FontDrawTest, FivePlacesForFontsAndEachFontsGlyphsInOneTexture)
 {
     auto* fonts = new FontMgr();
     EXPECT_EQ(fonts->AddFont(nullptr, 10), -1);
@@ -144,20 +144,28 @@ TEST_F(FontDrawTest, FivePlacesForFontsAndGlyphTexturesOfPowerOfTwoSizes)
     EXPECT_EQ(fonts->AddFont("Default.ttf", 8), -1);
     EXPECT_EQ(fonts->Count(), 5);
 
-    const GlyphFacts w = Facts('W', 14);
-    glBindTexture(GL_TEXTURE_2D, fonts->GetFont(0).textures['W']);
+    // Each glyph's texels in the atlas are its bitmap's; the atlas's sides
+    // are powers of two.
+    const Font& font = fonts->GetFont(0);
+    glBindTexture(GL_TEXTURE_2D, font.atlas);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    auto pow2 = [](int n) {
-        int p = 1;
-        while (p < n)
-            p <<= 1;
-        return p;
-    };
-    EXPECT_EQ(width, pow2(w.width));
-    EXPECT_EQ(height, pow2(w.rows));
-    EXPECT_EQ(fonts->GetFont(0).charWidth, static_cast<float>(Facts('\x7F', 14).width));
+    EXPECT_EQ(width, font.atlasWidth);
+    EXPECT_EQ(height, font.atlasHeight);
+    EXPECT_EQ(width & (width - 1), 0);
+    EXPECT_EQ(height & (height - 1), 0);
+    for (const char c : {'W', 'g', 'i', '|'}) {
+        const GlyphFacts facts = Facts(c, 14);
+        const Glyph& g = font.glyphs[static_cast<size_t>(c)];
+        EXPECT_EQ(g.width, static_cast<float>(facts.width)) << c;
+        EXPECT_EQ(g.rows, static_cast<float>(facts.rows)) << c;
+        EXPECT_FLOAT_EQ((g.s1 - g.s0) * static_cast<float>(width), g.width) << c;
+        EXPECT_FLOAT_EQ((g.t1 - g.t0) * static_cast<float>(height), g.rows) << c;
+        EXPECT_EQ(g.left, static_cast<float>(facts.left)) << c;
+        EXPECT_EQ(g.bottom, static_cast<float>(facts.top - facts.rows)) << c;
+    }
+    EXPECT_EQ(font.charWidth, static_cast<float>(Facts('\x7F', 14).width));
 }
 
 TEST_F(FontDrawTest, AFontFileThatCannotBeReadEndsTheProgramThroughTheErrorLog)
