@@ -235,29 +235,55 @@ double FromOrderKey(int64_t key)
 }
 
 // The least double (or infinity) at which a test that turns from false to
-// true once turns true; not a number when it never does.
+// true once turns true; not a number when it never does. The search starts
+// at a guess near the turn and widens its steps from there.
 template <typename Test>
-double FirstWhere(Test test)
+double FirstWhere(Test test, double guess)
 {
-    int64_t lo = OrderKey(-HUGE_VAL), hi = OrderKey(HUGE_VAL);
-    if (!test(HUGE_VAL))
-        return NAN;
-    while (lo < hi) {
+    const int64_t lowest = OrderKey(-HUGE_VAL), highest = OrderKey(HUGE_VAL);
+    const int64_t start = std::isnan(guess) ? 0 : std::clamp(OrderKey(guess), lowest, highest);
+    // The test fails at lo (or lo is below every double) and holds at hi
+    // (or hi is above every double).
+    int64_t lo = start, hi = start;
+    if (test(FromOrderKey(start))) {
+        for (uint64_t step = 1;; step *= 2) {
+            if (hi == lowest) {
+                lo = lowest - 1;
+                break;
+            }
+            lo = hi - static_cast<int64_t>(std::min(step, static_cast<uint64_t>(hi) - static_cast<uint64_t>(lowest)));
+            if (!test(FromOrderKey(lo)))
+                break;
+            hi = lo;
+        }
+    } else {
+        for (uint64_t step = 1;; step *= 2) {
+            if (lo == highest) {
+                hi = highest + 1;
+                break;
+            }
+            hi = lo + static_cast<int64_t>(std::min(step, static_cast<uint64_t>(highest) - static_cast<uint64_t>(lo)));
+            if (test(FromOrderKey(hi)))
+                break;
+            lo = hi;
+        }
+    }
+    while (static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo) > 1) {
         const int64_t mid = lo + static_cast<int64_t>((static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)) / 2);
         if (test(FromOrderKey(mid)))
             hi = mid;
         else
-            lo = mid + 1;
+            lo = mid;
     }
-    return FromOrderKey(lo);
+    return hi > highest ? NAN : FromOrderKey(hi);
 }
 
 // The greatest double at which a test that turns from true to false once is
 // still true; not a number when it never is.
 template <typename Test>
-double LastWhere(Test test)
+double LastWhere(Test test, double guess)
 {
-    const double after = FirstWhere([&test](double p) { return !test(p); });
+    const double after = FirstWhere([&test](double p) { return !test(p); }, guess);
     if (std::isnan(after))
         return HUGE_VAL;
     return after == -HUGE_VAL ? NAN : std::nextafter(after, -HUGE_VAL);
@@ -356,14 +382,23 @@ void GL3DQTree::GapPositions(double offset, int32_t gap, const std::vector<doubl
     const auto n = static_cast<int32_t>(edges.size());
     if (gap % 2 == 0) {
         const double e = edges[static_cast<size_t>(gap / 2)];
-        lo = FirstWhere([&](double p) { return p + offset >= e; });
-        hi = LastWhere([&](double p) { return p + offset <= e; });
+        lo = FirstWhere([&](double p) { return p + offset >= e; }, e - offset);
+        hi = LastWhere([&](double p) { return p + offset <= e; }, e - offset);
         return;
     }
     const int32_t below = (gap - 1) / 2; // -1: below the first edge
-    lo = below < 0 ? -HUGE_VAL : FirstWhere([&](double p) { return p + offset > edges[static_cast<size_t>(below)]; });
-    hi = below + 1 >= n ? HUGE_VAL
-                        : LastWhere([&](double p) { return p + offset < edges[static_cast<size_t>(below + 1)]; });
+    if (below < 0) {
+        lo = -HUGE_VAL;
+    } else {
+        const double e = edges[static_cast<size_t>(below)];
+        lo = FirstWhere([&](double p) { return p + offset > e; }, e - offset);
+    }
+    if (below + 1 >= n) {
+        hi = HUGE_VAL;
+    } else {
+        const double e = edges[static_cast<size_t>(below + 1)];
+        hi = LastWhere([&](double p) { return p + offset < e; }, e - offset);
+    }
 }
 
 GL3DSettledBox GL3DQTree::SettledBox(int32_t object) const

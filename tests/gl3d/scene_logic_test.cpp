@@ -574,6 +574,41 @@ TEST_F(QuadTreeTest, StraddlingObjectsAreDrawnOnceAndMovesRefileThem)
     EXPECT_EQ(listings, 0);
 }
 
+// After a re-filing that changed nothing, the settled box reaches to the
+// last places whose edges stay between the same leaf edges (1250 apart):
+// exactly, with the edge's double itself outside, and sitting on an edge
+// holds the object to it. Filing it anew or unsettling it empties the box.
+TEST_F(QuadTreeTest, TheSettledBoxEndsWhereAnEdgeWouldCrossALeafEdge)
+{
+    FakeScene scene(2, 5000);
+    scene.Put(0, 1200, 600, 10, false); // x edges 1190 and 1210, inside 0 .. 1250
+    scene.Put(1, 1240, 2500, 10, false);
+    GL3DQTree tree(scene);
+    tree.Build();
+    EXPECT_FALSE(tree.SettledBox(0).Contains(1200, 600)); // only filed
+    tree.Update(0);
+    tree.Update(1);
+    const GL3DSettledBox box = tree.SettledBox(0);
+    EXPECT_EQ(box.x0, std::nextafter(10.0, 100.0)); // x - 10 > 0
+    EXPECT_EQ(box.x1, std::nextafter(1240.0, 0.0)); // x + 10 < 1250
+    EXPECT_EQ(box.z0, std::nextafter(10.0, 100.0));
+    EXPECT_EQ(box.z1, std::nextafter(1240.0, 0.0));
+    EXPECT_TRUE(box.Contains(box.x0, box.z1));
+    EXPECT_FALSE(box.Contains(1240, 600));
+    // The other's right edge lies on the leaf edge at 1250: held there. It
+    // straddles 2500 in z: from 2490 to 2510, both left out.
+    const GL3DSettledBox held = tree.SettledBox(1);
+    EXPECT_EQ(held.x0, 1240);
+    EXPECT_EQ(held.x1, 1240);
+    EXPECT_EQ(held.z0, std::nextafter(2490.0, 3000.0));
+    EXPECT_EQ(held.z1, std::nextafter(2510.0, 0.0));
+    scene.objects[0]->position[0] = 1245; // across: re-filed with a change
+    tree.Update(0);
+    EXPECT_FALSE(tree.SettledBox(0).Contains(1245, 600));
+    tree.Unsettle(1);
+    EXPECT_FALSE(tree.SettledBox(1).Contains(1240, 2500));
+}
+
 TEST_F(QuadTreeTest, TwoTransparentObjectsAtOneDistanceAreBothDrawn)
 {
     FakeScene scene(2, 5000);
