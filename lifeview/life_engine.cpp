@@ -260,13 +260,26 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
         delete object;
         return -1;
     }
-    walkCounts_.resize(static_cast<size_t>(ObjectCapacity()));
-    walkSteps_.resize(walkCounts_.size());
-    walkBoxes_.resize(walkCounts_.size());
-    WalkCount& count = walkCounts_[static_cast<size_t>(stored)];
-    count.animal = dynamic_cast<GL3DLifeAnimal*>(object) != nullptr;
-    count.steps = 0;
-    walkBoxes_[static_cast<size_t>(stored)] = tree_->SettledBox(stored);
+    walkerOf_.resize(static_cast<size_t>(ObjectCapacity()), -1);
+    int& walker = walkerOf_[static_cast<size_t>(stored)];
+    if (dynamic_cast<GL3DLifeAnimal*>(object) != nullptr) {
+        if (walker == -1) {
+            if (freeWalkers_.empty()) {
+                walker = static_cast<int>(walkers_.size());
+                walkers_.emplace_back();
+                walkerSteps_.emplace_back();
+            } else {
+                walker = freeWalkers_.back();
+                freeWalkers_.pop_back();
+            }
+        }
+        Walker& w = walkers_[static_cast<size_t>(walker)];
+        w.box = tree_->SettledBox(stored);
+        w.slot = stored;
+        w.steps = 0;
+    } else {
+        ForgetWalker(stored);
+    }
     return stored;
 }
 
@@ -305,55 +318,73 @@ int GL3DLifeEngine::InstantiateLifeObject(int templateNumber, double x, double y
     return InstantiateLifeObjectAt(templateNumber, -1, x, y, z, isAnimal, kind, size);
 }
 
+GL3DLifeEngine::Walker* GL3DLifeEngine::WalkerAt(int slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= walkerOf_.size() || walkerOf_[static_cast<size_t>(slot)] == -1)
+        return nullptr;
+    return &walkers_[static_cast<size_t>(walkerOf_[static_cast<size_t>(slot)])];
+}
+
+void GL3DLifeEngine::ForgetWalker(int slot)
+{
+    // Its waiting steps concern no one else.
+    if (Walker* walker = WalkerAt(slot)) {
+        walker->steps = 0;
+        walker->slot = -1;
+        freeWalkers_.push_back(walkerOf_[static_cast<size_t>(slot)]);
+        walkerOf_[static_cast<size_t>(slot)] = -1;
+    }
+}
+
 void GL3DLifeEngine::MoveObject(int slot, float x, float y)
 {
     const double sx = static_cast<double>(x) * kWorldScale;
     const double sz = static_cast<double>(y) * kWorldScale;
-    // Only the slot's count and box are read: the object stays untouched.
-    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size() && walkCounts_[static_cast<size_t>(slot)].animal &&
-        walkBoxes_[static_cast<size_t>(slot)].Contains(sx, sz)) {
-        WalkCount& count = walkCounts_[static_cast<size_t>(slot)];
-        walkSteps_[static_cast<size_t>(slot)][count.steps] = {x, y};
-        if (!count.listed) {
-            count.listed = true;
-            waitingSlots_.push_back(slot);
+    Walker* walker = WalkerAt(slot);
+    // Only the walker is read: the object stays untouched.
+    if (walker != nullptr && walker->box.Contains(sx, sz)) {
+        const auto index = static_cast<size_t>(walker - walkers_.data());
+        walkerSteps_[index][walker->steps] = {x, y};
+        if (!walker->listed) {
+            walker->listed = true;
+            waitingWalkers_.push_back(static_cast<int>(index));
         }
-        if (++count.steps == kLoggedSteps)
-            CatchUp(slot);
+        if (++walker->steps == kLoggedSteps)
+            CatchUp(*walker);
         return;
     }
-    CatchUp(slot);
+    if (walker != nullptr)
+        CatchUp(*walker);
     SetObjectPosition(slot, sx, 0, sz);
-    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size() && walkCounts_[static_cast<size_t>(slot)].animal)
-        walkBoxes_[static_cast<size_t>(slot)] = tree_->SettledBox(slot);
+    if (walker != nullptr)
+        walker->box = tree_->SettledBox(slot);
 }
 
-void GL3DLifeEngine::CatchUp(int slot)
+void GL3DLifeEngine::CatchUp(Walker& walker)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= walkCounts_.size())
-        return;
-    WalkCount& count = walkCounts_[static_cast<size_t>(slot)];
-    const WalkSteps& steps = walkSteps_[static_cast<size_t>(slot)];
-    GL3DObject* object = ObjectAt(slot);
+    const WalkSteps& steps = walkerSteps_[static_cast<size_t>(&walker - walkers_.data())];
+    GL3DObject* object = ObjectAt(walker.slot);
     // Each step would have left the quadtree as it was: only the object moves.
-    for (int i = 0; i < count.steps && object != nullptr; ++i)
+    for (int i = 0; i < walker.steps && object != nullptr; ++i)
         object->MoveTo(static_cast<double>(steps[static_cast<size_t>(i)][0]) * kWorldScale, 0,
                        static_cast<double>(steps[static_cast<size_t>(i)][1]) * kWorldScale);
-    count.steps = 0;
+    walker.steps = 0;
 }
 
 void GL3DLifeEngine::CatchUpMoves()
 {
-    for (const int slot : waitingSlots_) {
-        CatchUp(slot);
-        walkCounts_[static_cast<size_t>(slot)].listed = false;
+    for (const int index : waitingWalkers_) {
+        Walker& walker = walkers_[static_cast<size_t>(index)];
+        CatchUp(walker);
+        walker.listed = false;
     }
-    waitingSlots_.clear();
+    waitingWalkers_.clear();
 }
 
 void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
 {
-    CatchUp(slot);
+    if (Walker* walker = WalkerAt(slot))
+        CatchUp(*walker);
     const GL3DObject* object = ObjectAt(slot);
     if (object == nullptr)
         return;
@@ -378,11 +409,7 @@ bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnim
 
 void GL3DLifeEngine::RemoveLifeObject(int slot)
 {
-    // Its waiting steps concern no one else.
-    if (slot >= 0 && static_cast<size_t>(slot) < walkCounts_.size()) {
-        walkCounts_[static_cast<size_t>(slot)].animal = false;
-        walkCounts_[static_cast<size_t>(slot)].steps = 0;
-    }
+    ForgetWalker(slot);
     RemoveObject(slot);
 }
 

@@ -126,23 +126,28 @@ private:
     // The boxes Pick tries, smallest first: the cursor's own pixels, then
     // rings of a few pixels out to kPickReach.
     static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};
-    void CatchUp(int slot);
 
-    // The steps an animal's object has still to take, by slot: how many
-    // (small, read at every step) apart from the steps themselves (written).
+    // Each animal's walk, kept densely (a few thousand small records are
+    // read at every step): where its steps leave its quadtree filing as it
+    // is (the tree's answer after its last filing) and how many steps its
+    // object has still to take; the steps themselves apart (written).
     static constexpr int kLoggedSteps = 30;
-    struct WalkCount {
-        bool animal = false;
-        bool listed = false; // in waitingSlots_
+    struct Walker {
+        GL3DSettledBox box;
+        int slot = -1;
         uint8_t steps = 0;
+        bool listed = false; // in waitingWalkers_
     };
     using WalkSteps = std::array<std::array<float, 2>, kLoggedSteps>; // world x, y as MoveObject had them
-    std::vector<WalkCount> walkCounts_;
-    std::vector<WalkSteps> walkSteps_;
-    // Where an animal's steps leave its quadtree filing as it is (the
-    // tree's answer after its last filing, kept here, beside the counts).
-    std::vector<GL3DSettledBox> walkBoxes_;
-    std::vector<int> waitingSlots_; // slots that logged a step since the last catching up
+    // The slot's walker, or nullptr.
+    Walker* WalkerAt(int slot);
+    void ForgetWalker(int slot);
+    void CatchUp(Walker& walker);
+    std::vector<int> walkerOf_; // by slot, -1: none
+    std::vector<Walker> walkers_;
+    std::vector<WalkSteps> walkerSteps_;
+    std::vector<int> freeWalkers_;
+    std::vector<int> waitingWalkers_; // logged a step since the last catching up
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;
     LifeSelection selection_;
