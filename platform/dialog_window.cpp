@@ -216,6 +216,9 @@ bool DialogWindow::Open(const DialogWindowOptions& options)
     if ((SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
     CurrentContexts keep;
+    // The window being drawn: a dialog under a message box, the main window
+    // under a dialog. A window manager keeps the new window above it.
+    SDL_Window* const owner = SDL_GL_GetCurrentWindow();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     int x = 0, y = 0;
@@ -243,6 +246,8 @@ bool DialogWindow::Open(const DialogWindowOptions& options)
     title_ = options.title;
     ImGui_ImplSDL2_InitForOpenGL(window_, context_);
     ImGui_ImplOpenGL2_Init();
+    if (owner != nullptr)
+        SDL_SetWindowModalFor(window_, owner);
     SDL_RaiseWindow(window_);
     // Without a window manager a raise does not move the keyboard.
     SDL_SetWindowInputFocus(window_);

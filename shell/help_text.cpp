@@ -7,7 +7,7 @@ namespace {
 constexpr HelpKey kHelpKeys[] = {
     {"Up / Down arrow", "Move the camera forward / back (it stops following a creature)"},
     {"Left / Right arrow", "Turn the camera left / right"},
-    {"A / Q", "Move the camera along its view, closer / farther"},
+    {"A / Q", "Move the camera down / up along its line of sight"},
     {"Escape", "End the run: the Save dialog saves, ends without saving, or goes back to the world"},
     {"Alt+/ or Alt+?", "About Zoetropica"},
     {"Click on a creature, plant or rock", "Pick it: the panel on the right tells what it is (a creature's age, "

@@ -56,8 +56,8 @@ TEST_F(ZoetropicaProgram, TheSaveDialogAtTheEndLeadsBackToTheRunningWorldAndItsC
 
     auto saveDialog = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(saveDialog.has_value()) << "no main window, or Escape did not lead to the Save dialog";
-    KeepShot(input, "save-at-the-end");
     EXPECT_FALSE(StatisticsChange(input, 3s)) << "the world runs on behind the dialog";
+    KeepShot(input, "save-at-the-end");
     input.KeyOnWindow(*saveDialog, "Escape");
     ASSERT_TRUE(WaitUntilGone(input, "Save")) << "Escape did not go back to the world";
     EXPECT_TRUE(StatisticsChange(input, 60s)) << "the world does not run after the way back";
