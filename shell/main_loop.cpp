@@ -289,7 +289,8 @@ std::optional<int> EndRun(ShellState& state, const std::function<bool()>& endReq
         }
     }
     if (WorldBuildStopped()) {
-        ErrorLogged("Shell: Asked to end while a world was being built: it was left unfinished and not saved");
+        ErrorLogged("Shell: Asked to end while a world was being built or read: "
+                    "it may be unfinished and was not saved");
         return 0;
     }
     if (ShellWorld().save(kAutoSaveName))

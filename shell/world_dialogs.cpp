@@ -130,8 +130,8 @@ int SaveDialogOk(const std::string& typed)
     std::string name;
     if (!ReadNameField(typed, name, "World Name"))
         return kStayOpen;
-    if (WorldFileExists(name) &&
-        !PlatformAskYesNo("REPLACE WORLD", "A world named \"" + name + "\" is already saved.\nReplace it with this one?"))
+    if (WorldFileExists(name) && !PlatformAskYesNo("REPLACE WORLD", "A world named \"" + name +
+                                                                        "\" is already saved.\nReplace it with this one?"))
         return kStayOpen;
     if (!ShellWorld().save(name.c_str())) {
         PlatformMessageBox("FILE ACCESS PROBLEM", "Couldn't save file.");

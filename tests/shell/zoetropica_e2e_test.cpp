@@ -407,7 +407,7 @@ TEST_F(ZoetropicaProgram, ASignalWhileTheStartUpWorldIsBuiltEndsAtOnceWithoutSav
     EXPECT_EQ(program.WaitForExit(5s), 0) << "still building, or ended badly";
     EXPECT_FALSE(fs::exists("DataDir/AutoSave.lif")) << "a world cut short was saved";
     const std::string log = ReadFileBytes("ErrorLog.txt");
-    EXPECT_NE(log.find("left unfinished"), std::string::npos) << log;
+    EXPECT_NE(log.find("it may be unfinished and was not saved"), std::string::npos) << log;
 }
 
 TEST_F(ZoetropicaProgram, WithoutADisplayTellsSoAndEndsAtOnce)
