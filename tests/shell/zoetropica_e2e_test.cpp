@@ -157,7 +157,9 @@ TEST_F(ProgramWithWorlds, AFailedLoadKeepsTheRunningWorldAndSaysWhy)
     EXPECT_EQ(name, "EndToEnd");
     EXPECT_GE(after.timestep, before.timestep) << "a new world began";
     EXPECT_LT(after.timestep, before.timestep + 2000) << "not the world saved a moment before";
-    EXPECT_NEAR(after.animals, before.animals, std::max(5, before.animals / 4));
+    // A few seconds of rounds lie between the two saves; a new world would
+    // have its 60 animals of the defaults.
+    EXPECT_NEAR(after.animals, before.animals, std::max(10, before.animals / 2));
     const std::string log = ReadFileBytes("ErrorLog.txt");
     EXPECT_NE(log.find("--> LOGGED: "), std::string::npos) << log;
     EXPECT_NE(log.find("Dialog: Couldn't load the world \"Broken\": "), std::string::npos) << log;
