@@ -7,15 +7,18 @@ namespace {
 constexpr HelpKey kHelpKeys[] = {
     {"Up / Down arrow", "Move the camera forward / back (it stops following a creature)"},
     {"Left / Right arrow", "Turn the camera left / right"},
-    {"A / Q", "Move the camera down / up along its line of sight"},
+    {"A / Q, or the mouse wheel", "Move the camera down / up along its line of sight"},
+    {"Drag with the left button", "Turn the view right and left, up and down"},
     {"Escape", "End the run: the Save dialog saves, ends without saving, or goes back to the world"},
     {"Alt+/ or Alt+?", "About Zoetropica"},
-    {"Click on a creature, plant or rock", "Pick it: the panel on the right tells what it is (a creature's age, "
-                                           "energy, generation and size), and the camera follows it"},
+    {"Click on a creature, plant or rock (or a few pixels beside it)",
+     "Pick it: the panel on the right tells what it is (a creature's age, energy, generation and size), and "
+     "the camera follows it"},
     {"Click \"file\"", "The file menu: new, save, load and exit"},
     {"Click \"option\"", "The Update Graphics dialog: how many rounds run per picture"},
     {"Click \"help\"", "This help, with the About box under its ABOUT button"},
     {"Click \"full screen map\"", "The map of the whole world, and back to the 3D view"},
+    {"Click on the full-screen map", "Move the camera there"},
 };
 
 // One block per entry, lines separated by "\n" here; HelpText turns them into
