@@ -22,13 +22,15 @@ void LifeWorldView::ShowSelection(const CreatureInfo& info)
     engine_->SetSelection(&record);
 }
 
-void LifeWorldView::DrawFrame()
+void LifeWorldView::DrawFrame(const std::function<void()>& over)
 {
     if (!engine_)
         return;
     engine_->RenderFrame();
     if (NoticeShown())
         engine_->DrawNotice(notice_);
+    if (over)
+        over();
     engine_->SwapBuffers();
 }
 

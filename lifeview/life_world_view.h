@@ -10,6 +10,7 @@
 #include "world_view.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,8 +31,9 @@ public:
     int32_t SelectedSlot() override { return engine_->GetSelected(); }
     void ShowSelection(const CreatureInfo& info) override;
 
-    // Renders a frame, with the notice while it lasts, and shows it.
-    void DrawFrame();
+    // Renders a frame, with the notice while it lasts, and shows it; `over`
+    // draws over the frame before it is shown.
+    void DrawFrame(const std::function<void()>& over = {});
     // A camera move (view_codes.h) by one key's step.
     void CameraCommand(int32_t code);
     // Turns the camera for the mouse dragged that many pixels right and

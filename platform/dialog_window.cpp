@@ -2,6 +2,7 @@
 
 #include "events.h"
 #include "window.h"
+#include "window_overlay.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -193,16 +194,7 @@ void SetDialogFrameHook(DialogFrameHook hook)
 
 std::vector<unsigned char> DialogFramePixels(const DialogFrameFacts& facts)
 {
-    const size_t row = static_cast<size_t>(facts.width) * 3;
-    std::vector<unsigned char> bottomUp(row * static_cast<size_t>(facts.height));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, facts.width, facts.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<unsigned char> topDown(bottomUp.size());
-    for (int y = 0; y < facts.height; ++y)
-        std::memcpy(&topDown[static_cast<size_t>(y) * row],
-                    &bottomUp[static_cast<size_t>(facts.height - 1 - y) * row], row);
-    return topDown;
+    return ReadBackBufferRgb(facts.width, facts.height);
 }
 
 DialogWindow::~DialogWindow()

@@ -11,15 +11,29 @@ struct PlatformWindow;
 // table numbers them, so that a key means the same on every layout.
 enum PlatformKey : int {
     kKeyA = 4,
+    kKeyC = 6,
+    kKeyG = 10,
+    kKeyH = 11,
+    kKeyI = 12,
+    kKeyO = 18,
     kKeyQ = 20,
     kKeyW = 26,
     kKeyReturn = 40,
     kKeyEscape = 41,
+    kKeyTab = 43,
+    kKeySpace = 44,
+    kKeyMinus = 45,
+    kKeyEquals = 46, // "=" and, with Shift, "+"
     kKeySlash = 56,
+    kKeyF1 = 58,
+    kKeyF2 = 59,
+    kKeyF12 = 69,
     kKeyRight = 79,
     kKeyLeft = 80,
     kKeyDown = 81,
     kKeyUp = 82,
+    kKeyKeypadMinus = 86,
+    kKeyKeypadPlus = 87,
 };
 constexpr int kPlatformKeyCount = 512; // every key code is below this
 

@@ -5,6 +5,7 @@
 #include "progress_window.h"
 #include "view_actions.h"
 #include "view_codes.h"
+#include "watch_keys.h"
 #include "world_actions.h"
 #include "world_dialogs.h"
 
@@ -124,11 +125,16 @@ RoundEvent RunRound(ShellState& state)
         return event;
     if (event != RoundEvent::Continued)
         ShowTheMapWhenDrawingSeldom();
-    if (ShellWorld().frameDue())
+    WatchState& watch = Watch();
+    watch.roundsRun += 1;
+    // Faster than a frame a round, the camera moves once a drawn frame.
+    const bool drawn = ShellWorld().frameDue() && FrameAtSpeed(watch);
+    if (drawn)
         ShellView().drawFrame();
     if (ShellWorld().infoDue())
         ShellWorld().updateInfo();
-    MoveCameraForKeys(state);
+    if (drawn || RoundsPerFrame(watch) == 1)
+        MoveCameraForKeys(state);
     return event;
 }
 
@@ -244,8 +250,10 @@ void HandleWindowEvent(const PlatformEvent& event, ShellState& state)
     case PlatformEventType::KeyDown:
         state.keys[static_cast<size_t>(event.key)] = true;
         state.pressed[static_cast<size_t>(event.key)] = true;
-        if (!event.repeat)
+        if (!event.repeat) {
             PerformShellAction(ActionForWindowCommand(CommandForKey(event.symbol, event.modifiers)), state);
+            PerformWatchCommand(WatchCommandForKey(event.key, event.modifiers), Watch(), state);
+        }
         break;
     case PlatformEventType::LeftClick:
         PerformShellAction(ActionForClickCode(ClickTheView(event.x, event.y)), state);

@@ -2,6 +2,7 @@
 
 #include "life_world_view.h"
 #include "view_actions.h"
+#include "watch_overlay.h"
 #include "window.h"
 #include "world.h"
 #include "world_actions.h"
@@ -57,12 +58,14 @@ void UseLifeView()
         viewWindow = &window;
         view = std::make_unique<LifeWorldView>(&window);
         SetWorldView(view.get());
+        OpenWatchOverlay(window);
     };
     actions.close = [] {
+        CloseWatchOverlay();
         SetWorldView(nullptr);
         view.reset();
     };
-    actions.drawFrame = InViewWindow([] { view->DrawFrame(); });
+    actions.drawFrame = InViewWindow([] { view->DrawFrame(DrawWatchOverlay); });
     actions.cameraCommand = InViewWindow([](int32_t command) { view->CameraCommand(command); });
     actions.drag = [](int32_t right, int32_t down) { view->Drag(right, down); };
     actions.windowResized =

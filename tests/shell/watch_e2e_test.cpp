@@ -1,0 +1,194 @@
+// The watcher's keys in the installed program under the virtual X server,
+// each checked on screenshots and on the PNG files F12 writes (their names
+// carry the world's round): F12 writes the window's size; Space stops the
+// rounds while the camera still moves; "+" raises the rounds per second; F2
+// and F1 show their windows. With ZOE_SHOT_DIR set, the screenshots are kept.
+#include "installed_program.h"
+#include "png_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <set>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using datakit::Image;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 1024;
+
+struct Box {
+    int x0, y0, x1, y1;
+};
+
+bool Red(const datakit::Rgba& p)
+{
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+}
+
+// Pixels of a box that are red (the statistics' text) in one shot only.
+int RedChanged(const Image& a, const Image& b, const Box& box)
+{
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x)
+            n += Red(a.Get(x, y)) != Red(b.Get(x, y)) ? 1 : 0;
+    return n;
+}
+
+// Pixels of a box that differ clearly between two shots.
+int Differing(const Image& a, const Image& b, const Box& box)
+{
+    int n = 0;
+    for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+            const auto p = a.Get(x, y), q = b.Get(x, y);
+            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
+        }
+    return n;
+}
+
+const Box kStatistics{0, 0, kWidth * 3 / 10, kHeight / 12};
+const Box kGround{0, kHeight / 8, kWidth * 3 / 4 - 10, kHeight - 40};
+const Box kFigures{0, kHeight * 9 / 100, kWidth / 3, kHeight * 22 / 100};
+const Box kMiddle{kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4};
+
+class WatchKeys : public ZoetropicaProgram {
+protected:
+    Image Shot(const std::string& name)
+    {
+        Image shot = input.Screenshot();
+        EXPECT_EQ(shot.width, kWidth);
+        if (const char* dir = std::getenv("ZOE_SHOT_DIR"))
+            datakit::WritePng(fs::path(dir) / ("watch-" + name + ".png"), shot);
+        return shot;
+    }
+
+    std::set<fs::path> Screenshots()
+    {
+        std::set<fs::path> files;
+        std::error_code error;
+        for (fs::directory_iterator it("Screenshots", error), end; !error && it != end; it.increment(error))
+            files.insert(it->path());
+        return files;
+    }
+
+    // F12, and the new file it wrote (empty when none came).
+    fs::path TakeScreenshotFile()
+    {
+        const std::set<fs::path> before = Screenshots();
+        input.KeyOnWindow(*window, "F12");
+        for (int i = 0; i < 100; ++i) {
+            for (const fs::path& file : Screenshots())
+                if (!before.count(file) && file.extension() == ".png")
+                    return file;
+            std::this_thread::sleep_for(100ms);
+        }
+        return {};
+    }
+
+    // The world's round in a screenshot's name ("EndToEnd-round123-...").
+    static int64_t RoundOf(const fs::path& file)
+    {
+        std::smatch match;
+        const std::string name = file.filename().string();
+        if (!std::regex_match(name, match, std::regex(R"(EndToEnd-round(\d+)-\d{8}-\d{6}(-\d+)?\.png)")))
+            return -1;
+        return std::stoll(match[1]);
+    }
+
+    // Rounds per second over about three seconds, from the rounds in two
+    // screenshots' names.
+    double RoundsPerSecond()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const int64_t first = RoundOf(TakeScreenshotFile());
+        std::this_thread::sleep_for(3s);
+        const int64_t last = RoundOf(TakeScreenshotFile());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(first, 0);
+        EXPECT_GT(last, first);
+        return static_cast<double>(last - first) / seconds;
+    }
+
+    XInputDriver input;
+    std::optional<XWindowBox> window;
+};
+
+TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
+{
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    window = input.WaitForWindow("Zoetropica", 180s);
+    ASSERT_TRUE(window.has_value());
+    std::this_thread::sleep_for(3s);
+
+    // F12: a PNG of the window's size, named after the world and its round.
+    const fs::path file = TakeScreenshotFile();
+    ASSERT_FALSE(file.empty()) << "F12 wrote no file into Screenshots/";
+    EXPECT_GE(RoundOf(file), 0) << file;
+    const std::string png = ReadFileBytes(file);
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    const auto bigEndian = [&](size_t at) {
+        return (static_cast<uint8_t>(png[at]) << 24) | (static_cast<uint8_t>(png[at + 1]) << 16) |
+               (static_cast<uint8_t>(png[at + 2]) << 8) | static_cast<uint8_t>(png[at + 3]);
+    };
+    EXPECT_EQ(bigEndian(16), static_cast<uint32_t>(kWidth));
+    EXPECT_EQ(bigEndian(20), static_cast<uint32_t>(kHeight));
+
+    // Space: the round and the statistics stand still, the camera moves.
+    input.KeyOnWindow(*window, "space");
+    std::this_thread::sleep_for(1s);
+    const Image pausedA = Shot("paused");
+    const int64_t pausedRound = RoundOf(TakeScreenshotFile());
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(RoundOf(TakeScreenshotFile()), pausedRound) << "rounds ran while paused";
+    const Image pausedB = Shot("paused-later");
+    EXPECT_EQ(RedChanged(pausedA, pausedB, kStatistics), 0) << "the statistics changed while paused";
+    input.HoldKeyOnWindow(*window, "Up", 1500ms);
+    std::this_thread::sleep_for(500ms);
+    const Image moved = Shot("paused-moved");
+    EXPECT_GT(Differing(pausedB, moved, kGround), kWidth * kHeight / 20) << "the camera did not move while paused";
+    EXPECT_EQ(RedChanged(pausedB, moved, kStatistics), 0);
+    input.KeyOnWindow(*window, "space");
+
+    // "+" up to 100 rounds a frame: many more rounds a second.
+    const double slow = RoundsPerSecond();
+    for (int i = 0; i < 6; ++i)
+        input.KeyOnWindow(*window, "plus");
+    const double fast = RoundsPerSecond();
+    EXPECT_GT(fast, 2 * slow) << "rounds per second at 1 and at 100 rounds a frame: " << slow << ", " << fast;
+
+    // F2 shows the figures under the statistics, F1 the keys in the middle.
+    const Image plain = Shot("plain");
+    input.KeyOnWindow(*window, "F2");
+    std::this_thread::sleep_for(1s);
+    const Image figures = Shot("figures");
+    EXPECT_GT(Differing(plain, figures, kFigures), 2000) << "no figures under the statistics";
+    input.KeyOnWindow(*window, "minus"); // back to a frame a round: the view keeps up with the keys
+    for (int i = 0; i < 6; ++i)
+        input.KeyOnWindow(*window, "minus");
+    input.KeyOnWindow(*window, "space");
+    std::this_thread::sleep_for(1s);
+    const Image still = Shot("still");
+    input.KeyOnWindow(*window, "F1");
+    std::this_thread::sleep_for(1s);
+    const Image keys = Shot("keys");
+    EXPECT_GT(Differing(still, keys, kMiddle), 20000) << "no list of keys in the middle";
+
+    const auto save = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(save.has_value());
+    ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
+    EXPECT_EQ(program.WaitForExit(60s), 0);
+    // At 100 rounds a frame the small world may die out (which is logged);
+    // nothing went wrong.
+    EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("--> ERROR"), std::string::npos);
+}
+
+} // namespace
