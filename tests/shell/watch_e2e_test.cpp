@@ -150,12 +150,14 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
     std::this_thread::sleep_for(2s);
     EXPECT_EQ(RoundOf(TakeScreenshotFile()), pausedRound) << "rounds ran while paused";
     const Image pausedB = Shot("paused-later");
-    EXPECT_EQ(RedChanged(pausedA, pausedB, kStatistics), 0) << "the statistics changed while paused";
+    // (A changed digit turns a hundred pixels and more; a red creature may
+    // show through the title bar here and there.)
+    EXPECT_LT(RedChanged(pausedA, pausedB, kStatistics), 40) << "the statistics changed while paused";
     input.HoldKeyOnWindow(*window, "Up", 1500ms);
     std::this_thread::sleep_for(500ms);
     const Image moved = Shot("paused-moved");
     EXPECT_GT(Differing(pausedB, moved, kGround), kWidth * kHeight / 20) << "the camera did not move while paused";
-    EXPECT_EQ(RedChanged(pausedB, moved, kStatistics), 0);
+    EXPECT_LT(RedChanged(pausedB, moved, kStatistics), 40);
     input.KeyOnWindow(*window, "space");
 
     // "+" up to 100 rounds a frame: many more rounds a second.
