@@ -81,24 +81,30 @@ void Classify(const Animal& self, int32_t seen, int32_t intensity, int8_t channe
 
 // Looks from (x, y) by (DX, DY) for at most visionRange steps; the first
 // element met sets one or two channels, nearer things with larger values.
-// `unit` is 127 / visionRange.
+// `unit` is 127 / visionRange. Keeps what it met as eye `eye` of `last`.
 template <int32_t DX, int32_t DY>
-void Ray(const Animal& self, int32_t x, int32_t y, int32_t unit, int8_t channels[4])
+void Ray(const Animal& self, int32_t x, int32_t y, int32_t unit, int8_t channels[4],
+         LastSeen& last, int32_t eye)
 {
     channels[0] = channels[1] = channels[2] = channels[3] = 0;
+    last.geid[eye] = kNoElement;
     const int32_t range = self.visionRange;
     if (range <= 0)
         return;
     int32_t s = 0;
     const int32_t seen = ElementAlongRayToward<DX, DY>(x, y, range, s);
-    if (seen != kNoElement)
-        Classify(self, seen, (range - s) * unit, channels);
+    if (seen == kNoElement)
+        return;
+    last.geid[eye] = seen;
+    last.x[eye] = x + (s + 1) * DX;
+    last.y[eye] = y + (s + 1) * DY;
+    Classify(self, seen, (range - s) * unit, channels);
 }
 
 // The eyes look diagonally outward from the two front corners and straight
 // ahead from the middle of the front edge: left, right, centre, into inputs
 // 10-13, 14-17 and 18-21.
-void Eyes(const Animal& a, int8_t in[kNetInputs])
+void Eyes(const Animal& a, int8_t in[kNetInputs], LastSeen& last)
 {
     // The element's size follows from the animal's size class (square, one
     // unit wider than the class).
@@ -109,24 +115,24 @@ void Eyes(const Animal& a, int8_t in[kNetInputs])
     const int32_t unit = a.visionRange > 0 ? 127 / a.visionRange : 0;
     switch (a.direction) {
     case 0:
-        Ray<-1, -1>(a, X, Y - 1, unit, &in[10]);
-        Ray<+1, -1>(a, X + w, Y - 1, unit, &in[14]);
-        Ray<0, -1>(a, X + w / 2, Y - 1, unit, &in[18]);
+        Ray<-1, -1>(a, X, Y - 1, unit, &in[10], last, 0);
+        Ray<+1, -1>(a, X + w, Y - 1, unit, &in[14], last, 1);
+        Ray<0, -1>(a, X + w / 2, Y - 1, unit, &in[18], last, 2);
         return;
     case 1:
-        Ray<+1, +1>(a, X + w, Y + h + 1, unit, &in[10]);
-        Ray<-1, +1>(a, X, Y + h + 1, unit, &in[14]);
-        Ray<0, +1>(a, X + w / 2, Y + h + 1, unit, &in[18]);
+        Ray<+1, +1>(a, X + w, Y + h + 1, unit, &in[10], last, 0);
+        Ray<-1, +1>(a, X, Y + h + 1, unit, &in[14], last, 1);
+        Ray<0, +1>(a, X + w / 2, Y + h + 1, unit, &in[18], last, 2);
         return;
     case 2:
-        Ray<-1, +1>(a, X - 1, Y + h, unit, &in[10]);
-        Ray<-1, -1>(a, X - 1, Y, unit, &in[14]);
-        Ray<-1, 0>(a, X - 1, Y + h / 2, unit, &in[18]);
+        Ray<-1, +1>(a, X - 1, Y + h, unit, &in[10], last, 0);
+        Ray<-1, -1>(a, X - 1, Y, unit, &in[14], last, 1);
+        Ray<-1, 0>(a, X - 1, Y + h / 2, unit, &in[18], last, 2);
         return;
     case 3:
-        Ray<+1, -1>(a, X + w + 1, Y, unit, &in[10]);
-        Ray<+1, +1>(a, X + w + 1, Y + h, unit, &in[14]);
-        Ray<+1, 0>(a, X + w + 1, Y + h / 2, unit, &in[18]);
+        Ray<+1, -1>(a, X + w + 1, Y, unit, &in[10], last, 0);
+        Ray<+1, +1>(a, X + w + 1, Y + h, unit, &in[14], last, 1);
+        Ray<+1, 0>(a, X + w + 1, Y + h / 2, unit, &in[18], last, 2);
         return;
     default:
         ErrorFatal("Animals: What the hell are we doing here?");
@@ -168,7 +174,7 @@ int8_t GrowthInput(const Animal& a)
 
 } // namespace
 
-void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
+void FillNetInputs(const Animal& a, int8_t in[kNetInputs], LastSeen* seen)
 {
     // 127 on the input of the facing, without a guess at the facing.
     in[0] = static_cast<int8_t>(-static_cast<int32_t>(a.direction == 2) & 127);
@@ -181,7 +187,8 @@ void FillNetInputs(const Animal& a, int8_t in[kNetInputs])
     in[7] = a.touched == 0 ? 0 : (a.ate == 1 ? 127 : -127);
     in[8] = static_cast<int8_t>(WrapMul(a.age, 254) / 10000 - 127);
     in[9] = GrowthInput(a);
-    Eyes(a, in);
+    LastSeen unkept;
+    Eyes(a, in, seen != nullptr ? *seen : unkept);
 }
 
 namespace {
@@ -219,12 +226,12 @@ void TurnBy(Animal& a, int32_t turn)
 
 } // namespace
 
-void Think(Animal& a)
+void Think(Animal& a, LastSeen* seen)
 {
     if (a.netId == -1)
         ErrorFatal("Animals: Trying to think with no brain");
     int8_t inputs[kNetInputs];
-    FillNetInputs(a, inputs);
+    FillNetInputs(a, inputs, seen);
     NET_SetInputs(a.netId, inputs);
     NET_Think(a.netId);
     int8_t outputs[kNetOutputs] = {0, 0};

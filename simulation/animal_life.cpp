@@ -112,8 +112,8 @@ void GiveBirth(const Animal& parent, int32_t parentSlot)
 }
 
 // The animal after `id` in the walk will move, look around and think soon:
-// its element, the cells about it and its net are asked into the cache now,
-// while this one's turn hides the wait.
+// its element, the cells about it, what its eyes met last time and its net
+// are asked into the cache now, while this one's turn hides the wait.
 void PrefetchAfter(int32_t id)
 {
     const int32_t end = std::min(id + 8, gAnimals.animalList.capacity);
@@ -121,6 +121,9 @@ void PrefetchAfter(int32_t id)
         if (gAnimals.animalList.entries[next].occupied != 0) {
             const Animal& b = gAnimals.animals[next];
             PrefetchElement(b.GEid, b.x, b.y);
+            const LastSeen& seen = gAnimals.lastSeen[next];
+            for (int32_t eye = 0; eye < 3; ++eye)
+                PrefetchSeen(seen.geid[eye], seen.x[eye], seen.y[eye]);
             NET_Prefetch(b.netId);
             return;
         }
@@ -260,7 +263,7 @@ void AnimalStep()
         // A dead animal still goes through the rest of its turn.
         if (GrowOrBreed(a) == 1)
             GiveBirth(a, id);
-        Think(a);
+        Think(a, &gAnimals.lastSeen[id]);
     }
     for (int32_t i = 0; i < gAnimals.deathCount; ++i) {
         if (gEvolutionRecord != nullptr)

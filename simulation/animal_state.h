@@ -1,4 +1,5 @@
 #pragma once
+#include "animal_body.h"
 #include "animals.h"
 
 #include <memory>
@@ -36,6 +37,10 @@ struct AnimalsModule {
     int32_t birthCount = 0;
     int32_t deathList[kMaxDeathsPerRound];
     int32_t deathCount = 0;
+
+    // What each listed animal's eyes met at its last look, by list id (a
+    // hint for the cache; a slot's next animal starts with its predecessor's).
+    LastSeen lastSeen[kMaxAnimals];
 };
 
 extern AnimalsModule gAnimals;

@@ -600,6 +600,15 @@ void PrefetchElement(int32_t geid, int32_t x, int32_t y)
     gGeometry.taken.Prefetch(column, row);
 }
 
+void PrefetchSeen(int32_t geid, int32_t x, int32_t y)
+{
+    if (geid < 0 || geid >= kMaxGraphicsElements || !gGeometry.initialised || x < 0 ||
+        x >= gGeometry.worldWidth || y < 0 || y >= gGeometry.worldHeight)
+        return;
+    __builtin_prefetch(&gGeometry.blockArray[CellIndex(CellOf(x), CellOf(y))]);
+    __builtin_prefetch(&gGeometry.looks[geid]);
+}
+
 int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId)
 {
     const GridElement* e = LiveRecord(geid);

@@ -90,6 +90,10 @@ bool RestoreElementLook(int32_t geid, int32_t ownerSize, uint32_t speciesBits);
 // look around: its record and the cells about it are brought into the cache.
 // Changes nothing.
 void PrefetchElement(int32_t geid, int32_t x, int32_t y);
+// A hint that an eye will soon meet the element `geid` at the point (x, y):
+// the cell there and the element's look are brought into the cache. Changes
+// nothing, whatever the arguments.
+void PrefetchSeen(int32_t geid, int32_t x, int32_t y);
 void ElementFootprint(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
 // The element whose object the view has selected (kNoElement when it is
