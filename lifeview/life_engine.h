@@ -98,6 +98,9 @@ public:
     // Copies the record when one is given; whether an object is selected.
     bool SetSelection(const LifeSelection* record);
     int GetSelected() const { return selected_; }
+    // Selects the object of that slot, as a click on it would (the camera
+    // follows it).
+    void Select(int slot) { selected_ = slot; }
 
     int TemplateSlot(int catalogueSlot) const { return templateSlots_[static_cast<size_t>(catalogueSlot)]; }
     bool MapMode() const { return mapMode_; }

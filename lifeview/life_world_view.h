@@ -29,6 +29,12 @@ public:
     void ResizeObject(int32_t slot, int32_t sizeClass) override { engine_->ResizeObject(slot, sizeClass); }
     void RemoveLifeObject(int32_t slot) override { engine_->RemoveLifeObject(slot); }
     int32_t SelectedSlot() override { return engine_->GetSelected(); }
+    // Selects the object of that slot, as a click on it would.
+    void Select(int32_t slot)
+    {
+        if (engine_)
+            engine_->Select(slot);
+    }
     void ShowSelection(const CreatureInfo& info) override;
 
     // Renders a frame, with the notice while it lasts, and shows it; `over`

@@ -73,6 +73,8 @@ void UseLifeView()
     actions.click = InViewWindow([](int32_t x, int32_t y) { return view->Click(x, y); });
     actions.setMapMode = InViewWindow([](bool on) { view->SetMapMode(on); });
     actions.mapMode = [] { return view->MapMode(); };
+    actions.selectedSlot = [] { return view->Engine() != nullptr ? view->SelectedSlot() : -1; };
+    actions.select = [](int32_t slot) { view->Select(slot); };
     actions.setStatistics = [](const WorldInfo& info) {
         view->SetStatistics(info.animals, info.plants, info.timestep);
     };

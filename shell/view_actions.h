@@ -28,6 +28,10 @@ struct ViewActions {
     std::function<void(bool on)> setMapMode; // the full-screen map instead of the 3D view
     std::function<bool()> mapMode;
     std::function<void(const WorldInfo& info)> setStatistics;
+    // The selected object's view slot (-1: none), and selecting one as a
+    // click on it would.
+    std::function<int32_t()> selectedSlot;
+    std::function<void(int32_t slot)> select;
     // A notice over the frames drawn in the next `forMs` milliseconds, and
     // whether one is still shown.
     std::function<void(const std::string& text, uint64_t forMs)> showNotice;

@@ -1,5 +1,6 @@
 #include "watch_keys.h"
 
+#include "creature_finder.h"
 #include "events.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ WatchCommand WatchCommandForKey(int key, unsigned modifiers)
     case kKeyTab: return shift ? WatchCommand::PreviousAnimal : WatchCommand::NextAnimal;
     case kKeyO: return WatchCommand::OldestAnimal;
     case kKeyH: return WatchCommand::HighestGeneration;
-    case kKeyC: return WatchCommand::SpeciesColours;
     default: return WatchCommand::None;
     }
 }
@@ -61,12 +61,11 @@ void PerformWatchCommand(WatchCommand command, WatchState& watch, ShellState& st
     case WatchCommand::Screenshot: watch.screenshotAsked = true; break;
     case WatchCommand::ShowGraph: watch.graphShown = !watch.graphShown; break;
     case WatchCommand::ShowCreaturePanel: watch.creaturePanelShown = !watch.creaturePanelShown; break;
-    case WatchCommand::SpeciesColours: watch.speciesColours = !watch.speciesColours; break;
     case WatchCommand::ShowKeys: watch.keysShown = !watch.keysShown; break;
     case WatchCommand::NextAnimal:
     case WatchCommand::PreviousAnimal:
     case WatchCommand::OldestAnimal:
-    case WatchCommand::HighestGeneration:
+    case WatchCommand::HighestGeneration: SelectChosenAnimal(command); break;
     case WatchCommand::None: break;
     }
 }

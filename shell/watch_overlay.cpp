@@ -1,6 +1,8 @@
 #include "watch_overlay.h"
 
+#include "creature_panel.h"
 #include "events.h"
+#include "live_graph.h"
 #include "main_loop.h"
 #include "watch_keys.h"
 #include "window.h"
@@ -80,7 +82,6 @@ void DrawKeys(const ImVec2& screen)
         {"I", "creature panel: genes, lineage and net of the selected animal"},
         {"Tab / Shift+Tab", "next / previous animal"},
         {"O, H", "the oldest animal, the one of the highest generation"},
-        {"C", "the map coloured by species, with a legend"},
         {"F1", "this list"},
         {"Escape", "end (the Save dialog is offered)"},
     };
@@ -156,13 +157,17 @@ void DrawWatchOverlay()
     int width = 0, height = 0;
     PlatformWindowSize(*shown.window, width, height);
     const ImVec2 screen(static_cast<float>(width), static_cast<float>(height));
+    const WatchState& watch = Watch();
     shown.overlay->Draw([&] {
         DrawFigures(screen);
+        if (watch.creaturePanelShown)
+            DrawCreaturePanel(screen.x, screen.y);
+        if (watch.graphShown)
+            DrawLiveGraph(screen.x, screen.y);
         DrawKeys(screen);
     });
-    WatchState& watch = Watch();
     if (watch.screenshotAsked) {
-        watch.screenshotAsked = false;
+        Watch().screenshotAsked = false;
         WriteScreenshot(width, height);
     }
 }

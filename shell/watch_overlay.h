@@ -6,7 +6,7 @@ struct PlatformWindow;
 
 // What the watcher's keys show over the main window's frame (watch_keys.h):
 // the pause and the speed with the rates of rounds and frames (F2), the keys
-// (F1), the live graph (G), the creature panel (I), the species legend (C),
+// (F1), the live graph (G) and the creature panel (I),
 // drawn as Dear ImGui windows between the view's frame and the swap; and the
 // frame as it is then, written as a PNG when F12 asked for it.
 

@@ -193,4 +193,67 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
     EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("--> ERROR"), std::string::npos);
 }
 
+// The creature panel, Tab and the live graph, on a world that has run a
+// while (its defaults name it, so the program loads it).
+TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDrawsAndTheGraphHasItsLegend)
+{
+    ASSERT_TRUE(input.Connected());
+    RunningProgram program;
+    ASSERT_TRUE(Start(program));
+    window = input.WaitForWindow("Zoetropica", 180s);
+    ASSERT_TRUE(window.has_value());
+    std::this_thread::sleep_for(3s);
+    const Box panel{kWidth * 2 / 100 + 40, kHeight * 22 / 100, kWidth * 38 / 100, kHeight * 54 / 100};
+
+    input.KeyOnWindow(*window, "space"); // a still world, so that only the selection changes
+    input.KeyOnWindow(*window, "i");
+    std::this_thread::sleep_for(1s);
+    const Image none = Shot("panel-empty");
+    input.KeyOnWindow(*window, "Tab");
+    std::this_thread::sleep_for(1500ms);
+    const Image first = Shot("panel-first");
+    EXPECT_GT(Differing(none, first, panel), 5000) << "Tab selected no animal whose net the panel draws";
+    const auto lines = [](const Image& shot, const Box& box) {
+        int n = 0;
+        for (int y = box.y0; y < box.y1; ++y)
+            for (int x = box.x0; x < box.x1; ++x) {
+                const auto p = shot.Get(x, y);
+                n += (p[1] > 180 && p[0] < 100 && p[2] < 120) || (p[0] > 200 && p[1] < 90 && p[2] < 90) ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(lines(first, panel), 300) << "no green or red connections in the net";
+    input.KeyOnWindow(*window, "Tab");
+    std::this_thread::sleep_for(1500ms);
+    const Image second = Shot("panel-second");
+    EXPECT_GT(Differing(first, second, panel), 500) << "a second Tab did not change the selection";
+
+    input.KeyOnWindow(*window, "i");
+    input.KeyOnWindow(*window, "space");
+    std::this_thread::sleep_for(3s);
+    const Box graph{kWidth * 2 / 100, kHeight * 55 / 100, kWidth * 52 / 100, kHeight * 93 / 100};
+    const Image before = Shot("graph-before");
+    input.KeyOnWindow(*window, "g");
+    std::this_thread::sleep_for(1500ms);
+    const Image shown = Shot("graph");
+    EXPECT_GT(Differing(before, shown, graph), 20000) << "no graph window";
+    // The legend's herbivores in their green, the species in their blue.
+    const auto near = [&](int r, int g, int b) {
+        int n = 0;
+        for (int y = graph.y0; y < graph.y1; ++y)
+            for (int x = graph.x0; x < graph.x1; ++x) {
+                const auto p = shown.Get(x, y);
+                n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40 ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(near(90, 200, 90), 20) << "no herbivores in the legend";
+    EXPECT_GT(near(120, 170, 255), 20) << "no species in the legend";
+
+    const auto save = EscapeToTheSaveDialog(input);
+    ASSERT_TRUE(save.has_value());
+    ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
+    EXPECT_EQ(program.WaitForExit(60s), 0);
+}
+
 } // namespace

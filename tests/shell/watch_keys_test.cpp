@@ -1,5 +1,9 @@
 // The watcher's keys: which key does what, the pause, the speed steps, and
 // rounds run faster than frames with the camera moving once a frame.
+#include "creature_facts.h"
+#include "creature_finder.h"
+#include "net.h"
+#include "random.h"
 #include "shell_fixture.h"
 #include "view_actions.h"
 #include "watch_keys.h"
@@ -7,6 +11,8 @@
 #include "world_actions.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,7 +37,6 @@ TEST(WatchKeys, EachKeyHasItsCommandAndChordsOfTheWindowAreLeftAlone)
         {kKeyTab, kModShift, WatchCommand::PreviousAnimal},
         {kKeyO, 0, WatchCommand::OldestAnimal},
         {kKeyH, 0, WatchCommand::HighestGeneration},
-        {kKeyC, 0, WatchCommand::SpeciesColours},
         // The camera's keys and the accelerators stay theirs.
         {kKeyA, 0, WatchCommand::None},
         {kKeyQ, 0, WatchCommand::None},
@@ -96,6 +101,58 @@ TEST_F(ShellTest, ScreenshotsAreNamedAfterTheWorldItsRoundAndTheTimeAndNeverRepl
     WriteFileBytes("Screenshots/Garden-round1200-20260301-120005.png", "x");
     WriteFileBytes("Screenshots/Garden-round1200-20260301-120005-2.png", "x");
     EXPECT_EQ(ScreenshotPath("Garden", 1200, "20260301-120005"), "Screenshots/Garden-round1200-20260301-120005-3.png");
+}
+
+} // namespace
+
+namespace {
+
+// A small world's animals: Tab goes round them in id order, Shift+Tab back,
+// O and H find the oldest and the highest generation; their nets read back
+// with every neuron.
+TEST_F(ShellTest, FindingCommandsChooseAnimalsRoundTheListAndTheirNetsReadWhole)
+{
+    SetRandomSeed(3);
+    World_Init();
+    WorldParams params = World_Header().params;
+    params.WorldSizeX = params.WorldSizeY = 500;
+    params.StartNumAnimals = 30;
+    params.StartNumPlants = 100;
+    params.PlantHeadStart = 10;
+    params.ImportAnimals = params.ExportAnimals = 0;
+    World_New(&params);
+    for (int round = 0; round < 300; ++round)
+        World_Step();
+    std::vector<AnimalFacts> animals;
+    ForEachAnimal([&](const AnimalFacts& animal) { animals.push_back(animal); });
+    ASSERT_GE(animals.size(), 2u);
+    const int32_t first = animals.front().id, second = animals[1].id, last = animals.back().id;
+    EXPECT_EQ(ChooseAnimal(WatchCommand::NextAnimal, -1), first);
+    EXPECT_EQ(ChooseAnimal(WatchCommand::NextAnimal, first), second);
+    EXPECT_EQ(ChooseAnimal(WatchCommand::NextAnimal, last), first);
+    EXPECT_EQ(ChooseAnimal(WatchCommand::PreviousAnimal, second), first);
+    EXPECT_EQ(ChooseAnimal(WatchCommand::PreviousAnimal, first), last);
+    EXPECT_EQ(ChooseAnimal(WatchCommand::PreviousAnimal, -1), last);
+    const auto oldest = std::max_element(animals.begin(), animals.end(),
+                                         [](const AnimalFacts& a, const AnimalFacts& b) { return a.age < b.age; });
+    EXPECT_EQ(ChooseAnimal(WatchCommand::OldestAnimal, first), oldest->id);
+    const auto highest = std::max_element(animals.begin(), animals.end(), [](const AnimalFacts& a, const AnimalFacts& b) {
+        return a.generation < b.generation;
+    });
+    EXPECT_EQ(ChooseAnimal(WatchCommand::HighestGeneration, first), highest->id);
+    for (const AnimalFacts& animal : animals) {
+        NetFacts net{};
+        ASSERT_TRUE(NetFactsOf(animal.id, net));
+        EXPECT_EQ(net.hiddenCount + 2, NET_NumNodes(animal.netId));
+        int32_t connections = 0;
+        for (int32_t n = 0; n < net.hiddenCount + 2; ++n)
+            connections += net.neurons[n].connectionCount;
+        EXPECT_EQ(connections, NET_NumCons(animal.netId));
+    }
+    NetFacts none{};
+    EXPECT_FALSE(NetFactsOf(-1, none));
+    EXPECT_EQ(AnimalOfViewSlot(-1), -1);
+    World_Shutdown();
 }
 
 } // namespace
