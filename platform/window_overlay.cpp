@@ -40,7 +40,11 @@ void WindowOverlay::Open(const PlatformWindow& window)
     io.LogFilename = nullptr;
     io.FontGlobalScale = 1.25f;
     ImGui::StyleColorsDark();
-    ImGui::GetStyle().Alpha = 0.92f;
+    // Opaque windows and plain lines: software OpenGL pays for every
+    // blended pixel and every thin triangle of a smoothed line.
+    ImGui::GetStyle().AntiAliasedLines = false;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 1.0f;
     ImGui_ImplSDL2_InitForOpenGL(window.window, window.context);
     ImGui_ImplOpenGL2_Init();
 }

@@ -74,7 +74,7 @@ void DrawNet(const NetFacts& net, ImVec2 origin, ImVec2 size)
     const float radius = size.y / 60.0f + 2.0f;
     char label[16];
     for (int id = 0; id < kNetFactsInputs + 2 + net.hiddenCount; ++id) {
-        draw.AddCircleFilled(at[id], radius, ValueColour(values[id]));
+        draw.AddCircleFilled(at[id], radius, ValueColour(values[id]), 10);
         std::snprintf(label, sizeof label, "%d", values[id]);
         const bool input = id < kNetFactsInputs, output = id < kNetFactsInputs + 2 && !input;
         const float dx = input ? -radius - 34.0f : radius + 3.0f;

@@ -33,13 +33,16 @@ void DrawSeries(ImDrawList& draw, const Series& series, ImVec2 origin, ImVec2 si
     float largest = 1.0f;
     for (const GraphSample& s : samples)
         largest = std::max(largest, s.*series.value);
+    // At most about 200 points a line: a long run's thousands of samples
+    // would cost the frame more than they show.
+    const size_t step = samples.size() / 200 + 1;
     ImVec2 previous{};
-    for (size_t i = 0; i < samples.size(); ++i) {
+    for (size_t i = 0; i < samples.size(); i += step) {
         const float x = origin.x + size.x * (lastDay > 0 ? samples[i].day / lastDay : 0.0f);
         const float y = origin.y + size.y * (1.0f - samples[i].*series.value / largest);
         const ImVec2 point(x, y);
         if (i > 0)
-            draw.AddLine(previous, point, series.colour, 2.0f);
+            draw.AddLine(previous, point, series.colour, 1.5f);
         previous = point;
     }
 }

@@ -1,0 +1,115 @@
+// The 3D view's frame on the shipped default world (1280 x 1024, the start
+// camera) with and without the live graph and the creature panel over it:
+// the graph holding the samples of 50 days, the panel drawing the net of the
+// animal of the highest generation. The counter panels_ratio is the frame
+// time with both over the frame time without them.
+#include "creature_finder.h"
+#include "creature_panel.h"
+#include "gl3d_camera.h"
+#include "life_world_view.h"
+#include "live_graph.h"
+#include "view_actions.h"
+#include "window.h"
+#include "window_overlay.h"
+#include "world.h"
+#include "world_actions.h"
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PanelWorld {
+    PlatformWindow window;
+    LifeWorldView view{&window};
+    WindowOverlay overlay;
+    bool ready = false;
+
+    PanelWorld()
+    {
+        const fs::path folder = fs::temp_directory_path() / "zoe-watch-panels-bench";
+        fs::remove_all(folder);
+        fs::create_directories(folder / "DataDir");
+        fs::copy_file(fs::path(ZOE_DIST_DIR) / "DataDir" / "DefaultWorld.lif", folder / "DataDir" / "DefaultWorld.lif");
+        for (const fs::directory_entry& entry : fs::directory_iterator(ZOE_DIST_DIR))
+            if (entry.path().filename() != "DataDir")
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        fs::current_path(folder);
+        PlatformWindowOptions options;
+        options.width = 1280;
+        options.height = 1024;
+        options.hidden = true;
+        if (!PlatformCreateWindow(options, window)) {
+            std::fprintf(stderr, "watch_panels_bench: no window (%s)\n", PlatformLastError());
+            return;
+        }
+        SetWorldView(&view);
+        World_Init();
+        ready = World_Load("DefaultWorld") && view.Engine() != nullptr;
+        if (!ready)
+            return;
+        overlay.Open(window);
+        ShellView().selectedSlot = [this] { return view.SelectedSlot(); };
+        ShellView().select = [this](int32_t slot) { view.Select(slot); };
+        ShellWorld().updateInfo = [] {};
+        SelectChosenAnimal(WatchCommand::HighestGeneration);
+        for (int64_t sample = 1; sample <= 500; ++sample)
+            SampleLiveGraph(sample * kGraphSampleRounds);
+        GL3DCamera& camera = *view.Engine()->GetCamera();
+        camera.position[0] = 500;
+        camera.position[1] = 250;
+        camera.position[2] = 500;
+        camera.rotation[0] = 20;
+        camera.rotation[1] = 135;
+    }
+};
+
+PanelWorld& World()
+{
+    static PanelWorld world;
+    return world;
+}
+
+double FrameSeconds(bool panels)
+{
+    PanelWorld& world = World();
+    const auto start = std::chrono::steady_clock::now();
+    world.view.Engine()->RenderFrame();
+    if (panels)
+        world.overlay.Draw([] {
+            DrawCreaturePanel(1280, 1024);
+            DrawLiveGraph(1280, 1024);
+        });
+    glFinish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Frames with and without the panels taken in turns, so that both meet the
+// same load of a shared machine.
+void BM_FrameWithGraphAndCreaturePanel(benchmark::State& state)
+{
+    if (!World().ready) {
+        state.SkipWithError("no world");
+        return;
+    }
+    double with = 0, without = 0;
+    for (auto _ : state) {
+        with += FrameSeconds(true);
+        state.PauseTiming();
+        without += FrameSeconds(false);
+        state.ResumeTiming();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = 1000 * without / frames;
+    state.counters["panels_ms"] = 1000 * with / frames;
+    state.counters["panels_ratio"] = with / without;
+}
+BENCHMARK(BM_FrameWithGraphAndCreaturePanel)->Unit(benchmark::kMillisecond)->MinTime(5)->UseRealTime();
+
+} // namespace
