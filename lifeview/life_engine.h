@@ -113,6 +113,7 @@ public:
     GL3DMenu& FileMenu() { return *fileMenu_; }
     const LifeSelection& Selection() const { return selection_; }
     int InterfaceFont() const { return interfaceFont_; }
+    int InterfaceFontSize() const { return interfaceFontSize_; }
     const GrassShader& Grass() const { return grass_; }
     const int32_t* Statistics() const { return statistics_; }
 

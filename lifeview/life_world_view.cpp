@@ -26,7 +26,10 @@ void LifeWorldView::DrawFrame(const std::function<void()>& over)
 {
     if (!engine_)
         return;
+    engine_->Map().ColourBySpecies(speciesColours_ ? &census_ : nullptr);
     engine_->RenderFrame();
+    if (graphShown_)
+        graph_.Draw(series_, engine_->InterfaceFont(), engine_->InterfaceFontSize());
     if (NoticeShown())
         engine_->DrawNotice(notice_);
     if (over)
@@ -78,4 +81,9 @@ void LifeWorldView::SetStatistics(int32_t animals, int32_t plants, int32_t world
 {
     if (engine_)
         engine_->SetStatistics(animals, plants, worldAge);
+}
+
+void LifeWorldView::WatchRound(int32_t worldAge, int32_t plants)
+{
+    series_.Note(worldAge, census_.Count(plants));
 }

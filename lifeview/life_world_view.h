@@ -4,9 +4,14 @@
 // drawing into the program's main window. The shell makes it for the main
 // window, installs it into the simulation's seam and calls it itself for
 // frames, the camera, clicks, the window's size, the map and the statistics;
-// between two worlds those do nothing.
+// between two worlds those do nothing. It also keeps, across the worlds of
+// the run, the history the live graph draws and the species census the map
+// can be coloured by.
 
+#include "census_count.h"
+#include "graph_series.h"
 #include "life_engine.h"
+#include "live_graph.h"
 #include "world_view.h"
 
 #include <cstdint>
@@ -56,6 +61,14 @@ public:
     void SetMapMode(bool on);
     bool MapMode() const { return engine_ && engine_->MapMode(); }
     void SetStatistics(int32_t animals, int32_t plants, int32_t worldAge);
+    // After a round whose statistics were sent: the species census and the
+    // graph's figures of the world now, `worldAge` rounds old.
+    void WatchRound(int32_t worldAge, int32_t plants);
+    // The live graph over the frames, or not.
+    void ShowGraph(bool on) { graphShown_ = on; }
+    // The maps' animals in the colours of their species, or of their kinds.
+    void ColourBySpecies(bool on) { speciesColours_ = on; }
+    const GraphSeries& Series() const { return series_; }
 
     // The running world's scene, or nullptr between worlds.
     GL3DLifeEngine* Engine() { return engine_.get(); }
@@ -65,4 +78,9 @@ private:
     std::unique_ptr<GL3DLifeEngine> engine_;
     std::string notice_;
     uint64_t noticeEndsMs_ = 0;
+    GraphSeries series_;
+    CensusCount census_;
+    LiveGraph graph_;
+    bool graphShown_ = false;
+    bool speciesColours_ = false;
 };

@@ -1,5 +1,6 @@
 #include "map_view.h"
 
+#include "census_count.h"
 #include "font_mgr.h"
 #include "gl2d_object.h"
 #include "gl3d_camera.h"
@@ -176,6 +177,10 @@ void MapView::DrawDots(float mcx, float mcz)
         if (info == nullptr)
             continue;
         Dot dot{0, 0, {info->mapColour[0], info->mapColour[1], info->mapColour[2]}};
+        if (census_ != nullptr && IsAnimalKind(CategoryOfTemplate(info->templateNumber))) {
+            const CensusCount::Colour& colour = census_->ColourOf(census_->SpeciesOfSlot(slot));
+            std::copy(colour.begin(), colour.end(), dot.colour);
+        }
         geometry_.ObjectPoint(object->position[0], object->position[2], dot.x, dot.y);
         if (!fullScreen_ && std::hypot(dot.x - cameraX, dot.y - cameraY) >= radius)
             continue;
@@ -314,8 +319,17 @@ void MapView::DrawLegend(int fontIndex, int fontSize)
         return std::array<float, 3>{info.mapColour[0], info.mapColour[1], info.mapColour[2]};
     };
     std::vector<Row> rows;
-    for (int kind : {kLifeSunPlant, kLifeWeed, kLifePlant, kLifeSpider, kLifeLadyBug, kLifeAnt})
+    for (int kind : {kLifeSunPlant, kLifeWeed, kLifePlant})
         rows.push_back({KindName(kind), {colourOf(kind, 0)}});
+    if (census_ != nullptr) {
+        for (const CensusSpecies& s : census_->Largest())
+            rows.push_back({"Species " + std::to_string(s.species) + " (" + std::to_string(s.size) + ")",
+                            {census_->ColourOf(s.species)}});
+        rows.push_back({"Other species", {CensusCount::kOtherColour}});
+    } else {
+        for (int kind : {kLifeSpider, kLifeLadyBug, kLifeAnt})
+            rows.push_back({KindName(kind), {colourOf(kind, 0)}});
+    }
     rows.push_back({"Tree", {colourOf(kLifeBlock, 0)}});
     rows.push_back({"Rock", {colourOf(kLifeBlock, 1), colourOf(kLifeBlock, 2), colourOf(kLifeBlock, 3)}});
     rows.push_back({KindName(kLifeCorpse), {colourOf(kLifeCorpse, 0)}});

@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+class CensusCount;
 class GL3DObject;
 class GL3DScene;
 struct GL3DLifeInfo;
@@ -52,9 +53,15 @@ public:
     // The map, with the world's edge on the minimap and a ring round the
     // followed object's dot.
     void Draw();
-    // The full-screen map's key: each kind's dot colour and name, the
-    // camera's mark and the followed object's ring, in a box at the right.
+    // The full-screen map's key: each kind's dot colour and name (the
+    // animals' species while coloured by species), the camera's mark and the
+    // followed object's ring, in a box at the right.
     void DrawLegend(int fontIndex, int fontSize);
+    // Animals' dots in the colours of their species at the census's last
+    // count, the largest species' own and the others' grey (nullptr: in
+    // their kinds' colours again). The census outlives the map's use of it.
+    void ColourBySpecies(const CensusCount* census) { census_ = census; }
+    bool ColouredBySpecies() const { return census_ != nullptr; }
 
     bool FullScreen() const { return fullScreen_; }
     const MapGeometry& Geometry() const { return geometry_; }
@@ -92,4 +99,5 @@ private:
     int background_ = 0;
     std::vector<DotSize> bySize_; // the dots of a frame, kept for the next
     std::vector<KnownInfo> lifeInfos_; // by slot
+    const CensusCount* census_ = nullptr;
 };

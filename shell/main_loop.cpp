@@ -134,8 +134,10 @@ RoundEvent RunRound(ShellState& state)
     const bool drawn = ShellWorld().frameDue() && FrameAtSpeed(watch);
     if (drawn)
         ShellView().drawFrame();
-    if (ShellWorld().infoDue())
+    if (ShellWorld().infoDue()) {
         ShellWorld().updateInfo();
+        ShellView().watchRound();
+    }
     if (drawn || RoundsPerFrame(watch) == 1)
         MoveCameraForKeys(state);
     return event;

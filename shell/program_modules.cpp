@@ -2,6 +2,7 @@
 
 #include "life_world_view.h"
 #include "view_actions.h"
+#include "watch_keys.h"
 #include "watch_overlay.h"
 #include "window.h"
 #include "world.h"
@@ -65,7 +66,11 @@ void UseLifeView()
         SetWorldView(nullptr);
         view.reset();
     };
-    actions.drawFrame = InViewWindow([] { view->DrawFrame(DrawWatchOverlay); });
+    actions.drawFrame = InViewWindow([] {
+        view->ShowGraph(Watch().graphShown);
+        view->ColourBySpecies(Watch().speciesColours);
+        view->DrawFrame(DrawWatchOverlay);
+    });
     actions.cameraCommand = InViewWindow([](int32_t command) { view->CameraCommand(command); });
     actions.drag = [](int32_t right, int32_t down) { view->Drag(right, down); };
     actions.windowResized =
@@ -80,4 +85,8 @@ void UseLifeView()
     };
     actions.showNotice = [](const std::string& text, uint64_t forMs) { view->ShowNotice(text, forMs); };
     actions.noticeShown = [] { return view->NoticeShown(); };
+    actions.watchRound = [] {
+        const WorldInfo info = World_Info();
+        view->WatchRound(info.timestep, info.plants);
+    };
 }

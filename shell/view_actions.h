@@ -36,6 +36,9 @@ struct ViewActions {
     // whether one is still shown.
     std::function<void(const std::string& text, uint64_t forMs)> showNotice;
     std::function<bool()> noticeShown;
+    // After a round whose statistics were sent: what the live graph and the
+    // species map keep of it.
+    std::function<void()> watchRound;
 };
 
 // The table the shell calls through.

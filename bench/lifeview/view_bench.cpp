@@ -3,7 +3,8 @@
 // on the machine's OpenGL (llvmpipe here): frames from the start camera and
 // from high above the world's centre, the quadtree's collection per frame,
 // re-filing a moving object, and whole rounds drawing every round or every
-// 500 (the map view), the latter against the same rounds without any view.
+// 500 (the map view), the latter against the same rounds without any view;
+// the start camera's frame also with the live graph over it, its store full.
 // A frame's counters: fps, its draw calls, triangles and points (counted in a
 // frame of their own), and floor_ms, the time of a frame of the same
 // triangles drawn in one call, measured after each frame, with floor_ratio
@@ -11,6 +12,7 @@
 #include "gl3d_camera.h"
 #include "gl_draw_counter.h"
 #include "life_world_view.h"
+#include "live_graph.h"
 #include "random.h"
 #include "world.h"
 #include "one_call_floor.h"
@@ -87,7 +89,29 @@ void HighCamera(GL3DLifeEngine& engine, GL3DCamera& camera)
     camera.rotation[1] = 135;
 }
 
-void Frames(benchmark::State& state, bool high)
+// A graph store full of a long run's figures.
+const GraphSeries& FullSeries()
+{
+    static const GraphSeries series = [] {
+        GraphSeries full;
+        for (int32_t k = 0; k < 100000; ++k) {
+            GraphFigures f;
+            f.herbivores = 300 + k % 97;
+            f.omnivores = 200 + k % 53;
+            f.carnivores = 100 + k % 31;
+            f.plants = 1500 + k % 211;
+            f.species = 20 + k % 7;
+            f.meanGeneration = static_cast<float>(k) / 500;
+            full.Note(50 * k, f);
+        }
+        return full;
+    }();
+    return series;
+}
+
+// Frames from the start camera or from high above, with the live graph
+// over them or without.
+void Frames(benchmark::State& state, bool high, bool graph = false)
 {
     ViewWorld& world = World();
     if (!world.ready) {
@@ -111,9 +135,12 @@ void Frames(benchmark::State& state, bool high)
         return;
     }
     double frameSeconds = 0, floorSeconds = 0;
+    LiveGraph liveGraph;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         engine.RenderFrame();
+        if (graph)
+            liveGraph.Draw(FullSeries(), engine.InterfaceFont(), engine.InterfaceFontSize());
         glFinish();
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
@@ -135,6 +162,12 @@ void BM_FrameFromTheStartCamera(benchmark::State& state)
     Frames(state, false);
 }
 BENCHMARK(BM_FrameFromTheStartCamera)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+void BM_FrameFromTheStartCameraWithTheLiveGraph(benchmark::State& state)
+{
+    Frames(state, false, true);
+}
+BENCHMARK(BM_FrameFromTheStartCameraWithTheLiveGraph)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 void BM_FrameFromHighAboveTheCentre(benchmark::State& state)
 {
@@ -202,8 +235,8 @@ bool LoadWorld(bool withView)
     return World_Load("DefaultWorld") && (!withView || world.view.Engine() != nullptr);
 }
 
-// Rounds as the program runs them: a frame when one is due, the statistics
-// and the selection every so often.
+// Rounds as the program runs them: a frame when one is due, the statistics,
+// the selection and the census every so often.
 double TimeRounds(int rounds, LifeWorldView* view)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -217,6 +250,7 @@ double TimeRounds(int rounds, LifeWorldView* view)
             const WorldInfo info = World_Info();
             view->SetStatistics(info.animals, info.plants, info.timestep);
             World_UpdateSelection();
+            view->WatchRound(info.timestep, info.plants);
         }
     }
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

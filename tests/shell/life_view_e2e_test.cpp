@@ -452,4 +452,99 @@ TEST_F(LiveWorld, TheWheelZoomsDraggingTurnsAndAClickOnTheMapTakesTheCameraThere
     EndWithoutSaving(program, *window);
 }
 
+// The live graph's window (its box at 1280 x 1024, y downward) and its
+// legend, the three rows under its top; each line's colour, as the legend's
+// swatches and the plotted lines show it.
+const Box kGraph{20, 143, 704, 819};
+const Box kGraphLegend{20, 143, 704, 240};
+const Box kGraphPlots{80, 240, 700, 810};
+bool GraphGlass(const Rgba& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60 && std::abs(p[0] - p[2]) < 25; }
+const Rgba kGraphLines[] = {{89, 153, 255, 255}, {255, 77, 64, 255},   {242, 217, 51, 255},
+                            {77, 217, 77, 255},  {242, 115, 242, 255}, {230, 230, 230, 255}};
+std::function<bool(const Rgba&)> Near(const Rgba& c)
+{
+    return [c](const Rgba& p) {
+        return std::abs(p[0] - c[0]) < 30 && std::abs(p[1] - c[1]) < 30 && std::abs(p[2] - c[2]) < 30;
+    };
+}
+
+TEST_F(LiveWorld, GShowsTheLiveGraphWithItsLegendAndHidesItAgain)
+{
+    RunningProgram program;
+    const auto window = StartShowingTheWorld(program);
+    ASSERT_TRUE(window.has_value()) << "no program, or its main window never appeared";
+    // A few counts of the statistics, so that the graph has a history.
+    Image before = Shot("graph-before");
+    for (int counts = 0; counts < 3; ++counts)
+        before = WaitForShot("graph-before", [&](const Image& now) { return Changed(before, now, kStatisticValues) > 0; });
+    const int area = (kGraph.x1 - kGraph.x0) * (kGraph.y1 - kGraph.y0);
+    EXPECT_LT(Count(before, kGraph, GraphGlass), area / 4) << "the world is dark where the graph goes";
+
+    input.KeyOnWindow(*window, "g");
+    const Image graph =
+        WaitForShot("live-graph", [&](const Image& now) { return Count(now, kGraph, GraphGlass) > area / 2; });
+    EXPECT_GT(Count(graph, kGraph, GraphGlass), area / 2) << "no graph window";
+    EXPECT_GT(Changed(before, graph, kGraph), area / 2);
+    for (const Rgba& colour : kGraphLines)
+        EXPECT_GT(Count(graph, kGraphLegend, Near(colour)), 40)
+            << "the legend lacks the colour " << int{colour[0]} << "," << int{colour[1]} << "," << int{colour[2]};
+    // The animals and the plants are plotted along the days.
+    EXPECT_GT(Count(graph, kGraphPlots, Near(kGraphLines[0])), 50) << "no herbivores plotted";
+    EXPECT_GT(Count(graph, kGraphPlots, Near(kGraphLines[3])), 50) << "no plants plotted";
+
+    input.KeyOnWindow(*window, "g");
+    const Image gone =
+        WaitForShot("graph-gone", [&](const Image& now) { return Count(now, kGraph, GraphGlass) < area / 4; });
+    EXPECT_LT(Count(gone, kGraph, GraphGlass), area / 4) << "G did not hide the graph";
+
+    EndWithoutSaving(program, *window);
+    ExpectCleanErrorLog();
+}
+
+// The full-screen map's legend, right of the map; its grey row for the
+// species it does not name, and the ants' dark blue dots.
+const Box kMapLegend{1056, 100, kWidth, 700};
+const Box kWholeMap{100, 100, 1052, kHeight - 100};
+bool OtherSpeciesGrey(const Rgba& p)
+{
+    return std::abs(p[0] - 115) < 6 && std::abs(p[1] - 115) < 6 && std::abs(p[2] - 115) < 6;
+}
+bool AntBlue(const Rgba& p) { return p[2] > 130 && p[2] < 170 && p[0] < 30 && p[1] < 30; }
+
+TEST_F(LiveWorld, CColoursTheMapByTheAnimalsSpeciesWithTheirLegend)
+{
+    RunningProgram program;
+    const auto window = StartShowingTheWorld(program);
+    ASSERT_TRUE(window.has_value()) << "no program, or its main window never appeared";
+    const Image first = Shot("census-start");
+    const Image counted =
+        WaitForShot("census-start", [&](const Image& now) { return Changed(first, now, kStatisticValues) > 0; });
+    const std::vector<Box> captions = MenuCaptions(counted);
+    ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
+    Click(captions[4]);
+    const Box outline{95, 150, 106, 800};
+    const Image kinds = WaitForShot("map-by-kind", [&](const Image& now) { return Count(now, outline, MapOutline) > 300; });
+    ASSERT_GT(Count(kinds, kWholeMap, AntBlue), 20) << "no ants on the map";
+    EXPECT_LT(Count(kinds, kMapLegend, OtherSpeciesGrey), 5);
+
+    input.KeyOnWindow(*window, "c");
+    const Image bySpecies = WaitForShot(
+        "map-by-species", [&](const Image& now) { return Count(now, kMapLegend, OtherSpeciesGrey) > 30; });
+    EXPECT_GT(Count(bySpecies, kMapLegend, OtherSpeciesGrey), 30) << "the legend has no row for the other species";
+    EXPECT_LT(Count(bySpecies, kWholeMap, AntBlue), Count(kinds, kWholeMap, AntBlue) / 5)
+        << "the ants keep their kind's colour";
+    // The legend is longer: a row for each of the largest species.
+    const auto legendRows = [](const Image& shot) {
+        return Count(shot, kMapLegend, [](const Rgba& p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; });
+    };
+    EXPECT_GT(legendRows(bySpecies), legendRows(kinds));
+
+    input.KeyOnWindow(*window, "c");
+    const Image again = WaitForShot("map-by-kind-again", [&](const Image& now) { return Count(now, kWholeMap, AntBlue) > 20; });
+    EXPECT_GT(Count(again, kWholeMap, AntBlue), 20) << "C did not bring the kinds' colours back";
+
+    EndWithoutSaving(program, *window);
+    ExpectCleanErrorLog();
+}
+
 } // namespace

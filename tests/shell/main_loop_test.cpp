@@ -216,8 +216,8 @@ TEST_F(ShellTest, ARoundDrawsWhenItsFrameIsDueThenUpdatesTheInformationThenMoves
     } cases[] = {
         {RoundEvent::Continued, false, false, {"step", "camera 0"}},
         {RoundEvent::Continued, true, false, {"step", "frame", "camera 0"}},
-        {RoundEvent::Continued, true, true, {"step", "frame", "info", "camera 0"}},
-        {RoundEvent::ExtinctionRestart, false, true, {"step", "notice", "info", "camera 0"}},
+        {RoundEvent::Continued, true, true, {"step", "frame", "info", "watch", "camera 0"}},
+        {RoundEvent::ExtinctionRestart, false, true, {"step", "notice", "info", "watch", "camera 0"}},
         {RoundEvent::SessionEnded, true, false, {"step", "notice", "frame", "camera 0"}},
         // No world is left to show, and the keys stay for nothing.
         {RoundEvent::ExperimentConcluded, true, true, {"step", "notice"}},
@@ -231,6 +231,7 @@ TEST_F(ShellTest, ARoundDrawsWhenItsFrameIsDueThenUpdatesTheInformationThenMoves
         ShellWorld().frameDue = [&] { return c.frameDue; };
         ShellWorld().infoDue = [&] { return c.infoDue; };
         ShellWorld().updateInfo = [&] { calls.push_back("info"); };
+        ShellView().watchRound = [&] { calls.push_back("watch"); };
         ShellView().drawFrame = [&] { calls.push_back("frame"); };
         ShellView().cameraCommand = [&](int32_t command) { calls.push_back("camera " + std::to_string(command)); };
         ShellView().showNotice = [&](const std::string&, uint64_t) { calls.push_back("notice"); };
