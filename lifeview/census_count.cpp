@@ -1,5 +1,8 @@
 #include "census_count.h"
 
+#include "creature_facts.h"
+#include "element_kind.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,11 +22,12 @@ constexpr std::array<CensusCount::Colour, CensusCount::kLegendSpecies> kPalette 
 
 } // namespace
 
-CensusCount::CensusCount()
-    : living_(kLivingAnimalCapacity), previous_(kLivingAnimalCapacity, kNoSpecies), census_(kLivingAnimalCapacity)
+CensusCount::CensusCount() : previous_(kCapacity, kNoSpecies), census_(kCapacity)
 {
-    members_.reserve(kLivingAnimalCapacity);
-    species_.reserve(kLivingAnimalCapacity);
+    members_.reserve(kCapacity);
+    ids_.reserve(kCapacity);
+    viewSlots_.reserve(kCapacity);
+    species_.reserve(kCapacity);
     largest_.reserve(kLegendSpecies);
     colours_.reserve(kLegendSpecies);
     lastColours_.reserve(kLegendSpecies);
@@ -31,33 +35,43 @@ CensusCount::CensusCount()
 
 GraphFigures CensusCount::Count(int32_t plants)
 {
-    const size_t count = World_LivingAnimals(living_);
     members_.clear();
-    GraphFigures figures;
-    figures.plants = plants;
-    int64_t generations = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const LivingAnimal& a = living_[i];
-        members_.push_back({a.speciesBits, previous_[static_cast<size_t>(a.listSlot)]});
-        generations += a.generation;
-        switch (a.diet) {
-        case AnimalDiet::Herbivore: ++figures.herbivores; break;
-        case AnimalDiet::Omnivore: ++figures.omnivores; break;
-        case AnimalDiet::Carnivore: ++figures.carnivores; break;
+    ids_.clear();
+    viewSlots_.clear();
+    struct Tally {
+        CensusCount& count;
+        GraphFigures figures;
+        int64_t generations = 0;
+    } tally{*this, {}};
+    tally.figures.plants = plants;
+    // One reference captured: the function holds it without allocating.
+    ForEachAnimal([&tally](const AnimalFacts& a) {
+        CensusCount& c = tally.count;
+        if (c.members_.size() == kCapacity || a.id < 0 || static_cast<size_t>(a.id) >= kCapacity)
+            return;
+        c.members_.push_back({a.speciesBits, c.previous_[static_cast<size_t>(a.id)]});
+        c.ids_.push_back(a.id);
+        c.viewSlots_.push_back(a.viewSlot);
+        tally.generations += a.generation;
+        switch (a.kind) {
+        case kKindHerbivore: ++tally.figures.herbivores; break;
+        case kKindOmnivore: ++tally.figures.omnivores; break;
+        default: ++tally.figures.carnivores; break;
         }
-    }
+    });
+    const size_t count = members_.size();
     species_.resize(count);
     census_.Count(members_, species_, nextSpecies_);
 
     std::fill(bySlot_.begin(), bySlot_.end(), kNoSpecies);
     for (size_t i = 0; i < count; ++i) {
-        const LivingAnimal& a = living_[i];
-        previous_[static_cast<size_t>(a.listSlot)] = species_[i];
-        if (a.viewSlot < 0)
+        previous_[static_cast<size_t>(ids_[i])] = species_[i];
+        const int32_t slot = viewSlots_[i];
+        if (slot < 0)
             continue;
-        if (static_cast<size_t>(a.viewSlot) >= bySlot_.size())
-            bySlot_.resize(static_cast<size_t>(a.viewSlot) + 1, kNoSpecies);
-        bySlot_[static_cast<size_t>(a.viewSlot)] = species_[i];
+        if (static_cast<size_t>(slot) >= bySlot_.size())
+            bySlot_.resize(static_cast<size_t>(slot) + 1, kNoSpecies);
+        bySlot_[static_cast<size_t>(slot)] = species_[i];
     }
 
     const std::vector<CensusSpecies>& all = census_.Species();
@@ -85,8 +99,9 @@ GraphFigures CensusCount::Count(int32_t plants)
     for (size_t i = 0; i < largest_.size(); ++i)
         lastColours_.emplace_back(largest_[i].species, colours_[i]);
 
+    GraphFigures& figures = tally.figures;
     figures.species = static_cast<int32_t>(all.size());
-    figures.meanGeneration = count == 0 ? 0 : static_cast<float>(static_cast<double>(generations) / count);
+    figures.meanGeneration = count == 0 ? 0 : static_cast<float>(static_cast<double>(tally.generations) / count);
     return figures;
 }
 

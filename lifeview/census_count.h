@@ -7,7 +7,6 @@
 
 #include "census.h"
 #include "graph_series.h"
-#include "living_animals.h"
 
 #include <array>
 #include <vector>
@@ -16,6 +15,8 @@ class CensusCount {
 public:
     // The species the map's legend names, the largest first.
     static constexpr size_t kLegendSpecies = 8;
+    // The most animals a world holds at a time.
+    static constexpr size_t kCapacity = 4000;
 
     CensusCount();
 
@@ -37,10 +38,11 @@ public:
     const Colour& ColourOf(int32_t species) const;
 
 private:
-    std::vector<LivingAnimal> living_;
     std::vector<CensusAnimal> members_;
+    std::vector<int32_t> ids_;       // each member's AnimalList id
+    std::vector<int32_t> viewSlots_; // each member's scene slot, or -1
     std::vector<int32_t> species_;
-    std::vector<int32_t> previous_; // by list slot: the id of its last count
+    std::vector<int32_t> previous_; // by AnimalList id: its species at the last count
     std::vector<int32_t> bySlot_;   // by scene slot
     std::vector<CensusSpecies> largest_;
     // The palette colour of each of the largest species, by their order in

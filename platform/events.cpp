@@ -16,7 +16,7 @@ static_assert(SameKey(kKeyReturn, SDL_SCANCODE_RETURN) && SameKey(kKeyEscape, SD
               SameKey(kKeySlash, SDL_SCANCODE_SLASH));
 static_assert(SameKey(kKeyRight, SDL_SCANCODE_RIGHT) && SameKey(kKeyLeft, SDL_SCANCODE_LEFT) &&
               SameKey(kKeyDown, SDL_SCANCODE_DOWN) && SameKey(kKeyUp, SDL_SCANCODE_UP));
-static_assert(SameKey(kKeyG, SDL_SCANCODE_G) && SameKey(kKeyH, SDL_SCANCODE_H) &&
+static_assert(SameKey(kKeyC, SDL_SCANCODE_C) && SameKey(kKeyG, SDL_SCANCODE_G) && SameKey(kKeyH, SDL_SCANCODE_H) &&
               SameKey(kKeyI, SDL_SCANCODE_I) && SameKey(kKeyO, SDL_SCANCODE_O) && SameKey(kKeyTab, SDL_SCANCODE_TAB) &&
               SameKey(kKeySpace, SDL_SCANCODE_SPACE) && SameKey(kKeyMinus, SDL_SCANCODE_MINUS) &&
               SameKey(kKeyEquals, SDL_SCANCODE_EQUALS) && SameKey(kKeyF1, SDL_SCANCODE_F1) &&

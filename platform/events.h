@@ -11,6 +11,7 @@ struct PlatformWindow;
 // table numbers them, so that a key means the same on every layout.
 enum PlatformKey : int {
     kKeyA = 4,
+    kKeyC = 6,
     kKeyG = 10,
     kKeyH = 11,
     kKeyI = 12,

@@ -4,7 +4,6 @@
 #include "errorlog.h"
 #include "progress_window.h"
 #include "view_actions.h"
-#include "live_graph.h"
 #include "view_codes.h"
 #include "watch_keys.h"
 #include "world_actions.h"
@@ -128,8 +127,6 @@ RoundEvent RunRound(ShellState& state)
         ShowTheMapWhenDrawingSeldom();
     WatchState& watch = Watch();
     watch.roundsRun += 1;
-    if (watch.roundsRun % kGraphSampleRounds == 0)
-        SampleLiveGraph(watch.roundsRun);
     // Faster than a frame a round, the camera moves once a drawn frame.
     const bool drawn = ShellWorld().frameDue() && FrameAtSpeed(watch);
     if (drawn)

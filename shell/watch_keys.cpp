@@ -31,6 +31,7 @@ WatchCommand WatchCommandForKey(int key, unsigned modifiers)
     case kKeyTab: return shift ? WatchCommand::PreviousAnimal : WatchCommand::NextAnimal;
     case kKeyO: return WatchCommand::OldestAnimal;
     case kKeyH: return WatchCommand::HighestGeneration;
+    case kKeyC: return WatchCommand::SpeciesColours;
     default: return WatchCommand::None;
     }
 }
@@ -60,6 +61,7 @@ void PerformWatchCommand(WatchCommand command, WatchState& watch, ShellState& st
     case WatchCommand::ShowFigures: watch.figuresShown = !watch.figuresShown; break;
     case WatchCommand::Screenshot: watch.screenshotAsked = true; break;
     case WatchCommand::ShowGraph: watch.graphShown = !watch.graphShown; break;
+    case WatchCommand::SpeciesColours: watch.speciesColours = !watch.speciesColours; break;
     case WatchCommand::ShowCreaturePanel: watch.creaturePanelShown = !watch.creaturePanelShown; break;
     case WatchCommand::ShowKeys: watch.keysShown = !watch.keysShown; break;
     case WatchCommand::NextAnimal:

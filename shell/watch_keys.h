@@ -9,7 +9,7 @@
 // run per drawn frame, F2 shows the speed and the rates, F12 writes the
 // frame as a PNG, G the live graph, I the creature panel, Tab and Shift+Tab
 // the next and previous animal, O the oldest, H the one of the highest
-// generation, F1 the keys.
+// generation, C the maps coloured by species, F1 the keys.
 
 enum class WatchCommand {
     None,
@@ -24,6 +24,7 @@ enum class WatchCommand {
     PreviousAnimal,
     OldestAnimal,
     HighestGeneration,
+    SpeciesColours,
     ShowKeys,
 };
 
@@ -42,6 +43,7 @@ struct WatchState {
     bool keysShown = false;
     bool graphShown = false;
     bool creaturePanelShown = false;
+    bool speciesColours = false;
     bool screenshotAsked = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "creature_panel.h"
 #include "events.h"
-#include "live_graph.h"
 #include "main_loop.h"
 #include "watch_keys.h"
 #include "window.h"
@@ -82,6 +81,7 @@ void DrawKeys(const ImVec2& screen)
         {"I", "creature panel: genes, lineage and net of the selected animal"},
         {"Tab / Shift+Tab", "next / previous animal"},
         {"O, H", "the oldest animal, the one of the highest generation"},
+        {"C", "the maps' animals coloured by species, the largest named in the map's legend"},
         {"F1", "this list"},
         {"Escape", "end (the Save dialog is offered)"},
     };
@@ -162,8 +162,6 @@ void DrawWatchOverlay()
         DrawFigures(screen);
         if (watch.creaturePanelShown)
             DrawCreaturePanel(screen.x, screen.y);
-        if (watch.graphShown)
-            DrawLiveGraph(screen.x, screen.y);
         DrawKeys(screen);
     });
     if (watch.screenshotAsked) {

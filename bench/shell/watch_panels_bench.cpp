@@ -1,13 +1,12 @@
 // The 3D view's frame on the shipped default world (1280 x 1024, the start
 // camera) with and without the live graph and the creature panel over it:
-// the graph holding the samples of 50 days, the panel drawing the net of the
+// the graph holding a full store of counts, the panel drawing the net of the
 // animal of the highest generation. The counter panels_ratio is the frame
 // time with both over the frame time without them.
 #include "creature_finder.h"
 #include "creature_panel.h"
 #include "gl3d_camera.h"
 #include "life_world_view.h"
-#include "live_graph.h"
 #include "view_actions.h"
 #include "window.h"
 #include "window_overlay.h"
@@ -28,6 +27,7 @@ namespace fs = std::filesystem;
 struct PanelWorld {
     PlatformWindow window;
     LifeWorldView view{&window};
+    LiveGraph graph;
     WindowOverlay overlay;
     bool ready = false;
 
@@ -59,8 +59,9 @@ struct PanelWorld {
         ShellView().select = [this](int32_t slot) { view.Select(slot); };
         ShellWorld().updateInfo = [] {};
         SelectChosenAnimal(WatchCommand::HighestGeneration);
-        for (int64_t sample = 1; sample <= 500; ++sample)
-            SampleLiveGraph(sample * kGraphSampleRounds);
+        const int32_t plants = World_Info().plants;
+        for (int32_t count = 0; count < 2048; ++count)
+            view.WatchRound(50 * count, plants);
         GL3DCamera& camera = *view.Engine()->GetCamera();
         camera.position[0] = 500;
         camera.position[1] = 250;
@@ -81,11 +82,11 @@ double FrameSeconds(bool panels)
     PanelWorld& world = World();
     const auto start = std::chrono::steady_clock::now();
     world.view.Engine()->RenderFrame();
-    if (panels)
-        world.overlay.Draw([] {
-            DrawCreaturePanel(1280, 1024);
-            DrawLiveGraph(1280, 1024);
-        });
+    if (panels) {
+        world.graph.Draw(world.view.Series(), world.view.Engine()->InterfaceFont(),
+                         world.view.Engine()->InterfaceFontSize());
+        world.overlay.Draw([] { DrawCreaturePanel(1280, 1024); });
+    }
     glFinish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

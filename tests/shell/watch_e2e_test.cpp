@@ -195,9 +195,10 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
     EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("--> ERROR"), std::string::npos);
 }
 
-// The creature panel, Tab and the live graph, on a world that has run a
-// while (its defaults name it, so the program loads it).
-TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDrawsAndTheGraphHasItsLegend)
+// The creature panel and Tab, on a world that has run a while (its defaults
+// name it, so the program loads it). The live graph has its own test
+// (life_view_e2e_test).
+TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDraws)
 {
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
@@ -231,28 +232,6 @@ TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDrawsAndTheGraphHasItsLegend)
     std::this_thread::sleep_for(1500ms);
     const Image second = Shot("panel-second");
     EXPECT_GT(Differing(first, second, panel), 500) << "a second Tab did not change the selection";
-
-    input.KeyOnWindow(*window, "i");
-    input.KeyOnWindow(*window, "space");
-    std::this_thread::sleep_for(3s);
-    const Box graph{kWidth * 2 / 100, kHeight * 55 / 100, kWidth * 52 / 100, kHeight * 93 / 100};
-    const Image before = Shot("graph-before");
-    input.KeyOnWindow(*window, "g");
-    std::this_thread::sleep_for(1500ms);
-    const Image shown = Shot("graph");
-    EXPECT_GT(Differing(before, shown, graph), 20000) << "no graph window";
-    // The legend's herbivores in their green, the species in their blue.
-    const auto near = [&](int r, int g, int b) {
-        int n = 0;
-        for (int y = graph.y0; y < graph.y1; ++y)
-            for (int x = graph.x0; x < graph.x1; ++x) {
-                const auto p = shown.Get(x, y);
-                n += std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 40 ? 1 : 0;
-            }
-        return n;
-    };
-    EXPECT_GT(near(90, 200, 90), 20) << "no herbivores in the legend";
-    EXPECT_GT(near(120, 170, 255), 20) << "no species in the legend";
 
     const auto save = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(save.has_value());

@@ -37,6 +37,7 @@ TEST(WatchKeys, EachKeyHasItsCommandAndChordsOfTheWindowAreLeftAlone)
         {kKeyTab, kModShift, WatchCommand::PreviousAnimal},
         {kKeyO, 0, WatchCommand::OldestAnimal},
         {kKeyH, 0, WatchCommand::HighestGeneration},
+        {kKeyC, 0, WatchCommand::SpeciesColours},
         // The camera's keys and the accelerators stay theirs.
         {kKeyA, 0, WatchCommand::None},
         {kKeyQ, 0, WatchCommand::None},
