@@ -5,6 +5,7 @@
 #include "gl3d_complex_object.h"
 #include "gl3d_light.h"
 #include "gl3d_va_object.h"
+#include "installed_models.h"
 #include "life_animal.h"
 #include "life_fountain.h"
 #include "life_plant.h"
@@ -68,6 +69,7 @@ GL3DLifeEngine::~GL3DLifeEngine()
 
 void GL3DLifeEngine::LoadTemplates()
 {
+    RequireInstalledModels(kModelFolder);
     for (int slot = 0; slot < kCatalogueSize; ++slot) {
         const CatalogueEntry entry = CatalogueEntryFor(slot);
         GL3DObjectTemplate* made = nullptr;

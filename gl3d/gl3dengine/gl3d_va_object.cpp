@@ -132,6 +132,27 @@ bool LoadModelLevel(const char* fileName, int level, ModelTarget& t)
 
 } // namespace
 
+std::string ModelFileProblem(const char* fileName)
+{
+    const std::string shown = HostPath(fileName).lexically_normal().string();
+    std::vector<uint8_t> bytes;
+    if (!ReadDataFile(fileName, bytes))
+        return shown + " is missing or cannot be read";
+    ByteSpan in(bytes.data(), bytes.size());
+    ModelFileHeader header;
+    std::unique_ptr<VA> geometry;
+    double boundingBox[6];
+    if (ParseModelHeader(in, false, header) != ModelStatus::Ok ||
+        ReadModelGeometry(in, header, geometry, boundingBox) != ModelStatus::Ok)
+        return shown + " is damaged (not a whole model file)";
+    for (const ModelTextureRecord& record : header.textures) {
+        const std::string texture = BuildModelPath(fileName, "\\Textures\\", record.fileName.c_str());
+        if (FindFileCaseInsensitive(texture).empty())
+            return HostPath(texture).lexically_normal().string() + ", a texture of " + shown + ", is missing";
+    }
+    return {};
+}
+
 GL3DVAObjectTemplate::GL3DVAObjectTemplate(const char* fileName)
 {
     kind = kKindVertexArray;

@@ -9,9 +9,16 @@
 #include "gl3d_object.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct VA;
+
+// "" when the model file is there and whole (its header, its geometry and
+// the textures it names), else what is wrong with it, as "... is missing".
+// Reads the file without keeping or showing anything, so a program can name
+// a broken installation once before any model is loaded.
+std::string ModelFileProblem(const char* fileName);
 
 // What a vertex-array template and its objects hold of a model.
 struct VAModelFields {

@@ -425,4 +425,55 @@ TEST_F(ZoetropicaProgram, WithoutADisplayTellsSoAndEndsAtOnce)
     EXPECT_FALSE(fs::exists("ErrorLog.txt")) << "nothing more was started";
 }
 
+struct BrokenInstallCase {
+    const char* name;
+    bool damaged; // a cut copy in its place, else the file is gone
+    const char* says;
+};
+
+void PrintTo(const BrokenInstallCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ZoetropicaBrokenInstall : public ZoetropicaProgram,
+                                public ::testing::WithParamInterface<BrokenInstallCase> {};
+
+TEST_P(ZoetropicaBrokenInstall, NamesTheFileOnceAndEndsCleanly)
+{
+    const BrokenInstallCase& c = GetParam();
+    // The models seen through links of their own, one of them broken.
+    const fs::path installed = fs::read_symlink("ALifeScene");
+    fs::remove("ALifeScene");
+    fs::create_directory("ALifeScene");
+    for (const fs::directory_entry& entry : fs::directory_iterator(installed))
+        if (entry.path().filename() != "AntL2G1.3oc")
+            fs::create_symlink(entry.path(), fs::path("ALifeScene") / entry.path().filename());
+    if (c.damaged)
+        WriteFileBytes("ALifeScene/AntL2G1.3oc", ReadFileBytes(installed / "AntL2G1.3oc").substr(0, 300));
+
+    // The message box: on a display without the fonts of its own kind (as
+    // the virtual server here) the text goes to standard error instead.
+    RunningProgram program;
+    ProgramStart how;
+    how.errorFile = (Dir() / "stderr.txt").string();
+    ASSERT_TRUE(Start(program, how));
+    EXPECT_EQ(program.WaitForExit(60s), 1) << "still running, or ended badly";
+    const std::string named = std::string("The installed file ALifeScene/AntL2G1.3oc ") + c.says;
+    const std::string said = ReadFileBytes("stderr.txt");
+    EXPECT_EQ(said, "Zoetropica: the installation is incomplete: " + named +
+                        ".\nZoetropica cannot show its world without it: reinstall it (make run builds "
+                        "and installs the whole tree again).\n")
+        << "one message, naming the file";
+    const std::string log = ReadFileBytes("ErrorLog.txt");
+    EXPECT_NE(log.find("--> ERROR: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Life view: " + named), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZoetropicaBrokenInstall,
+    ::testing::Values(BrokenInstallCase{"ModelRemoved", false, "is missing or cannot be read"},
+                      BrokenInstallCase{"ModelCut", true, "is damaged (not a whole model file)"}),
+    [](const ::testing::TestParamInfo<BrokenInstallCase>& info) { return std::string(info.param.name); });
+
 } // namespace
