@@ -218,7 +218,7 @@ int FinishRun(RunState& run, RunEnd end)
     if (run.progress != nullptr)
         run.progress->Finish();
 
-    int status = end == RunEnd::Interrupted ? kExitInterrupted : 0;
+    int status = end == RunEnd::Interrupted ? kExitInterrupted : end == RunEnd::NoRoom ? 2 : 0;
     const WorldHeader& header = World_Header();
     const WorldParams& params = header.params;
     std::vector<std::string> worlds; // where the final world went
@@ -460,8 +460,15 @@ int RunRounds(RunState& run)
     auto roundsDone = [&] { return options.rounds && run.rounds >= *options.rounds; };
     run.start = std::chrono::steady_clock::now();
     bool concluded = false;
+    bool noRoom = false;
     while (interrupted == 0 && !roundsDone()) {
         const RoundEvent event = World_Step();
+        if (event == RoundEvent::ExperimentStopped) {
+            Fail("the experiment stopped: its session's world would leave the disk less than the " +
+                 std::to_string(kDiskReserveBytes >> 20) + " MiB a run keeps free (ErrorLog.txt says more)");
+            noRoom = true;
+            break;
+        }
         if (event == RoundEvent::ExperimentConcluded) {
             // The last session ended before the round's animals stepped:
             // the round does not count, the session's end does.
@@ -497,9 +504,10 @@ int RunRounds(RunState& run)
     run.seconds = SecondsSoFar(run);
 
     const bool allDone = roundsDone();
-    if (!concluded && !allDone && run.folder && builtWhole && checkpointRound != run.rounds)
+    if (!concluded && !noRoom && !allDone && run.folder && builtWhole && checkpointRound != run.rounds)
         SaveCheckpoint(run);
     const int status = FinishRun(run, concluded ? RunEnd::ExperimentConcluded
+                                 : noRoom  ? RunEnd::NoRoom
                                  : allDone ? RunEnd::RoundsDone
                                            : RunEnd::Interrupted);
     World_Shutdown();

@@ -179,6 +179,7 @@ const char* RunEndName(RunEnd end)
     case RunEnd::RoundsDone: return "rounds_done";
     case RunEnd::ExperimentConcluded: return "experiment_concluded";
     case RunEnd::Interrupted: return "interrupted";
+    case RunEnd::NoRoom: return "no_room";
     }
     return "";
 }
@@ -189,6 +190,7 @@ const char* RunEndSentence(RunEnd end)
     case RunEnd::RoundsDone: return "rounds done";
     case RunEnd::ExperimentConcluded: return "experiment concluded";
     case RunEnd::Interrupted: return "interrupted";
+    case RunEnd::NoRoom: return "stopped, no room on the disk for a session's world";
     }
     return "";
 }

@@ -28,7 +28,9 @@ std::string StatsCsvRow(const StatsSample& sample, int32_t session, int64_t runR
 std::vector<std::string> SplitCsvLine(const std::string& line);
 
 // Why a run ended.
-enum class RunEnd { RoundsDone, ExperimentConcluded, Interrupted };
+// NoRoom: a session's world would have left the disk less than its reserve
+// (kDiskReserveBytes), and the experiment stopped before that round.
+enum class RunEnd { RoundsDone, ExperimentConcluded, Interrupted, NoRoom };
 const char* RunEndName(RunEnd end);       // "rounds_done", ...
 const char* RunEndSentence(RunEnd end);   // "rounds done", ...
 

@@ -119,8 +119,9 @@ void ShowTheClosingNotice()
 // One event per pass while any wait, as many rounds as the machine allows
 // otherwise; while minimised the loop sleeps until the next event or tick.
 // It also ends when the program is asked to end from outside, and after the
-// round that concluded the experiment (then it returns true).
-bool MainLoop()
+// round that concluded or stopped the experiment (then it returns that
+// round's event; Continued otherwise).
+RoundEvent MainLoop()
 {
     ShellState& state = Shell();
     TickClock clock(PlatformTicksMs());
@@ -133,12 +134,14 @@ bool MainLoop()
             continue;
         }
         switch (NextIdlePass(state)) {
-        case IdlePass::RunRound:
-            if (RunFrame() == RoundEvent::ExperimentConcluded) {
+        case IdlePass::RunRound: {
+            const RoundEvent round = RunFrame();
+            if (round == RoundEvent::ExperimentConcluded)
                 ShowTheClosingNotice();
-                return true;
-            }
+            if (round == RoundEvent::ExperimentConcluded || round == RoundEvent::ExperimentStopped)
+                return round;
             break;
+        }
         case IdlePass::ViewOnly:
             ClearFrame();
             RunViewFrame(state);
@@ -155,7 +158,7 @@ bool MainLoop()
             break;
         }
     }
-    return false;
+    return RoundEvent::Continued;
 }
 
 } // namespace
@@ -186,10 +189,19 @@ int ZoetropicaMain()
         return 1;
 
     // A concluded experiment saved its last world itself and left none to
-    // offer for saving. From the Save dialog the user may go back to the world.
+    // offer for saving; one stopped for want of room on the disk has no room
+    // to save it. From the Save dialog the user may go back to the world.
     std::optional<int> status;
-    while (!status)
-        status = MainLoop() ? 0 : EndRun(state, PlatformEndRequested);
+    while (!status) {
+        const RoundEvent last = MainLoop();
+        if (last == RoundEvent::ExperimentStopped)
+            PlatformMessageBox("Zoetropica: the disk is full",
+                               "The experiment stopped: its session's world would have left the disk of "
+                               "its data folder almost full.\nErrorLog.txt says how much room there was.");
+        status = last == RoundEvent::ExperimentConcluded ? 0
+                 : last == RoundEvent::ExperimentStopped ? 1
+                                                         : EndRun(state, PlatformEndRequested);
+    }
     ShellWorld().shutdown();
     ShellView().close();
     // Destroying the full-screen window gives the desktop its mode back. The

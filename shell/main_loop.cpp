@@ -99,6 +99,7 @@ const char* NoticeForRoundEvent(RoundEvent event)
         return "World reached session Max!\nThe next session begins.";
     case RoundEvent::ExperimentConcluded:
         return "Experiment Concluded!";
+    case RoundEvent::ExperimentStopped: // its message box says why
     case RoundEvent::Continued:
         break;
     }
@@ -121,7 +122,7 @@ RoundEvent RunRound(ShellState& state)
     NoteRoundEvent(event);
     if (const char* notice = NoticeForRoundEvent(event))
         ShellView().showNotice(notice, kNoticeMs);
-    if (event == RoundEvent::ExperimentConcluded)
+    if (event == RoundEvent::ExperimentConcluded || event == RoundEvent::ExperimentStopped)
         return event;
     if (event != RoundEvent::Continued)
         ShowTheMapWhenDrawingSeldom();

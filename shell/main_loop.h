@@ -92,7 +92,7 @@ const char* NoticeForRoundEvent(RoundEvent event);
 // end is told in a notice, and its new world shown on the map when the
 // World draws only every so many rounds (ShowTheMapWhenDrawingSeldom). The
 // round that concluded the experiment left no world to show: only its
-// notice follows it.
+// notice follows it. One that stopped it ends the program: nothing follows.
 RoundEvent RunRound(ShellState& state);
 // A frame of the paused world: the view draws, and the camera moves for the
 // keys, as after a round.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -164,6 +165,20 @@ std::string ReplacingNameProblem(const std::filesystem::path& path)
                std::to_string(length) + " bytes, more than the " + std::to_string(limit) +
                " a name may have there";
     return {};
+}
+
+std::string RoomProblem(const std::filesystem::path& folder, uint64_t bytes)
+{
+    struct statvfs disk {};
+    if (::statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0)
+        return {};
+    const uint64_t free = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (free >= bytes && free - bytes >= kDiskReserveBytes)
+        return {};
+    const auto mib = [](uint64_t n) { return std::to_string(n >> 20) + " MiB"; };
+    return "the disk holding " + folder.string() + " has " + mib(free) + " free, and " +
+           std::to_string(bytes) + " bytes more would leave less than the " + mib(kDiskReserveBytes) +
+           " a run keeps free";
 }
 
 bool CloseDurably(std::FILE* file)

@@ -222,6 +222,26 @@ RoundEvent EndSession()
     return RoundEvent::SessionEnded;
 }
 
+int32_t NextTimestep(int32_t timestep)
+{
+    return timestep >= kLastTimestep ? 0 : timestep + 1;
+}
+
+// A session's world is saved only where it leaves the disk its reserve;
+// else the experiment stops before the round changes anything, logged.
+bool RoomForSessionWorld()
+{
+    size_t bytes = 0;
+    {
+        const WalkPositionsKept kept;
+        bytes = World_Encode().size();
+    }
+    const std::string problem = RoomProblem(Params().DataDirName, bytes);
+    if (!problem.empty())
+        ErrorLogged(("World: the experiment stopped before its session's world was saved: " + problem).c_str());
+    return problem.empty();
+}
+
 } // namespace
 
 void World_Init()
@@ -453,9 +473,11 @@ RoundEvent World_Step()
     WorldHeader& h = Header();
     WorldParams& p = Params();
     RoundEvent event = RoundEvent::Continued;
+    if (p.CreateLogFile == 1 && NextTimestep(h.Timestep) >= p.SessionMaxTimesteps && !RoomForSessionWorld())
+        return RoundEvent::ExperimentStopped;
     if (gEvolutionRecord != nullptr)
         gEvolutionRecord->RoundBegins();
-    h.Timestep = h.Timestep >= kLastTimestep ? 0 : h.Timestep + 1;
+    h.Timestep = NextTimestep(h.Timestep);
 
     if (p.CreateLogFile == 1) {
         if (h.Timestep >= p.SessionMaxTimesteps)

@@ -25,6 +25,14 @@ bool WriteFileReplacing(const std::filesystem::path& path, const uint8_t* bytes,
 // this before its first round rather than failing at its last.
 std::string ReplacingNameProblem(const std::filesystem::path& path);
 
+// What a run keeps free on the disk it adds files to: a session's world that
+// would leave less is not saved, and the experiment stops there, so no
+// parameters fill a disk unattended.
+constexpr uint64_t kDiskReserveBytes = uint64_t{64} << 20;
+// "" when `bytes` more in `folder` leave its file system at least
+// kDiskReserveBytes free (or its free space cannot be known), else why not.
+std::string RoomProblem(const std::filesystem::path& folder, uint64_t bytes);
+
 // Flushes a file written in pieces to the device and closes it; false when
 // any of that failed (the file is closed either way). A file grown beside its
 // name and renamed into place goes through this before the rename.

@@ -84,6 +84,11 @@ enum class RoundEvent {
     // world) and its world freed before the round's animals stepped; no
     // world is left, and the program ends its run.
     ExperimentConcluded,
+    // The round would have ended a session, but its world would not leave
+    // the disk of the data directory its reserve (kDiskReserveBytes): the
+    // round changed nothing, nothing was saved, the error log says why, and
+    // the program ends its run.
+    ExperimentStopped,
 };
 // A round. It draws nothing: the program shows it (below).
 RoundEvent World_Step();

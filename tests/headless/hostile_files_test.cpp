@@ -134,6 +134,40 @@ TEST_F(FullDiskTest, AFailedWriteKeepsThePreviousFileAndIsReported)
     EXPECT_FALSE(fs::exists(Disk() / "second/summary.json")) << "no record claims a finished run";
 }
 
+TEST_F(FullDiskTest, AnExperimentThatWouldFillTheDiskStopsWhileTheDiskKeepsItsReserve)
+{
+    // Within range, yet a session's world every round without end.
+    const std::string refused = MountDisk("72m");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    fs::create_directories(Disk() / "DataDir");
+    const ProcessResult run = RunHeadless(
+        "--dir " + Disk().string() + " --new " + SmallWorldSettings() +
+        " --no-pond --set CreateLogFile=1 --set SessionMaxTimesteps=0 --set NumSessions=2000000000 "
+        "--set WorldName=Fill --rounds 100000 --seed 3 --quiet --out " + (Dir() / "record").string());
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("zoetropica-headless: the experiment stopped: its session's world would "
+                              "leave the disk less than the 64 MiB a run keeps free"),
+              std::string::npos)
+        << run.output;
+    std::map<std::string, std::string> summary;
+    ASSERT_TRUE(ReadFlatJson(ReadFileBytes("record/summary.json"), summary));
+    EXPECT_EQ(summary["ended"], "no_room");
+    EXPECT_EQ(summary["exit_status"], "2");
+    const int64_t sessions = std::stoll(summary["sessions_ended"]);
+    EXPECT_GT(sessions, 0);
+    EXPECT_EQ(summary["session"], std::to_string(sessions)) << "the stopped session is the last";
+    // Every session that ended has its world, and the disk its reserve.
+    for (int64_t session = 0; session < sessions; ++session)
+        EXPECT_TRUE(fs::exists(Disk() / ("DataDir/Fill" + std::to_string(session) + ".lif"))) << session;
+    EXPECT_FALSE(fs::exists(Disk() / ("DataDir/Fill" + std::to_string(sessions) + ".lif")));
+    EXPECT_GE(fs::space(Disk()).available, uintmax_t{64} << 20);
+    EXPECT_NE(ReadFileBytes(Disk() / "ErrorLog.txt")
+                  .find("World: the experiment stopped before its session's world was saved: the disk holding "
+                        "DataDir has "),
+              std::string::npos);
+}
+
 struct EndlessInputTest : TempDirTest {};
 
 TEST_F(EndlessInputTest, InputsNoValidFileCouldBeAreRefusedUnread)

@@ -10,6 +10,9 @@
 #include "world.h"
 #include "world_params.h"
 
+#include <sys/mount.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -475,5 +478,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenInstallCase{"ModelRemoved", false, "is missing or cannot be read"},
                       BrokenInstallCase{"ModelCut", true, "is damaged (not a whole model file)"}),
     [](const ::testing::TestParamInfo<BrokenInstallCase>& info) { return std::string(info.param.name); });
+
+// The data folder on a small tmpfs of its own (the tests run as root here
+// and in CI; elsewhere the test skips and says why).
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at)
+    {
+        if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=72m") != 0)
+            problem_ = std::string("cannot mount a small tmpfs (") + std::strerror(errno) + "): this test needs root";
+    }
+    ~SmallDisk()
+    {
+        if (problem_.empty())
+            ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    const std::string& Problem() const { return problem_; }
+
+private:
+    fs::path at_;
+    std::string problem_;
+};
+
+TEST_F(ZoetropicaProgram, AnExperimentThatWouldFillTheDiskStopsWithOneMessage)
+{
+    const SmallDisk disk("DataDir");
+    if (!disk.Problem().empty())
+        GTEST_SKIP() << disk.Problem();
+    // Within range, yet a session's world every round without end.
+    WorldParams params = SmallWorldParams();
+    params.CreateLogFile = 1;
+    params.SessionMaxTimesteps = 0;
+    params.NumSessions = 2000000000;
+    uint8_t bytes[kWorldParamsBytes];
+    EncodeWorldParams(params, bytes);
+    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+
+    RunningProgram program;
+    ProgramStart how;
+    how.errorFile = (Dir() / "stderr.txt").string();
+    ASSERT_TRUE(Start(program, how));
+    EXPECT_EQ(program.WaitForExit(120s), 1) << "still running, or ended badly";
+    EXPECT_EQ(ReadFileBytes("stderr.txt"),
+              "Zoetropica: the disk is full: The experiment stopped: its session's world would have left the "
+              "disk of its data folder almost full.\nErrorLog.txt says how much room there was.\n");
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("World: the experiment stopped before its session's world was "
+                                                 "saved: the disk holding DataDir has "),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.lif"));
+    EXPECT_GE(fs::space("DataDir").available, uintmax_t{64} << 20);
+}
 
 } // namespace
