@@ -181,6 +181,18 @@ std::string RoomProblem(const std::filesystem::path& folder, uint64_t bytes)
            " a run keeps free";
 }
 
+bool AppendWhole(std::FILE* file, const std::string& bytes)
+{
+    const int fd = ::fileno(file);
+    struct stat before {};
+    if (std::fflush(file) != 0 || ::fstat(fd, &before) != 0)
+        return false;
+    const bool written = WriteAll(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (!written && ::ftruncate(fd, before.st_size) != 0)
+        return false; // a file that cannot be cut keeps the part
+    return written;
+}
+
 bool CloseDurably(std::FILE* file)
 {
     const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;

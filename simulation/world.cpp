@@ -123,6 +123,13 @@ StatsSample TakeStatistics(bool newPeriod)
     return s;
 }
 
+// A line the disk cannot hold is left out whole, and the error log says so.
+void AppendStatsLog(const char* text)
+{
+    if (!AppendWhole(gWorld.statsLog, TextModeBytes(text)))
+        ErrorLogged("World: couldn't write to the statistics log (is the disk full?): a line is left out");
+}
+
 void WriteStatsLine()
 {
     const StatsSample s = TakeStatistics(true);
@@ -130,8 +137,7 @@ void WriteStatsLine()
         gWorld.statsObserver(s, Header().SessionNumber);
     if (gWorld.statsLog == nullptr)
         return;
-    WriteTextMode(gWorld.statsLog, (FormatStatsLine(s) + "\n").c_str());
-    std::fflush(gWorld.statsLog);
+    AppendStatsLog((FormatStatsLine(s) + "\n").c_str());
 }
 
 // Walks of the lists start from the lowest id, and the plant step resumes
@@ -208,7 +214,10 @@ RoundEvent EndSession()
     int32_t& limit = Params().SessionMaxTimesteps;
     limit = limit > std::numeric_limits<int32_t>::max() / 2 ? std::numeric_limits<int32_t>::max()
                                                             : 2 * limit;
-    World_Save((std::string(Params().WorldName) + std::to_string(Header().SessionNumber)).c_str());
+    // The session ends even when its world cannot be saved; the log says so.
+    const std::string name = std::string(Params().WorldName) + std::to_string(Header().SessionNumber);
+    if (!World_Save(name.c_str()))
+        ErrorLogged(("World: couldn't save the session's world as " + name + ".lif").c_str());
     ErrorLogged("World reached session Max!");
     World_Free();
     // The next session's number would pass NumSessions: compared before it
@@ -595,7 +604,6 @@ void OpenStatsLog(StatsLogMode mode)
     if (gWorld.statsLog == nullptr)
         ErrorFatal("World: couldn't open Log file");
     if (mode == StatsLogMode::New) {
-        WriteTextMode(gWorld.statsLog, kStatsLogHeader);
-        std::fflush(gWorld.statsLog);
+        AppendStatsLog(kStatsLogHeader);
     }
 }

@@ -33,6 +33,11 @@ constexpr uint64_t kDiskReserveBytes = uint64_t{64} << 20;
 // kDiskReserveBytes free (or its free space cannot be known), else why not.
 std::string RoomProblem(const std::filesystem::path& folder, uint64_t bytes);
 
+// Adds `bytes` at the end of a file open for appending (through its
+// descriptor, so nothing waits in the stream's buffer). A write that cannot
+// complete is cut back, so the file ends where it did; false then.
+bool AppendWhole(std::FILE* file, const std::string& bytes);
+
 // Flushes a file written in pieces to the device and closes it; false when
 // any of that failed (the file is closed either way). A file grown beside its
 // name and renamed into place goes through this before the rename.

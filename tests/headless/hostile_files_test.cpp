@@ -14,7 +14,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -132,6 +134,32 @@ TEST_F(FullDiskTest, AFailedWriteKeepsThePreviousFileAndIsReported)
             EXPECT_NE(entry.path().extension(), ".saving") << c.what << ": " << entry.path();
     }
     EXPECT_FALSE(fs::exists(Disk() / "second/summary.json")) << "no record claims a finished run";
+}
+
+TEST_F(FullDiskTest, AStatisticsLogThatFillsTheDiskHoldsOnlyWholeLines)
+{
+    const std::string refused = MountDisk("8k");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    // Only the classic log is on the small disk: room for some fifty of its
+    // hundred lines (a world without animals, which never starts again).
+    fs::create_directories("DataDir");
+    fs::create_symlink(Disk() / "Log0.txt", "DataDir/Log0.txt");
+    const ProcessResult run = RunHeadless("--new " + SmallWorldSettings() +
+                                          " --no-pond --set StartNumAnimals=0 --set CreateLogFile=1 --set WorldName=Log "
+                                          "--rounds 100000 --seed 4 --quiet");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string log = ReadFileBytes(Disk() / "Log0.txt");
+    const std::vector<std::string> lines = Lines(log);
+    EXPECT_GT(lines.size(), 10u);
+    EXPECT_LT(lines.size(), 101u) << "the disk was to be full before the end";
+    EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "no line cut short";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::istringstream fields(lines[i]);
+        EXPECT_EQ(std::distance(std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()), 19)
+            << lines[i];
+    }
+    EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("World: couldn't write to the statistics log"), std::string::npos);
 }
 
 TEST_F(FullDiskTest, AnExperimentThatWouldFillTheDiskStopsWhileTheDiskKeepsItsReserve)
