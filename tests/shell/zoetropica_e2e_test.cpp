@@ -455,19 +455,15 @@ TEST_P(ZoetropicaBrokenInstall, NamesTheFileOnceAndEndsCleanly)
     if (c.damaged)
         WriteFileBytes("ALifeScene/AntL2G1.3oc", ReadFileBytes(installed / "AntL2G1.3oc").substr(0, 300));
 
-    // The message box: on a display without the fonts of its own kind (as
-    // the virtual server here) the text goes to standard error instead.
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ProgramStart how;
-    how.errorFile = (Dir() / "stderr.txt").string();
-    ASSERT_TRUE(Start(program, how));
-    EXPECT_EQ(program.WaitForExit(60s), 1) << "still running, or ended badly";
+    ASSERT_TRUE(Start(program));
+    const auto box = input.WaitForWindow("Zoetropica: the installation is incomplete", 120s);
+    ASSERT_TRUE(box.has_value()) << "no message naming the broken file";
+    input.KeyOnWindow(*box, "Return");
+    EXPECT_EQ(program.WaitForExit(30s), 1) << "still running after its one message, or ended badly";
     const std::string named = std::string("The installed file ALifeScene/AntL2G1.3oc ") + c.says;
-    const std::string said = ReadFileBytes("stderr.txt");
-    EXPECT_EQ(said, "Zoetropica: the installation is incomplete: " + named +
-                        ".\nZoetropica cannot show its world without it: reinstall it (make run builds "
-                        "and installs the whole tree again).\n")
-        << "one message, naming the file";
     const std::string log = ReadFileBytes("ErrorLog.txt");
     EXPECT_NE(log.find("--> ERROR: "), std::string::npos) << log;
     EXPECT_NE(log.find("Life view: " + named), std::string::npos) << log;
@@ -516,14 +512,14 @@ TEST_F(ZoetropicaProgram, AnExperimentThatWouldFillTheDiskStopsWithOneMessage)
     EncodeWorldParams(params, bytes);
     WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
 
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ProgramStart how;
-    how.errorFile = (Dir() / "stderr.txt").string();
-    ASSERT_TRUE(Start(program, how));
-    EXPECT_EQ(program.WaitForExit(120s), 1) << "still running, or ended badly";
-    EXPECT_EQ(ReadFileBytes("stderr.txt"),
-              "Zoetropica: the disk is full: The experiment stopped: its session's world would have left the "
-              "disk of its data folder almost full.\nErrorLog.txt says how much room there was.\n");
+    ASSERT_TRUE(Start(program));
+    const auto box = input.WaitForWindow("Zoetropica: the disk is full", 120s);
+    ASSERT_TRUE(box.has_value()) << "no message that the disk is full";
+    input.KeyOnWindow(*box, "Return");
+    EXPECT_EQ(program.WaitForExit(30s), 1) << "still running after its one message, or ended badly";
     EXPECT_NE(ReadFileBytes("ErrorLog.txt").find("World: the experiment stopped before its session's world was "
                                                  "saved: the disk holding DataDir has "),
               std::string::npos);
