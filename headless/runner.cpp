@@ -101,7 +101,9 @@ const char* HeadlessUsage()
            "  summary: rounds=N seconds=S rounds_per_s=R mean_animals=A ns_per_animal_round=X\n"
            "Exit status: 0 done, 1 fatal simulation error (see ErrorLog.txt),\n"
            "2 bad arguments or parameters, unreadable world or file, refused name,\n"
-           "missing data directory or unwritable target, no usable checkpoint;\n"
+           "missing data directory or unwritable target, no usable checkpoint, a run\n"
+           "folder another runner works in, an experiment stopped because a session's\n"
+           "world would leave its disk less than 64 MiB free;\n"
            "75 stopped by a signal before its rounds were done (continue it with\n"
            "--resume DIR).\n";
 }
