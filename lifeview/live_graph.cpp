@@ -66,15 +66,14 @@ LiveGraph::Box LiveGraph::BoxFor(int viewportWidth, int viewportHeight)
 
 void LiveGraph::Draw(const GraphSeries& series, int fontIndex, int fontSize)
 {
-    const GL2DPass pass(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT);
+    const GL2DPass pass(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_POLYGON_BIT);
     const GL2DViewport& viewport = pass.Viewport();
     const Box box = BoxFor(viewport.width, viewport.height);
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.05f, 0.07f, 0.1f, 0.9f);
+    // Opaque: blending its many pixels over the scene would cost the frame
+    // more than all the rest of the graph.
+    glColor3f(0.07f, 0.09f, 0.12f);
     glRectf(box.left, box.bottom, box.right, box.top);
-    glDisable(GL_BLEND);
     glLineWidth(1);
     glColor3f(0.6f, 0.9f, 1.0f);
     Frame(box.left, box.bottom, box.right, box.top);

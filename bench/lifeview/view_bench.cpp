@@ -4,7 +4,8 @@
 // from high above the world's centre, the quadtree's collection per frame,
 // re-filing a moving object, and whole rounds drawing every round or every
 // 500 (the map view), the latter against the same rounds without any view;
-// the start camera's frame also with the live graph over it, its store full.
+// the start camera's frame also with the live graph over it, its store full
+// (graph_ratio: its time over the plain frame's, taken in turns).
 // A frame's counters: fps, its draw calls, triangles and points (counted in a
 // frame of their own), and floor_ms, the time of a frame of the same
 // triangles drawn in one call, measured after each frame, with floor_ratio
@@ -136,6 +137,7 @@ void Frames(benchmark::State& state, bool high, bool graph = false)
     }
     double frameSeconds = 0, floorSeconds = 0;
     LiveGraph liveGraph;
+    double plainSeconds = 0; // with the graph: the frame without it, taken in turns
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         engine.RenderFrame();
@@ -145,6 +147,12 @@ void Frames(benchmark::State& state, bool high, bool graph = false)
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         floorSeconds += floor.Draw();
+        if (graph) {
+            const auto plainStart = std::chrono::steady_clock::now();
+            engine.RenderFrame();
+            glFinish();
+            plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - plainStart).count();
+        }
         state.ResumeTiming();
     }
     const double floorMs = 1000 * floorSeconds / static_cast<double>(state.iterations());
@@ -154,6 +162,8 @@ void Frames(benchmark::State& state, bool high, bool graph = false)
     state.counters["points"] = static_cast<double>(drawn.points);
     state.counters["floor_ms"] = floorMs;
     state.counters["floor_ratio"] = frameSeconds / floorSeconds;
+    if (graph)
+        state.counters["graph_ratio"] = frameSeconds / plainSeconds;
     StartCamera(*engine.GetCamera());
 }
 
