@@ -228,6 +228,29 @@ void TextFileSeeds(const fs::path& paramText, const fs::path& sweep, const fs::p
     WriteText(statsTable / "stats.csv", rows);
 }
 
+// A family of five over three generations and two species that split, in the
+// columns a run writes.
+void LineageSeeds(const fs::path& lineage)
+{
+    WriteText(lineage / "lineage.csv",
+              "id,stored_id,parent,mate_parent,origin,birth_session,birth_round,birth_run_round,"
+              "death_session,death_round,death_run_round,death,age,generation,diet,size,species,"
+              "species_bits,max_size,store_factor,birth_energy,vision_range,diet_genes,net_nodes,"
+              "net_connections\n"
+              "1,1,,,start,0,0,0,,,,alive,900,0,0,20,1,5,30,2,100,40,3,12,30\n"
+              "2,2,,,start,0,0,0,0,400,400,starved,400,0,0,20,1,5,30,2,100,40,3,12,30\n"
+              "3,3,1,2,birth,0,100,100,,,,alive,800,1,0,20,1,5,30,2,100,40,3,12,30\n"
+              "4,4,3,,birth,0,300,300,0,700,700,eaten,400,2,1,25,2,7,30,2,100,40,3,12,31\n"
+              "5,5,3,1,birth,0,350,350,,,,alive,550,2,0,20,1,5,30,2,100,40,3,12,30\n");
+    WriteText(lineage / "species.csv",
+              "session,round,run_round,species,parent_species,size,herbivores,omnivores,carnivores,"
+              "mean_generation,bits\n"
+              "0,0,0,1,,2,2,0,0,0,5\n"
+              "0,1000,1000,1,,3,3,0,0,1.5,5\n"
+              "0,1000,1000,2,1,1,0,1,0,2,7\n"
+              "0,2000,2000,1,,3,3,0,0,1.7,5\n");
+}
+
 // ---- pictures ---------------------------------------------------------------
 
 datakit::Image Crop(const BmpImage& picture, int side)
@@ -374,7 +397,7 @@ int main(int argc, char** argv)
     fs::remove_all(seeds);
     fs::remove_all(scratch);
     for (const char* target : {"world_decode", "world_rounds", "pond", "genomes", "defaults", "bmp", "dds",
-                               "model", "text", "scene_config", "param_text", "sweep", "stats_table"})
+                               "model", "text", "scene_config", "param_text", "sweep", "stats_table", "lineage"})
         fs::create_directories(seeds / target);
     fs::create_directories(scratch);
     fs::current_path(scratch); // where the world module would write its log
@@ -384,6 +407,7 @@ int main(int argc, char** argv)
     GenomeSeeds(dist / "DataDir", seeds / "genomes");
     DefaultsSeeds(seeds / "defaults");
     TextFileSeeds(seeds / "param_text", seeds / "sweep", seeds / "stats_table");
+    LineageSeeds(seeds / "lineage");
     PictureSeeds(dist, seeds / "bmp", seeds / "dds");
     CopyAll(FilesWithExtension(dist / "ALifeScene", ".3oc"), seeds / "model");
     CopyAll({dist / "Init.txt", dist / "ALifeScene" / "IDs.cfg"}, seeds / "text");
