@@ -196,13 +196,14 @@ void HelpKeysTable()
         return;
     ImGui::TableSetupColumn("##input", ImGuiTableColumnFlags_WidthFixed, ImGui::GetContentRegionAvail().x * 0.38f);
     ImGui::TableSetupColumn("##action", ImGuiTableColumnFlags_WidthStretch);
-    for (const HelpKey& key : HelpKeys()) {
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::TextWrapped("%s", key.input);
-        ImGui::TableNextColumn();
-        ImGui::TextWrapped("%s", key.action);
-    }
+    for (const std::span<const HelpKey> keys : {HelpKeys(), WatcherKeys()})
+        for (const HelpKey& key : keys) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextWrapped("%s", key.input);
+            ImGui::TableNextColumn();
+            ImGui::TextWrapped("%s", key.action);
+        }
     ImGui::EndTable();
 }
 

@@ -21,6 +21,21 @@ constexpr HelpKey kHelpKeys[] = {
     {"Click on the full-screen map", "Move the camera there"},
 };
 
+// The watcher's keys: the Help dialog lists them after the ones above, and
+// the F1 card shows them with the camera keys.
+constexpr HelpKey kWatcherKeys[] = {
+    {"Space", "pause and resume the world (the view goes on)"},
+    {"+ / -", "more or fewer rounds per drawn frame (1 to 100)"},
+    {"F2", "speed, rounds per second and frames per second"},
+    {"F12", "screenshot into Screenshots/"},
+    {"G", "live graph of the populations"},
+    {"I", "creature panel: genes, lineage and net of the selected animal"},
+    {"Tab / Shift+Tab", "next / previous animal"},
+    {"O, H", "the oldest animal, the one of the highest generation"},
+    {"C", "the maps' animals coloured by species, the largest named in the map's legend"},
+    {"F1", "the card of these keys"},
+};
+
 // One block per entry, lines separated by "\n" here; HelpText turns them into
 // the edit's line breaks.
 const std::array<const char*, 9> kHelpBlocks = {
@@ -71,6 +86,11 @@ const std::array<const char*, 9> kHelpBlocks = {
 std::span<const HelpKey> HelpKeys()
 {
     return kHelpKeys;
+}
+
+std::span<const HelpKey> WatcherKeys()
+{
+    return kWatcherKeys;
 }
 
 std::string HelpText()

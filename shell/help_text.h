@@ -10,6 +10,8 @@ struct HelpKey {
     const char* action;
 };
 std::span<const HelpKey> HelpKeys();
+// The watcher's keys (pause, speed, screenshots, panels, finding creatures).
+std::span<const HelpKey> WatcherKeys();
 
 // The text of the Help dialog: nine blocks, each ending with an empty line,
 // lines separated by carriage return and line feed (as the read-only edit

@@ -2,6 +2,7 @@
 
 #include "creature_panel.h"
 #include "events.h"
+#include "help_text.h"
 #include "main_loop.h"
 #include "watch_keys.h"
 #include "window.h"
@@ -70,31 +71,23 @@ void DrawKeys(const ImVec2& screen)
 {
     if (!Watch().keysShown)
         return;
-    static constexpr const char* kKeys[][2] = {
+    static constexpr HelpKey kCameraKeys[] = {
         {"Arrow keys", "forward, back, turn (forward and back stop following)"},
         {"A, Q", "down and up along the line of sight"},
-        {"Space", "pause and resume the world (the view goes on)"},
-        {"+ / -", "more or fewer rounds per drawn frame (1 to 100)"},
-        {"F2", "speed, rounds per second and frames per second"},
-        {"F12", "screenshot into Screenshots/"},
-        {"G", "live graph of the populations"},
-        {"I", "creature panel: genes, lineage and net of the selected animal"},
-        {"Tab / Shift+Tab", "next / previous animal"},
-        {"O, H", "the oldest animal, the one of the highest generation"},
-        {"C", "the maps' animals coloured by species, the largest named in the map's legend"},
-        {"F1", "this list"},
-        {"Escape", "end (the Save dialog is offered)"},
     };
+    static constexpr HelpKey kEndKey[] = {{"Escape", "end (the Save dialog is offered)"}};
     ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::Begin("Keys (F1 hides)", nullptr, kFixedWindow);
     if (ImGui::BeginTable("keys", 2)) {
-        for (const auto& key : kKeys) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(key[0]);
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(key[1]);
-        }
+        for (const std::span<const HelpKey> keys :
+             {std::span<const HelpKey>(kCameraKeys), WatcherKeys(), std::span<const HelpKey>(kEndKey)})
+            for (const HelpKey& key : keys) {
+                ImGui::TableNextRow();
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(key.input);
+                ImGui::TableNextColumn();
+                ImGui::TextUnformatted(key.action);
+            }
         ImGui::EndTable();
     }
     ImGui::End();

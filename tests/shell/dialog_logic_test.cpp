@@ -412,6 +412,12 @@ TEST(HelpKeys, NameEveryKeyAndMenuEntryTheWindowAnswers)
     for (const char* input : {"Up", "Down", "Left", "Right", "A / Q", "Escape", "Alt+/", "creature", "\"file\"",
                               "\"option\"", "\"help\"", "\"full screen map\""})
         EXPECT_NE(inputs.find(input), std::string::npos) << input;
+
+    std::string watcherInputs;
+    for (const HelpKey& key : WatcherKeys())
+        watcherInputs += std::string(key.input) + "\n";
+    for (const char* input : {"Space", "+ / -", "F2", "F12", "G", "I", "Tab", "O, H", "C", "F1"})
+        EXPECT_NE(watcherInputs.find(input), std::string::npos) << input;
 }
 
 TEST_F(ShellTest, UnsupportedDialogTypeIsFatal)

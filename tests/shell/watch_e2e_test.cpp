@@ -208,13 +208,26 @@ TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDraws)
     std::this_thread::sleep_for(3s);
     const Box panel{kWidth * 2 / 100 + 40, kHeight * 22 / 100, kWidth * 38 / 100, kHeight * 54 / 100};
 
+    // A busy machine draws the next frame late: shots until the change shows,
+    // or for at most 30 s.
+    const auto shotUntil = [this](const char* name, const auto& holds) {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        std::this_thread::sleep_for(1500ms);
+        Image shot = Shot(name);
+        while (!holds(shot) && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(500ms);
+            shot = Shot(name);
+        }
+        return shot;
+    };
+
     input.KeyOnWindow(*window, "space"); // a still world, so that only the selection changes
     input.KeyOnWindow(*window, "i");
     std::this_thread::sleep_for(1s);
     const Image none = Shot("panel-empty");
     input.KeyOnWindow(*window, "Tab");
-    std::this_thread::sleep_for(1500ms);
-    const Image first = Shot("panel-first");
+    const Image first =
+        shotUntil("panel-first", [&](const Image& shot) { return Differing(none, shot, panel) > 5000; });
     EXPECT_GT(Differing(none, first, panel), 5000) << "Tab selected no animal whose net the panel draws";
     const auto lines = [](const Image& shot, const Box& box) {
         int n = 0;
@@ -229,8 +242,8 @@ TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDraws)
     };
     EXPECT_GT(lines(first, panel), 150) << "no green or red connections in the net";
     input.KeyOnWindow(*window, "Tab");
-    std::this_thread::sleep_for(1500ms);
-    const Image second = Shot("panel-second");
+    const Image second =
+        shotUntil("panel-second", [&](const Image& shot) { return Differing(first, shot, panel) > 500; });
     EXPECT_GT(Differing(first, second, panel), 500) << "a second Tab did not change the selection";
 
     const auto save = EscapeToTheSaveDialog(input);
