@@ -157,7 +157,9 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
     std::this_thread::sleep_for(500ms);
     const Image moved = Shot("paused-moved");
     EXPECT_GT(Differing(pausedB, moved, kGround), kWidth * kHeight / 20) << "the camera did not move while paused";
-    EXPECT_LT(RedChanged(pausedB, moved, kStatistics), 40);
+    EXPECT_EQ(RoundOf(TakeScreenshotFile()), pausedRound) << "rounds ran while the camera moved";
+    // The moved camera shows other creatures behind the see-through title bar.
+    EXPECT_LT(RedChanged(pausedB, moved, kStatistics), 80);
     input.KeyOnWindow(*window, "space");
 
     // "+" up to 100 rounds a frame: many more rounds a second.
