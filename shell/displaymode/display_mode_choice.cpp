@@ -1,5 +1,7 @@
 #include "display_mode_choice.h"
 
+#include "safe_file.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -70,10 +72,6 @@ std::string SettingsFileText(std::string_view entry)
 
 bool WriteSettingsFile(std::string_view entry)
 {
-    std::FILE* file = std::fopen(kSettingsFileName, "w");
-    if (file == nullptr)
-        return false;
     const std::string text = SettingsFileText(entry);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileReplacing(kSettingsFileName, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }

@@ -43,6 +43,7 @@ ScreenMode ParseModeEntry(std::string_view entry);
 // The settings file's content for an entry: "D" + entry + ";", no line break.
 std::string SettingsFileText(std::string_view entry);
 
-// Creates or truncates the settings file in the working directory; false
-// when it cannot be written (nothing is then kept).
+// Writes the settings file in the working directory, beside it first and
+// then renamed over it; false when it cannot be written (the file is then as
+// it was).
 bool WriteSettingsFile(std::string_view entry);

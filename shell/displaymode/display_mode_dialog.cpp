@@ -3,6 +3,7 @@
 #include "dialog_style.h"
 #include "dialog_window.h"
 #include "display_modes.h"
+#include "message_box.h"
 
 int DisplayModeOk(const DisplayModeForm& form, bool writeFile, ScreenMode* chosen)
 {
@@ -11,8 +12,12 @@ int DisplayModeOk(const DisplayModeForm& form, bool writeFile, ScreenMode* chose
     const std::string& entry = form.entries[static_cast<size_t>(form.selected)];
     if (chosen != nullptr)
         *chosen = ParseModeEntry(entry);
-    if (writeFile)
-        WriteSettingsFile(entry); // a file that cannot be written leaves the choice for this run
+    // A file that cannot be written leaves the choice for this run only.
+    if (writeFile && !WriteSettingsFile(entry))
+        PlatformMessageBox("FILE ACCESS PROBLEM", std::string("Couldn't save the display setting: ") +
+                                                      kSettingsFileName +
+                                                      " could not be written (is the disk full?).\n"
+                                                      "The file is as it was.");
     return 1;
 }
 

@@ -17,7 +17,8 @@ struct DisplayModeForm {
 
 // What OK does. Without a selection nothing changes. With one, the entry
 // becomes `*chosen` (when given) and the settings file is written when
-// `writeFile`. Always ends the dialog with 1.
+// `writeFile`; a message box says so when it cannot be. Always ends the
+// dialog with 1.
 int DisplayModeOk(const DisplayModeForm& form, bool writeFile, ScreenMode* chosen);
 
 enum class DisplayModeDialogKind {

@@ -1,18 +1,14 @@
 // The headless programs and hostile files: endless inputs, and a full disk
 // (a small tmpfs mounted for the test; the tests run as root here and in CI,
 // elsewhere those skip and say why).
+#include "full_disk.h"
 #include "headless_process.h"
 #include "run_record.h"
-#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -24,45 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int64_t kPondSlotBytes = 7388;
-
-struct FullDiskTest : TempDirTest {
-    void TearDown() override
-    {
-        if (mounted_)
-            ::umount2(disk_.c_str(), MNT_DETACH);
-        TempDirTest::TearDown();
-    }
-    // "" when a tmpfs of `size` ("64k") is mounted at Dir()/disk, else why not.
-    std::string MountDisk(const char* size)
-    {
-        disk_ = Dir() / "disk";
-        fs::create_directories(disk_);
-        const std::string options = std::string("size=") + size;
-        if (::mount("tmpfs", disk_.c_str(), "tmpfs", 0, options.c_str()) != 0)
-            return std::string("cannot mount a small tmpfs (") + std::strerror(errno) +
-                   "): the full-disk tests need root";
-        mounted_ = true;
-        return {};
-    }
-    // Takes every free byte of the disk.
-    void FillDisk()
-    {
-        const int fd = ::open((disk_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        std::vector<char> block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        // The last partial block.
-        while (::write(fd, block.data(), 1) > 0) {
-        }
-        ::close(fd);
-    }
-    const fs::path& Disk() const { return disk_; }
-
-private:
-    fs::path disk_;
-    bool mounted_ = false;
-};
 
 int32_t PondCount(const std::string& bytes)
 {

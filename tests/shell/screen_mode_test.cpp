@@ -1,6 +1,7 @@
 // The display-mode list, the settings file and its reading at start-up.
 #include "display_mode_dialog.h"
 #include "main_loop.h"
+#include "message_box.h"
 #include "screen_mode_file.h"
 #include "temp_dir.h"
 
@@ -169,8 +170,13 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenStillLeavesTheChoiceForThisRun)
     form.entries = {"1024, 768, 32"};
     form.selected = 0;
     ScreenMode chosen;
+    std::string told;
+    SetMessageBoxHook([&](const std::string& caption, const std::string& text) { told = caption + ": " + text; });
     EXPECT_EQ(DisplayModeOk(form, true, &chosen), 1);
+    SetMessageBoxHook(nullptr);
     EXPECT_EQ(chosen.width, 1024);
+    EXPECT_NE(told.find("FILE ACCESS PROBLEM: Couldn't save the display setting: Vidmodo.txt"), std::string::npos)
+        << told;
     EXPECT_FALSE(WriteSettingsFile("1024, 768, 32"));
 }
 

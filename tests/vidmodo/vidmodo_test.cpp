@@ -1,7 +1,7 @@
 // The installed display-mode tool, started under the virtual X server (one
 // 1280 x 1024 mode at 24 bits) and driven with real key presses.
+#include "full_disk.h"
 #include "program_driver.h"
-#include "temp_dir.h"
 
 #include <cstdlib>
 #include <vector>
@@ -55,6 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"OkAtOnceTakesTheDesktopMode", nullptr, {"Return"}, "D1280, 1024, 24;"},
         ToolCase{"CancelAtOnceWritesNothing", nullptr, {"Escape"}, nullptr}),
     [](const ::testing::TestParamInfo<ToolCase>& info) { return std::string(info.param.name); });
+
+using VidmodoFullDisk = FullDiskTest;
+
+TEST_F(VidmodoFullDisk, AChoiceTheDiskCannotHoldKeepsTheFileThatWasThereAndSaysSo)
+{
+    const std::string refused = MountDisk("16k");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    WriteFileBytes(Disk() / "Vidmodo.txt", "D1024, 768, 32;");
+    FillDisk();
+    XInputDriver input;
+    ASSERT_TRUE(input.Connected());
+    RunningProgram tool;
+    ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Disk().string()));
+    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 20s);
+    ASSERT_TRUE(dialog.has_value());
+    input.KeyOnWindow(*dialog, "Down");
+    input.KeyOnWindow(*dialog, "Return");
+    const auto problem = input.WaitForWindow("FILE ACCESS PROBLEM", 20s);
+    ASSERT_TRUE(problem.has_value()) << "the failed write is told";
+    input.KeyOnWindow(*problem, "Return");
+    EXPECT_EQ(tool.WaitForExit(20s), 0);
+    EXPECT_EQ(ReadFileBytes(Disk() / "Vidmodo.txt"), "D1024, 768, 32;") << "the file that was there, whole";
+    EXPECT_FALSE(std::filesystem::exists(Disk() / "Vidmodo.txt.saving"));
+}
 
 using VidmodoWithoutDisplay = TempDirTest;
 
