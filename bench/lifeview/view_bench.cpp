@@ -10,74 +10,26 @@
 // frame of their own), and floor_ms, the time of a frame of the same
 // triangles drawn in one call, measured after each frame, with floor_ratio
 // the frame's time over it.
-#include "gl3d_camera.h"
 #include "gl_draw_counter.h"
-#include "life_world_view.h"
 #include "live_graph.h"
 #include "random.h"
 #include "world.h"
 #include "one_call_floor.h"
-#include "window.h"
+#include "view_world.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // One window and one loaded world for the whole run.
-struct ViewWorld {
-    PlatformWindow window;
-    LifeWorldView view{&window};
-    bool ready = false;
-
-    ViewWorld()
-    {
-        const fs::path folder = fs::temp_directory_path() / "zoe-view-bench";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const fs::directory_entry& entry : fs::directory_iterator(ZOE_DIST_DIR))
-            if (entry.path().filename() != "DataDir")
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-        fs::create_directories(folder / "DataDir");
-        fs::copy_file(fs::path(ZOE_DIST_DIR) / "DataDir" / "DefaultWorld.lif", folder / "DataDir" / "DefaultWorld.lif");
-        fs::current_path(folder);
-        PlatformWindowOptions options;
-        options.width = 1280;
-        options.height = 1024;
-        options.hidden = true;
-        if (!PlatformCreateWindow(options, window)) {
-            std::fprintf(stderr, "view_bench: no window (%s)\n", PlatformLastError());
-            return;
-        }
-        SetWorldView(&view);
-        World_Init();
-        ready = World_Load("DefaultWorld") && view.Engine() != nullptr;
-        if (!ready)
-            std::fprintf(stderr, "view_bench: DefaultWorld did not load\n");
-    }
-    GL3DLifeEngine& Engine() { return *view.Engine(); }
-};
-
 ViewWorld& World()
 {
-    static ViewWorld world;
+    static ViewWorld world("view_bench");
     return world;
-}
-
-void StartCamera(GL3DCamera& camera)
-{
-    camera.position[0] = 500;
-    camera.position[1] = 250;
-    camera.position[2] = 500;
-    camera.rotation[0] = 20;
-    camera.rotation[1] = 135;
 }
 
 void HighCamera(GL3DLifeEngine& engine, GL3DCamera& camera)

@@ -5,10 +5,8 @@
 // time with both over the frame time without them.
 #include "creature_finder.h"
 #include "creature_panel.h"
-#include "gl3d_camera.h"
-#include "life_world_view.h"
 #include "view_actions.h"
-#include "window.h"
+#include "view_world.h"
 #include "window_overlay.h"
 #include "world.h"
 #include "world_actions.h"
@@ -17,44 +15,21 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <filesystem>
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct PanelWorld {
-    PlatformWindow window;
-    LifeWorldView view{&window};
+    ViewWorld world{"watch_panels_bench"};
+    LifeWorldView& view = world.view;
     LiveGraph graph;
     WindowOverlay overlay;
-    bool ready = false;
+    bool ready = world.ready;
 
     PanelWorld()
     {
-        const fs::path folder = fs::temp_directory_path() / "zoe-watch-panels-bench";
-        fs::remove_all(folder);
-        fs::create_directories(folder / "DataDir");
-        fs::copy_file(fs::path(ZOE_DIST_DIR) / "DataDir" / "DefaultWorld.lif", folder / "DataDir" / "DefaultWorld.lif");
-        for (const fs::directory_entry& entry : fs::directory_iterator(ZOE_DIST_DIR))
-            if (entry.path().filename() != "DataDir")
-                fs::create_symlink(entry.path(), folder / entry.path().filename());
-        fs::current_path(folder);
-        PlatformWindowOptions options;
-        options.width = 1280;
-        options.height = 1024;
-        options.hidden = true;
-        if (!PlatformCreateWindow(options, window)) {
-            std::fprintf(stderr, "watch_panels_bench: no window (%s)\n", PlatformLastError());
-            return;
-        }
-        SetWorldView(&view);
-        World_Init();
-        ready = World_Load("DefaultWorld") && view.Engine() != nullptr;
         if (!ready)
             return;
-        overlay.Open(window);
+        overlay.Open(world.window);
         ShellView().selectedSlot = [this] { return view.SelectedSlot(); };
         ShellView().select = [this](int32_t slot) { view.Select(slot); };
         ShellWorld().updateInfo = [] {};
@@ -62,12 +37,7 @@ struct PanelWorld {
         const int32_t plants = World_Info().plants;
         for (int32_t count = 0; count < 2048; ++count)
             view.WatchRound(50 * count, plants);
-        GL3DCamera& camera = *view.Engine()->GetCamera();
-        camera.position[0] = 500;
-        camera.position[1] = 250;
-        camera.position[2] = 500;
-        camera.rotation[0] = 20;
-        camera.rotation[1] = 135;
+        StartCamera(*view.Engine()->GetCamera());
     }
 };
 
