@@ -20,7 +20,8 @@ static_assert(SameKey(kKeyC, SDL_SCANCODE_C) && SameKey(kKeyG, SDL_SCANCODE_G) &
               SameKey(kKeyI, SDL_SCANCODE_I) && SameKey(kKeyO, SDL_SCANCODE_O) && SameKey(kKeyTab, SDL_SCANCODE_TAB) &&
               SameKey(kKeySpace, SDL_SCANCODE_SPACE) && SameKey(kKeyMinus, SDL_SCANCODE_MINUS) &&
               SameKey(kKeyEquals, SDL_SCANCODE_EQUALS) && SameKey(kKeyF1, SDL_SCANCODE_F1) &&
-              SameKey(kKeyF2, SDL_SCANCODE_F2) && SameKey(kKeyF12, SDL_SCANCODE_F12) &&
+              SameKey(kKeyF2, SDL_SCANCODE_F2) && SameKey(kKeyF11, SDL_SCANCODE_F11) &&
+              SameKey(kKeyF12, SDL_SCANCODE_F12) &&
               SameKey(kKeyKeypadMinus, SDL_SCANCODE_KP_MINUS) && SameKey(kKeyKeypadPlus, SDL_SCANCODE_KP_PLUS));
 static_assert(kPlatformKeyCount == SDL_NUM_SCANCODES);
 

@@ -27,6 +27,7 @@ enum PlatformKey : int {
     kKeySlash = 56,
     kKeyF1 = 58,
     kKeyF2 = 59,
+    kKeyF11 = 68,
     kKeyF12 = 69,
     kKeyRight = 79,
     kKeyLeft = 80,

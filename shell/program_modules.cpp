@@ -1,6 +1,7 @@
 #include "program_modules.h"
 
 #include "life_world_view.h"
+#include "recording.h"
 #include "view_actions.h"
 #include "watch_keys.h"
 #include "watch_overlay.h"
@@ -36,9 +37,18 @@ void UseWorldModule()
     WorldActions& world = ShellWorld();
     world.init = World_Init;
     world.start = InViewWindow(World_Start);
-    world.newWorld = InViewWindow(World_New);
+    // A recording is of one world: another that begins ends it.
+    world.newWorld = InViewWindow([](const WorldParams* params) {
+        World_New(params);
+        FinishRecording();
+    });
     world.stopBuilding = World_Interrupt;
-    world.load = InViewWindow(World_Load);
+    world.load = InViewWindow([](const char* name) {
+        const bool loaded = World_Load(name);
+        if (loaded)
+            FinishRecording();
+        return loaded;
+    });
     world.loadProblem = [] { return World_LastLoadProblem(); };
     world.save = World_Save;
     world.setGraphicsUpdate = World_SetGraphicsUpdate;

@@ -25,6 +25,7 @@ WatchCommand WatchCommandForKey(int key, unsigned modifiers)
     case kKeyKeypadMinus: return WatchCommand::Slower;
     case kKeyF1: return WatchCommand::ShowKeys;
     case kKeyF2: return WatchCommand::ShowFigures;
+    case kKeyF11: return WatchCommand::StartOrStopRecording;
     case kKeyF12: return WatchCommand::Screenshot;
     case kKeyG: return WatchCommand::ShowGraph;
     case kKeyI: return WatchCommand::ShowCreaturePanel;
@@ -60,6 +61,7 @@ void PerformWatchCommand(WatchCommand command, WatchState& watch, ShellState& st
         break;
     case WatchCommand::ShowFigures: watch.figuresShown = !watch.figuresShown; break;
     case WatchCommand::Screenshot: watch.screenshotAsked = true; break;
+    case WatchCommand::StartOrStopRecording: watch.recordingAsked = !watch.recordingAsked; break;
     case WatchCommand::ShowGraph: watch.graphShown = !watch.graphShown; break;
     case WatchCommand::SpeciesColours: watch.speciesColours = !watch.speciesColours; break;
     case WatchCommand::ShowCreaturePanel: watch.creaturePanelShown = !watch.creaturePanelShown; break;

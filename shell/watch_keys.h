@@ -7,7 +7,7 @@
 // The watcher's keys, none of which the program had before: Space pauses
 // and resumes the world (the view stays live), "+" and "-" step the rounds
 // run per drawn frame, F2 shows the speed and the rates, F12 writes the
-// frame as a PNG, G the live graph, I the creature panel, Tab and Shift+Tab
+// frame as a PNG, F11 starts and stops a recording of the frames drawn, G the live graph, I the creature panel, Tab and Shift+Tab
 // the next and previous animal, O the oldest, H the one of the highest
 // generation, C the maps coloured by species, F1 the keys.
 
@@ -18,6 +18,7 @@ enum class WatchCommand {
     Slower,
     ShowFigures,
     Screenshot,
+    StartOrStopRecording,
     ShowGraph,
     ShowCreaturePanel,
     NextAnimal,
@@ -45,6 +46,7 @@ struct WatchState {
     bool creaturePanelShown = false;
     bool speciesColours = false;
     bool screenshotAsked = false;
+    bool recordingAsked = false; // to start or stop one on the next frame
 };
 
 WatchState& Watch();

@@ -2,19 +2,19 @@
 
 #include "creature_panel.h"
 #include "events.h"
+#include "frame_files.h"
 #include "help_text.h"
 #include "main_loop.h"
+#include "recording.h"
 #include "watch_keys.h"
 #include "window.h"
 #include "window_overlay.h"
 #include "world.h"
 
-#include <stb_image_write.h>
-
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -63,6 +63,8 @@ void DrawFigures(const ImVec2& screen)
         ImGui::Text("Speed: %d rounds per frame (+ and -)", RoundsPerFrame(watch));
         ImGui::Text("Rounds per second: %.0f", paused ? 0.0 : shown.roundsPerSecond);
         ImGui::Text("Frames per second: %.1f", shown.framesPerSecond);
+        if (const int64_t frames = FramesRecorded(); frames >= 0)
+            ImGui::Text("Recording: %lld frames (F11 stops)", static_cast<long long>(frames));
     }
     ImGui::End();
 }
@@ -93,25 +95,15 @@ void DrawKeys(const ImVec2& screen)
     ImGui::End();
 }
 
-std::string TimeText()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
 void WriteScreenshot(int width, int height)
 {
     const WorldInfo info = World_Info();
-    const fs::path path = ScreenshotPath(World_Header().params.WorldName, info.timestep, TimeText());
+    const fs::path path = ScreenshotPath(World_Header().params.WorldName, info.timestep, FileTimeText());
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
-    const std::vector<uint8_t> pixels = ReadBackBufferRgb(width, height);
-    if (stbi_write_png(path.string().c_str(), width, height, 3, pixels.data(), width * 3) == 0)
-        std::fprintf(stderr, "Zoetropica: could not write the screenshot %s\n", path.string().c_str());
+    const std::string problem = WriteRgbPng(path, width, height, ReadBackBufferRgb(width, height));
+    if (!problem.empty())
+        std::fprintf(stderr, "Zoetropica: the screenshot failed: %s\n", problem.c_str());
     else
         std::fprintf(stderr, "Zoetropica: screenshot %s\n", path.string().c_str());
 }
@@ -120,12 +112,7 @@ void WriteScreenshot(int width, int height)
 
 fs::path ScreenshotPath(const std::string& world, int32_t round, const std::string& time)
 {
-    const std::string stem = world + "-round" + std::to_string(round) + "-" + time;
-    fs::path path = fs::path(kScreenshotFolder) / (stem + ".png");
-    std::error_code error;
-    for (int n = 2; fs::exists(path, error); ++n)
-        path = fs::path(kScreenshotFolder) / (stem + "-" + std::to_string(n) + ".png");
-    return path;
+    return FreeFramePath(kScreenshotFolder, FrameFileStem(world, round, time), ".png");
 }
 
 void OpenWatchOverlay(const PlatformWindow& window)
@@ -138,6 +125,7 @@ void OpenWatchOverlay(const PlatformWindow& window)
 
 void CloseWatchOverlay()
 {
+    FinishRecording();
     shown.overlay.reset();
     shown.window = nullptr;
 }
@@ -161,4 +149,5 @@ void DrawWatchOverlay()
         Watch().screenshotAsked = false;
         WriteScreenshot(width, height);
     }
+    RecordTheFrame(std::exchange(Watch().recordingAsked, false), width, height);
 }

@@ -8,7 +8,8 @@ struct PlatformWindow;
 // the pause and the speed with the rates of rounds and frames (F2), the keys
 // (F1), the live graph (G) and the creature panel (I),
 // drawn as Dear ImGui windows between the view's frame and the swap; and the
-// frame as it is then, written as a PNG when F12 asked for it.
+// frame as it is then, written as a PNG when F12 asked for it and recorded
+// while F11's recording runs (recording.h).
 
 // Once the main window and its view exist; and when they go.
 void OpenWatchOverlay(const PlatformWindow& window);

@@ -31,6 +31,7 @@ TEST(WatchKeys, EachKeyHasItsCommandAndChordsOfTheWindowAreLeftAlone)
         {kKeyF1, 0, WatchCommand::ShowKeys},
         {kKeyF2, 0, WatchCommand::ShowFigures},
         {kKeyF12, 0, WatchCommand::Screenshot},
+        {kKeyF11, 0, WatchCommand::StartOrStopRecording},
         {kKeyG, 0, WatchCommand::ShowGraph},
         {kKeyI, 0, WatchCommand::ShowCreaturePanel},
         {kKeyTab, 0, WatchCommand::NextAnimal},
