@@ -44,13 +44,14 @@ std::unique_ptr<FrameRecording> FrameRecording::Start(const fs::path& folder, co
         problem = std::string("could not start ffmpeg: ") + std::strerror(ffmpegError);
         return nullptr;
     }
-    recording->writer_ = std::thread(&FrameRecording::WriteFrames, recording.get());
+    for (int n = recording->ThroughFfmpeg() ? 1 : kPngWriters; n > 0; --n)
+        recording->writers_.emplace_back(&FrameRecording::WriteFrames, recording.get());
     return recording;
 }
 
 FrameRecording::~FrameRecording()
 {
-    if (writer_.joinable())
+    if (!writers_.empty())
         Finish();
 }
 
@@ -111,22 +112,21 @@ void FrameRecording::WriteFrames()
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-        if (queue_.empty())
+        changed_.wait(lock, [this] { return !queue_.empty() || closing_ || !failure_.empty(); });
+        if (queue_.empty() || !failure_.empty())
             return;
         const std::vector<uint8_t> frame = std::move(queue_.front());
         queue_.pop_front();
-        const int64_t number = written_ + 1;
+        const int64_t number = ++taken_;
         lock.unlock();
         const std::string problem = WriteFrame(frame, number);
         lock.lock();
-        if (!problem.empty()) {
+        if (problem.empty()) {
+            ++written_;
+        } else if (failure_.empty()) {
             failure_ = problem;
             queue_.clear();
-            changed_.notify_all();
-            return;
         }
-        written_ = number;
         changed_.notify_all();
     }
 }
@@ -159,7 +159,9 @@ std::string FrameRecording::Finish()
         closing_ = true;
     }
     changed_.notify_all();
-    writer_.join();
+    for (std::thread& writer : writers_)
+        writer.join();
+    writers_.clear();
     std::string problem = failure_;
     if (ThroughFfmpeg()) {
         const std::string ended = EndFfmpeg();
@@ -198,13 +200,15 @@ struct ProgramRecording {
     int32_t lastRound = 0;
 } running;
 
-void Tell(const std::string& text, bool logged)
+// On the standard error (and logged) in a line, in a notice in lines short
+// enough for the window.
+void Tell(const std::string& line, const std::string& notice, bool logged)
 {
-    std::fprintf(stderr, "Zoetropica: %s\n", text.c_str());
+    std::fprintf(stderr, "Zoetropica: %s\n", line.c_str());
     if (logged)
-        ErrorLogged(("Recording: " + text).c_str());
+        ErrorLogged(("Recording: " + line).c_str());
     if (ShellView().showNotice)
-        ShellView().showNotice(text, kNoticeMs);
+        ShellView().showNotice(notice, kNoticeMs);
 }
 
 void StartRecording(int width, int height)
@@ -217,14 +221,17 @@ void StartRecording(int width, int height)
     std::unique_ptr<FrameRecording> recording =
         FrameRecording::Start(kRecordingFolder, stem, width & ~1, height & ~1, problem);
     if (!recording) {
-        Tell("Recording failed: " + problem, true);
+        Tell("Recording failed: " + problem, "Recording failed:\n" + problem, true);
         return;
     }
-    const std::string path = recording->Path().string();
+    const std::string folder = recording->Path().parent_path().string() + "/";
+    const std::string name = recording->Path().filename().string();
     if (recording->ThroughFfmpeg())
-        Tell("Recording to " + path + " (F11 stops)", false);
+        Tell("Recording to " + folder + name + " (F11 stops)", "Recording to " + folder + "\n" + name + " (F11 stops)",
+             false);
     else
-        Tell("ffmpeg not found: recording PNG frames to " + path + "/ (F11 stops)", true);
+        Tell("ffmpeg not found: recording PNG frames to " + folder + name + "/ (F11 stops)",
+             "ffmpeg not found: recording PNG frames to " + folder + "\n" + name + "/ (F11 stops)", true);
     running = {std::move(recording), round, round};
 }
 
@@ -235,13 +242,14 @@ void EndRecording(std::string problem)
     const std::string finished = recording.Finish();
     if (!finished.empty())
         problem = finished;
-    const std::string what = std::to_string(recording.Frames()) + " frames of rounds " +
-                             std::to_string(running.firstRound) + " to " + std::to_string(running.lastRound) +
-                             " in " + recording.Path().string();
+    const std::string frames = std::to_string(recording.Frames()) + " frames of rounds " +
+                               std::to_string(running.firstRound) + " to " + std::to_string(running.lastRound);
+    const std::string where = "in " + recording.Path().string();
     if (problem.empty())
-        Tell("Recording stopped: " + what, false);
+        Tell("Recording stopped: " + frames + " " + where, "Recording stopped: " + frames + "\n" + where, false);
     else
-        Tell("Recording stopped, " + problem + ": " + what, true);
+        Tell("Recording stopped, " + problem + ": " + frames + " " + where,
+             "Recording stopped (ErrorLog.txt says why):\n" + problem + "\n" + frames + "\n" + where, true);
     running.recording.reset();
 }
 

@@ -23,11 +23,16 @@
 inline constexpr const char* kRecordingFolder = "Recordings";
 // How fast the recording plays, in frames per second.
 inline constexpr int kRecordingFrameRate = 30;
-// Frames handed on that the writer has not taken yet, at most: the view waits
-// for it beyond that rather than lose a frame.
+// Frames handed on that the writers have not taken yet, at most: the view
+// waits for them beyond that rather than lose a frame.
 inline constexpr size_t kRecordingQueueFrames = 4;
+// Threads that write PNG files, each a frame at a time: a frame of 1280 x
+// 1024 takes one about a seventh of a second to encode, several times as
+// long as the view takes to draw it. ffmpeg's pipe takes the frames in
+// order, from one.
+inline constexpr int kPngWriters = 3;
 
-// One recording, its frames written by a thread of its own.
+// One recording, its frames written by threads of its own.
 class FrameRecording {
 public:
     // A recording named `stem` in `folder` (made if missing) of frames
@@ -51,7 +56,8 @@ public:
     bool ThroughFfmpeg() const { return ffmpeg_ > 0; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    // The frames written so far.
+    // The frames written so far (after a failure, not always the first so
+    // many of the PNG files).
     int64_t Frames();
 
 private:
@@ -72,9 +78,10 @@ private:
     std::condition_variable changed_;
     std::deque<std::vector<uint8_t>> queue_;
     bool closing_ = false;
-    std::string failure_;
+    std::string failure_; // the first
+    int64_t taken_ = 0;   // by the writers
     int64_t written_ = 0;
-    std::thread writer_;
+    std::vector<std::thread> writers_;
 };
 
 // The program's recording, on the frames of the main window, before their

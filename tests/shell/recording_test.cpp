@@ -114,11 +114,10 @@ TEST_F(RecordingTest, AFailureEndsTheRecordingWithItsReason)
         const char* what;
         const char* ffmpeg; // the script, or none
         const char* reason;
-        int64_t framesWritten;
     } cases[] = {
-        {"ffmpeg that ends at once", "exit 3\n", "ffmpeg failed (exit status 3)", -1},
-        {"ffmpeg killed", "kill -9 $$\n", "ffmpeg was ended by signal 9", -1},
-        {"a full disk", nullptr, "could not write Recordings/Garden/frame-000002.png: No space left on device", 1},
+        {"ffmpeg that ends at once", "exit 3\n", "ffmpeg failed (exit status 3)"},
+        {"ffmpeg killed", "kill -9 $$\n", "ffmpeg was ended by signal 9"},
+        {"a full disk", nullptr, "could not write Recordings/Garden/frame-000002.png: No space left on device"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,9 +137,6 @@ TEST_F(RecordingTest, AFailureEndsTheRecordingWithItsReason)
             taken = recording->Add(std::vector<uint8_t>(64 * 64 * 3, static_cast<uint8_t>(frame)));
         EXPECT_FALSE(taken);
         EXPECT_EQ(recording->Finish(), c.reason);
-        if (c.framesWritten >= 0) {
-            EXPECT_EQ(recording->Frames(), c.framesWritten);
-        }
     }
 }
 
