@@ -2,11 +2,8 @@
 
 #include "errorlog.h"
 
-#include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 // The activation is defined in 32-bit float steps; wider intermediate
 // evaluation would change the outputs and with them every run.
@@ -32,94 +29,48 @@ int8_t ActivationByFormula(float x)
 
 namespace {
 
-float FromOrderKey(uint32_t key)
+ActivationBucket table[2 * kBucketsPerSign];
+
+// The formula by the float's magnitude bits and sign: monotonic in the
+// magnitude on either side.
+int8_t BySide(uint32_t magnitude, uint32_t negative)
 {
-    return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7fffffffu : ~key);
+    return ActivationByFormula(std::bit_cast<float>(magnitude | negative << 31));
 }
 
-// thresholds[j] is the smallest float at which the output is 126 - j or less,
-// padded with +infinity to 255 entries for the search. The steps lie at least
-// 1/64 apart, farther than any bucket of the arguments that matter is wide; a
-// bucket that holds more than one step, or that the bucket rule does not
-// describe (+infinity beside NaNs), is answered by a search of the thresholds.
-float thresholds[255];
-ActivationTable table;
-
-ActivationBucket BucketAt(const uint32_t keys[254], uint32_t b, uint32_t& next)
+ActivationBucket BucketAt(uint32_t start, uint32_t negative)
 {
-    const uint32_t start = b << 16, last = start | 0xffffu;
-    // `next`: the first threshold past the bucket's first float.
-    while (next < 254 && keys[next] <= start)
-        ++next;
-    uint32_t inside = next;
-    while (inside < 254 && keys[inside] <= last)
-        ++inside;
-    ActivationBucket bucket;
-    bucket.first = ActivationByFormula(FromOrderKey(start));
-    bucket.drop = static_cast<uint8_t>(inside - next);
-    bucket.step = inside > next ? static_cast<uint16_t>(keys[next] & 0xffffu) : 0;
-    const bool oneStep = inside == next || keys[inside - 1] == keys[next];
-    const bool endAgrees = ActivationByFormula(FromOrderKey(last)) == bucket.first - bucket.drop;
-    if (!oneStep || !endAgrees)
-        bucket.drop = kSearchBucket;
-    return bucket;
+    const uint32_t last = start | 0xffffu;
+    const int8_t first = BySide(start, negative);
+    const int8_t end = BySide(last, negative);
+    if (first == end)
+        return {first, 0, 0};
+    // The first magnitude whose output differs from the bucket's first.
+    uint32_t low = start + 1, high = last;
+    while (low < high) {
+        const uint32_t middle = low + (high - low) / 2;
+        if (BySide(middle, negative) != first)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    // Monotonic: when the output there is the one at the end, it changes
+    // nowhere else in the bucket.
+    if (BySide(low, negative) != end)
+        ErrorFatal("NET: Activation steps closer than the table holds");
+    return {first, static_cast<int8_t>(end - first), static_cast<uint16_t>(low & 0xffffu)};
 }
 
-const ActivationTable& BuildActivationTable()
+const ActivationBucket (&BuildActivationTable())[2 * kBucketsPerSign]
 {
-    const uint32_t lowest = ActivationOrderKey(-std::numeric_limits<float>::infinity());
-    const uint32_t highest = ActivationOrderKey(std::numeric_limits<float>::infinity());
-    uint32_t keys[254];
-    for (int32_t j = 0; j < 254; ++j) {
-        const int32_t level = 126 - j;
-        // The smallest key whose output is at most `level`; +infinity's is -127.
-        uint32_t low = lowest, high = highest;
-        while (low < high) {
-            const uint32_t middle = low + (high - low) / 2;
-            if (ActivationByFormula(FromOrderKey(middle)) <= level)
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        keys[j] = low;
-        thresholds[j] = FromOrderKey(low);
-    }
-    thresholds[254] = std::numeric_limits<float>::infinity();
-    uint32_t blocks = 0;
-    uint32_t next = 0;
-    for (uint32_t e = 0; e < 512; ++e) {
-        ActivationBucket block[128];
-        for (uint32_t m = 0; m < 128; ++m)
-            block[m] = BucketAt(keys, e << 7 | m, next);
-        // A block the same as one kept already (a run of one output) is shared.
-        uint32_t found = 0;
-        while (found < blocks &&
-               std::memcmp(table.buckets[found], block, sizeof block) != 0)
-            ++found;
-        if (found == blocks) {
-            if (blocks == 64)
-                ErrorFatal("NET: Activation table too small");
-            std::memcpy(table.buckets[blocks++], block, sizeof block);
-        }
-        table.blockOf[e] = static_cast<uint8_t>(found);
-    }
+    for (uint32_t negative = 0; negative < 2; ++negative)
+        for (uint32_t b = 0; b < kBucketsPerSign; ++b)
+            table[negative * kBucketsPerSign + b] = BucketAt(kLowestMagnitude + (b << 16), negative);
     return table;
 }
 
 } // namespace
 
-const ActivationTable& activationTable = BuildActivationTable();
-
-int8_t SearchActivation(float x)
-{
-    // Counts the thresholds at or below x by halving: 127 minus that count.
-    // A NaN passes none and gives 127, as in the formula.
-    uint32_t passed = 0;
-    for (uint32_t half = 128; half > 0; half /= 2)
-        passed += thresholds[passed + half - 1] <= x ? half : 0;
-    // Only +infinity passes the padding.
-    passed = std::min(passed, 254u);
-    return static_cast<int8_t>(127 - static_cast<int32_t>(passed));
-}
+const ActivationBucket (&activationTable)[2 * kBucketsPerSign] = BuildActivationTable();
 
 } // namespace net_internal
