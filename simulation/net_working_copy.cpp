@@ -2,6 +2,7 @@
 
 #include "net_internal.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -20,6 +21,19 @@ struct WorkingNeuron {
 };
 
 constexpr int32_t kLargestWeight = (1 << 23) - 1;
+
+template <class Field>
+Field HeadField(const unsigned char* head, size_t offset)
+{
+    Field value;
+    std::memcpy(&value, head + offset, sizeof value);
+    return value;
+}
+
+void SetCounter(unsigned char* head, uint32_t counter)
+{
+    std::memcpy(head + offsetof(WorkingNeuron, counter), &counter, sizeof counter);
+}
 
 size_t StrideOf(uint32_t count)
 {
@@ -103,26 +117,29 @@ void ThinkWorkingCopy(NetWorkingCopy& copy)
     int8_t* const values = copy.values;
     unsigned char* p = copy.stream;
     for (uint32_t n = 0; n < copy.neurons; ++n) {
-        WorkingNeuron head;
-        std::memcpy(&head, p, sizeof head);
-        if (head.counter < head.period) {
-            head.counter += 1;
+        // Field by field from the stream: a copy of the whole head would go
+        // through the stack.
+        const uint32_t count = HeadField<uint8_t>(p, offsetof(WorkingNeuron, count));
+        const uint32_t counter = HeadField<uint32_t>(p, offsetof(WorkingNeuron, counter));
+        if (counter < HeadField<uint32_t>(p, offsetof(WorkingNeuron, period))) {
+            SetCounter(p, counter + 1);
         } else {
-            head.counter = 0;
+            SetCounter(p, 0);
             // The record's 32-bit sum with wrap-around (each product of a
             // byte and a 24-bit weight is exact).
-            const unsigned char* connections = p + sizeof head;
+            const unsigned char* connections = p + sizeof(WorkingNeuron);
             uint32_t sum = 0;
-            for (uint32_t k = 0; k < head.count; ++k) {
+            for (uint32_t k = 0; k < count; ++k) {
                 int32_t packed;
                 std::memcpy(&packed, connections + 4 * size_t{k}, sizeof packed);
                 sum += static_cast<uint32_t>(values[packed & 0xff] * (packed >> 8));
             }
-            values[head.outputId] = net_internal::ActivationAt(
-                head.bias - static_cast<float>(static_cast<int32_t>(sum)) / head.divisor);
+            const float bias = HeadField<float>(p, offsetof(WorkingNeuron, bias));
+            const float divisor = HeadField<float>(p, offsetof(WorkingNeuron, divisor));
+            values[HeadField<uint8_t>(p, offsetof(WorkingNeuron, outputId))] =
+                net_internal::ActivationAt(bias - static_cast<float>(static_cast<int32_t>(sum)) / divisor);
         }
-        std::memcpy(p, &head.counter, sizeof head.counter);
-        p += StrideOf(head.count);
+        p += StrideOf(count);
     }
 }
 
