@@ -230,9 +230,11 @@ void Think(Animal& a, LastSeen* seen)
 {
     if (a.netId == -1)
         ErrorFatal("Animals: Trying to think with no brain");
-    int8_t inputs[kNetInputs];
-    FillNetInputs(a, inputs, seen);
-    NET_SetInputs(a.netId, inputs);
+    // Straight into the net: a copy read whole after the byte-wise writes
+    // would wait for them to reach the cache.
+    int8_t unused[kNetInputs];
+    int8_t* inputs = NET_Inputs(a.netId);
+    FillNetInputs(a, inputs != nullptr ? inputs : unused, seen);
     NET_Think(a.netId);
     int8_t outputs[kNetOutputs] = {0, 0};
     NET_GetOutputs(a.netId, outputs);

@@ -531,12 +531,16 @@ void NET_Free(int32_t id)
 
 void NET_SetInputs(int32_t id, const int8_t inputs[kNetInputs])
 {
+    int8_t* in = NET_Inputs(id);
+    if (in != nullptr)
+        std::memcpy(in, inputs, kNetInputs);
+}
+
+int8_t* NET_Inputs(int32_t id)
+{
     if (!IsUsed(id))
-        return;
-    if (workingCopies[id].neurons != 0)
-        std::memcpy(workingCopies[id].values, inputs, kNetInputs);
-    else
-        std::memcpy(nets[id].inputs, inputs, kNetInputs);
+        return nullptr;
+    return workingCopies[id].neurons != 0 ? workingCopies[id].values : nets[id].inputs;
 }
 
 void NET_Think(int32_t id)

@@ -64,6 +64,10 @@ int32_t NET_Cross(int32_t a, int32_t b);
 void NET_Mutate(int32_t id, float structuralRate, float neuronRate, float weightRate);
 void NET_Free(int32_t id);
 void NET_SetInputs(int32_t id, const int8_t inputs[kNetInputs]);
+// Where the next NET_Think of `id` reads its kNetInputs inputs, for writing
+// them in place (the same as NET_SetInputs), or nullptr for a free id. Valid
+// until the net module is next called for anything but NET_Think.
+int8_t* NET_Inputs(int32_t id);
 void NET_Think(int32_t id);
 void NET_GetOutputs(int32_t id, int8_t outputs[kNetOutputs]);
 // A hint that `id` will soon think: its working form is brought into the
