@@ -11,25 +11,41 @@ constexpr int kSpiderParts = 9;
 } // namespace
 
 GL3DLifeAnimal::GL3DLifeAnimal(int partCapacity)
-    : GL3DComplexObject(partCapacity), swingDirections(parts.size(), 0.0f)
+    : GL3DComplexObject(partCapacity), swingDirections(parts.size(), 0.0f), poses_(parts.size())
 {
 }
 
 GL3DLifeAnimal::~GL3DLifeAnimal() = default;
 
-void GL3DLifeAnimal::SetPosition(int axis, double value)
+void GL3DLifeAnimal::ShiftPosition(int axis, double value)
 {
-    if (axis < 0 || axis > 2)
-        return;
     twoUpdatesAgo[axis] = previous[axis];
     previous[axis] = position[axis];
     position[axis] = value;
+}
+
+void GL3DLifeAnimal::SetPosition(int axis, double value)
+{
+    if (axis >= 0 && axis <= 2)
+        ShiftPosition(axis, value);
 }
 
 void GL3DLifeAnimal::MoveTo(double x, double y, double z)
 {
     GL3DComplexObject::MoveTo(x, y, z);
     AnimateWalk();
+}
+
+void GL3DLifeAnimal::Walk(const std::array<float, 2>* steps, int count, double scale)
+{
+    ReadPoses();
+    for (int i = 0; i < count; ++i) {
+        ShiftPosition(0, static_cast<double>(steps[i][0]) * scale);
+        ShiftPosition(1, 0);
+        ShiftPosition(2, static_cast<double>(steps[i][1]) * scale);
+        Stride();
+    }
+    WritePoses();
 }
 
 void GL3DLifeAnimal::PrepareAnimal()
@@ -45,6 +61,34 @@ void GL3DLifeAnimal::PrepareAnimal()
 }
 
 void GL3DLifeAnimal::AnimateWalk()
+{
+    ReadPoses();
+    Stride();
+    WritePoses();
+}
+
+void GL3DLifeAnimal::ReadPoses()
+{
+    for (int i = 0; i < partCount; ++i) {
+        const GL3DObject& part = *parts[static_cast<size_t>(i)];
+        poses_[static_cast<size_t>(i)] = {part.rotation[1], part.rotation[2], part.position[2],
+                                          swingDirections[static_cast<size_t>(i)]};
+    }
+}
+
+void GL3DLifeAnimal::WritePoses()
+{
+    for (int i = 0; i < partCount; ++i) {
+        GL3DObject& part = *parts[static_cast<size_t>(i)];
+        const PartPose& pose = poses_[static_cast<size_t>(i)];
+        part.rotation[1] = pose.turn;
+        part.rotation[2] = pose.lift;
+        part.position[2] = pose.reach;
+        swingDirections[static_cast<size_t>(i)] = pose.direction;
+    }
+}
+
+void GL3DLifeAnimal::Stride()
 {
     const double dx = position[0] - previous[0];
     const double dz = position[2] - previous[2];
@@ -68,53 +112,53 @@ void GL3DLifeAnimal::SwingPart(int i, float swing)
 {
     if (i < 0 || i >= partCount)
         return;
-    GL3DObject& part = *parts[static_cast<size_t>(i)];
-    float& direction = swingDirections[static_cast<size_t>(i)];
+    PartPose& part = poses_[static_cast<size_t>(i)];
+    float& direction = part.direction;
     // The body of a six-legged animal rocks less than its legs swing.
     const bool body = i == 0 && partCount != kSpiderParts;
     const float fy = body ? 0.4f : 1.0f;
     const float fz = body ? 0.3f : 1.0f;
     const float a = swing * direction;
-    part.rotation[1] += a * fy;
-    if (part.rotation[1] > kMaxSwing) {
-        part.rotation[1] = kMaxSwing;
+    part.turn += a * fy;
+    if (part.turn > kMaxSwing) {
+        part.turn = kMaxSwing;
         direction = -1;
-    } else if (part.rotation[1] < -kMaxSwing) {
-        part.rotation[1] = -kMaxSwing;
+    } else if (part.turn < -kMaxSwing) {
+        part.turn = -kMaxSwing;
         direction = 1;
     }
     const bool lifted = i >= 4 ? direction <= 0 : direction >= 0;
     if (lifted)
-        part.rotation[2] += a * fz;
+        part.lift += a * fz;
     else
-        part.rotation[2] = 0;
+        part.lift = 0;
 }
 
 void GL3DLifeAnimal::SwingOuterLeg(int i, float d, float swing)
 {
     if (i < 0 || i >= partCount)
         return;
-    GL3DObject& part = *parts[static_cast<size_t>(i)];
-    float& direction = swingDirections[static_cast<size_t>(i)];
+    PartPose& part = poses_[static_cast<size_t>(i)];
+    float& direction = part.direction;
     const double k = 1 - std::cos(kPi / 8) / (2 * std::sin(kPi / 4));
     const bool rightSide = i == 1 || i == 4; // else 5 or 8, on the left
-    part.position[2] += (rightSide ? 1 : -1) * k * d * direction;
+    part.reach += (rightSide ? 1 : -1) * k * d * direction;
     const float a = swing * direction;
-    part.rotation[1] += a;
-    if (part.rotation[1] > kMaxSwing) {
-        part.rotation[1] = kMaxSwing;
-        part.position[2] = rightSide ? 3 : -3;
+    part.turn += a;
+    if (part.turn > kMaxSwing) {
+        part.turn = kMaxSwing;
+        part.reach = rightSide ? 3 : -3;
         direction = -1;
-    } else if (part.rotation[1] < -kMaxSwing) {
-        part.rotation[1] = -kMaxSwing;
-        part.position[2] = rightSide ? -3 : 3;
+    } else if (part.turn < -kMaxSwing) {
+        part.turn = -kMaxSwing;
+        part.reach = rightSide ? -3 : 3;
         direction = 1;
     }
     const bool lifted = i < 5 ? direction >= 0 : direction <= 0;
     if (lifted)
-        part.rotation[2] += 4 * a / 3;
+        part.lift += 4 * a / 3;
     else
-        part.rotation[2] = 0;
+        part.lift = 0;
 }
 
 void GL3DLifeAnimal::UpdateHeading()

@@ -36,6 +36,17 @@ constexpr float kRemadeWeedStiffness = 4.5f;
 constexpr float kRemadeTreeStiffness = 16.0f;
 constexpr float kSunPlantStiffness = 8.0f;
 
+// How stiffly a swaying plant of that kind and size sways, placed or
+// remade; `own` is what a plant of kind 2 keeps.
+float SwayingStiffness(int kind, int size, bool remade, float own)
+{
+    if (kind == kLifeWeed)
+        return remade ? kRemadeWeedStiffness : kWeedStiffness;
+    if (kind == kLifeBlock && size == 0) // a tree
+        return remade ? kRemadeTreeStiffness : kTreeStiffness;
+    return own;
+}
+
 GL3DVAObjectTemplate* LoadPlainTemplate(const CataloguePart& part)
 {
     auto* t = new GL3DVAObjectTemplate((kModelFolder + part.levels[0]).c_str());
@@ -238,14 +249,8 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
 
     if (auto* plant = dynamic_cast<GL3DLifePlant*>(object)) {
         const bool tree = kind == kLifeBlock && size == 0;
-        if (grass_.Available() && (kind == kLifeWeed || kind == kLifePlant || tree)) {
-            float stiffness = plant->stiffness; // a plant of kind 2 keeps its own
-            if (kind == kLifeWeed)
-                stiffness = remade ? kRemadeWeedStiffness : kWeedStiffness;
-            else if (tree)
-                stiffness = remade ? kRemadeTreeStiffness : kTreeStiffness;
-            plant->StartSwaying(grass_.Handles(), stiffness);
-        }
+        if (grass_.Available() && (kind == kLifeWeed || kind == kLifePlant || tree))
+            plant->StartSwaying(grass_.Handles(), SwayingStiffness(kind, size, remade, plant->stiffness));
     } else if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(object)) {
         animal->PrepareAnimal();
     } else if (auto* sunPlant = dynamic_cast<GL3DLifeComplexPlant*>(object)) {
@@ -262,23 +267,21 @@ int GL3DLifeEngine::FinishLifeObject(GL3DObject* object, int templateNumber, dou
         delete object;
         return -1;
     }
-    walkerOf_.resize(static_cast<size_t>(ObjectCapacity()), -1);
-    int& walker = walkerOf_[static_cast<size_t>(stored)];
-    if (dynamic_cast<GL3DLifeAnimal*>(object) != nullptr) {
-        if (walker == -1) {
-            if (freeWalkers_.empty()) {
-                walker = static_cast<int>(walkers_.size());
-                walkers_.emplace_back();
+    walkers_.resize(static_cast<size_t>(ObjectCapacity()));
+    Walker& walker = walkers_[static_cast<size_t>(stored)];
+    if (auto* animal = dynamic_cast<GL3DLifeAnimal*>(object)) {
+        walker.animal = animal;
+        if (walker.log == -1) {
+            if (freeLogs_.empty()) {
+                walker.log = static_cast<int>(walkerSteps_.size());
                 walkerSteps_.emplace_back();
             } else {
-                walker = freeWalkers_.back();
-                freeWalkers_.pop_back();
+                walker.log = freeLogs_.back();
+                freeLogs_.pop_back();
             }
         }
-        Walker& w = walkers_[static_cast<size_t>(walker)];
-        w.box = tree_->SettledBox(stored);
-        w.slot = stored;
-        w.steps = 0;
+        walker.box = tree_->SettledBox(stored);
+        walker.steps = 0;
     } else {
         ForgetWalker(stored);
     }
@@ -322,9 +325,9 @@ int GL3DLifeEngine::InstantiateLifeObject(int templateNumber, double x, double y
 
 GL3DLifeEngine::Walker* GL3DLifeEngine::WalkerAt(int slot)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= walkerOf_.size() || walkerOf_[static_cast<size_t>(slot)] == -1)
+    if (slot < 0 || static_cast<size_t>(slot) >= walkers_.size() || walkers_[static_cast<size_t>(slot)].log == -1)
         return nullptr;
-    return &walkers_[static_cast<size_t>(walkerOf_[static_cast<size_t>(slot)])];
+    return &walkers_[static_cast<size_t>(slot)];
 }
 
 void GL3DLifeEngine::ForgetWalker(int slot)
@@ -332,9 +335,9 @@ void GL3DLifeEngine::ForgetWalker(int slot)
     // Its waiting steps concern no one else.
     if (Walker* walker = WalkerAt(slot)) {
         walker->steps = 0;
-        walker->slot = -1;
-        freeWalkers_.push_back(walkerOf_[static_cast<size_t>(slot)]);
-        walkerOf_[static_cast<size_t>(slot)] = -1;
+        freeLogs_.push_back(walker->log);
+        walker->log = -1;
+        walker->animal = nullptr;
     }
 }
 
@@ -343,41 +346,53 @@ void GL3DLifeEngine::MoveObject(int slot, float x, float y)
     const double sx = static_cast<double>(x) * kWorldScale;
     const double sz = static_cast<double>(y) * kWorldScale;
     Walker* walker = WalkerAt(slot);
+    Walker* lastMover = lastMover_ != slot ? WalkerAt(lastMover_) : nullptr;
+    if (walker != nullptr) {
+        if (lastMover != nullptr)
+            lastMover->nextMover = slot;
+        lastMover_ = slot;
+        if (walker->nextMover >= 0 && static_cast<size_t>(walker->nextMover) < walkers_.size())
+            __builtin_prefetch(&walkers_[static_cast<size_t>(walker->nextMover)]);
+        if (walker->nextMoversLog >= 0 && static_cast<size_t>(walker->nextMoversLog) < walkerSteps_.size())
+            __builtin_prefetch(&walkerSteps_[static_cast<size_t>(walker->nextMoversLog)][walker->nextMoversStep], 1);
+    }
     // Only the walker is read: the object stays untouched.
     if (walker != nullptr && walker->box.Contains(sx, sz)) {
-        const auto index = static_cast<size_t>(walker - walkers_.data());
-        walkerSteps_[index][walker->steps] = {x, y};
+        WalkSteps& steps = walkerSteps_[static_cast<size_t>(walker->log)];
+        steps[walker->steps] = {x, y};
         if (!walker->listed) {
             walker->listed = true;
-            waitingWalkers_.push_back(static_cast<int>(index));
+            waitingWalkers_.push_back(slot);
         }
         if (++walker->steps == kLoggedSteps)
-            CatchUp(*walker);
+            CatchUp(slot, *walker);
+        if (lastMover != nullptr) {
+            lastMover->nextMoversLog = walker->log;
+            lastMover->nextMoversStep = walker->steps;
+        }
         return;
     }
     if (walker != nullptr)
-        CatchUp(*walker);
+        CatchUp(slot, *walker);
     SetObjectPosition(slot, sx, 0, sz);
     if (walker != nullptr)
         walker->box = tree_->SettledBox(slot);
 }
 
-void GL3DLifeEngine::CatchUp(Walker& walker)
+void GL3DLifeEngine::CatchUp(int slot, Walker& walker)
 {
-    const WalkSteps& steps = walkerSteps_[static_cast<size_t>(&walker - walkers_.data())];
-    GL3DObject* object = ObjectAt(walker.slot);
     // Each step would have left the quadtree as it was: only the object moves.
-    for (int i = 0; i < walker.steps && object != nullptr; ++i)
-        object->MoveTo(static_cast<double>(steps[static_cast<size_t>(i)][0]) * kWorldScale, 0,
-                       static_cast<double>(steps[static_cast<size_t>(i)][1]) * kWorldScale);
+    if (walker.steps > 0 && walker.animal != nullptr && ObjectAt(slot) == walker.animal)
+        walker.animal->Walk(walkerSteps_[static_cast<size_t>(walker.log)].data(), walker.steps, kWorldScale);
     walker.steps = 0;
 }
 
 void GL3DLifeEngine::CatchUpMoves()
 {
-    for (const int index : waitingWalkers_) {
-        Walker& walker = walkers_[static_cast<size_t>(index)];
-        CatchUp(walker);
+    for (const int slot : waitingWalkers_) {
+        Walker& walker = walkers_[static_cast<size_t>(slot)];
+        if (walker.log != -1)
+            CatchUp(slot, walker);
         walker.listed = false;
     }
     waitingWalkers_.clear();
@@ -386,7 +401,7 @@ void GL3DLifeEngine::CatchUpMoves()
 void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
 {
     if (Walker* walker = WalkerAt(slot))
-        CatchUp(*walker);
+        CatchUp(slot, *walker);
     const GL3DObject* object = ObjectAt(slot);
     if (object == nullptr)
         return;
@@ -397,7 +412,20 @@ void GL3DLifeEngine::ResizeObject(int slot, int sizeClass)
     }
     const int catalogue = TemplateForKind(kind, sizeClass);
     const int templateNumber = catalogue >= 0 ? TemplateSlot(catalogue) : -1;
-    ReplaceLifeObject(slot, templateNumber, IsAnimalKind(kind), kind, sizeClass - 1);
+    if (!RemakeChangesNothing(*object, templateNumber, kind))
+        ReplaceLifeObject(slot, templateNumber, IsAnimalKind(kind), kind, sizeClass - 1);
+}
+
+bool GL3DLifeEngine::RemakeChangesNothing(const GL3DObject& object, int templateNumber, int kind) const
+{
+    // An animal remade stands still, its legs at rest; a plant of the same
+    // model is remade as it is once it sways as remade plants do.
+    if (IsAnimalKind(kind) || object.templateId != templateNumber)
+        return false;
+    const auto* plant = dynamic_cast<const GL3DLifePlant*>(&object);
+    if (plant == nullptr || !plant->shaderOn)
+        return true;
+    return plant->stiffness == SwayingStiffness(kind, plant->size, true, plant->stiffness);
 }
 
 bool GL3DLifeEngine::ReplaceLifeObject(int slot, int templateNumber, bool isAnimal, int kind, int size)

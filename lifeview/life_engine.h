@@ -23,6 +23,7 @@
 #include <vector>
 
 class GL3DCamera;
+class GL3DLifeAnimal;
 class GL3DObjectTemplate;
 struct PlatformWindow;
 
@@ -60,6 +61,8 @@ public:
     // Carries out every waiting step: for whoever reads the objects' places
     // without drawing a frame.
     void CatchUpMoves();
+    // Plants are asked to resize at every stage of their growth, mostly to
+    // the size they have: an object that would be remade as it is stays.
     void ResizeObject(int slot, int sizeClass);
     void RemoveLifeObject(int slot);
     int InstantiateLifeObject(int templateNumber, double x, double y, double z, bool isAnimal,
@@ -126,32 +129,44 @@ private:
     // storing at that slot (-1: the next free one).
     int FinishLifeObject(GL3DObject* object, int templateNumber, double x, double y, double z,
                          int kind, int size, int slot, bool remade);
+    // Whether remaking the object from that template would make it again
+    // as it is.
+    bool RemakeChangesNothing(const GL3DObject& object, int templateNumber, int kind) const;
     void Clamp(GL3DCamera& camera) const;
     // The boxes Pick tries, smallest first: the cursor's own pixels, then
     // rings of a few pixels out to kPickReach.
     static constexpr int kPickBoxSides[] = {2, 6, 10, 2 * kPickReach};
 
-    // Each animal's walk, kept densely (a few thousand small records are
+    // Each animal's walk, kept by slot in small records (a few thousand are
     // read at every step): where its steps leave its quadtree filing as it
     // is (the tree's answer after its last filing) and how many steps its
     // object has still to take; the steps themselves apart (written).
-    static constexpr int kLoggedSteps = 30;
-    struct Walker {
+    static constexpr int kLoggedSteps = 120;
+    using WalkStep = std::array<float, 2>; // world x, y as MoveObject had them
+    struct alignas(64) Walker {
         GL3DSettledBox box;
-        int slot = -1;
+        GL3DLifeAnimal* animal = nullptr; // what the slot held when the walker began
+        // The animals step in the same order round after round: the slot
+        // that stepped after this one last time and where its next step
+        // goes, both asked into the cache while the simulation works on
+        // this one.
+        int nextMover = -1;
+        int nextMoversLog = -1;
+        int log = -1; // its steps in walkerSteps_; -1: the slot holds no animal
+        uint8_t nextMoversStep = 0;
         uint8_t steps = 0;
         bool listed = false; // in waitingWalkers_
     };
-    using WalkSteps = std::array<std::array<float, 2>, kLoggedSteps>; // world x, y as MoveObject had them
+    using WalkSteps = std::array<WalkStep, kLoggedSteps>;
     // The slot's walker, or nullptr.
     Walker* WalkerAt(int slot);
     void ForgetWalker(int slot);
-    void CatchUp(Walker& walker);
-    std::vector<int> walkerOf_; // by slot, -1: none
-    std::vector<Walker> walkers_;
+    void CatchUp(int slot, Walker& walker);
+    std::vector<Walker> walkers_; // by slot
     std::vector<WalkSteps> walkerSteps_;
-    std::vector<int> freeWalkers_;
-    std::vector<int> waitingWalkers_; // logged a step since the last catching up
+    std::vector<int> freeLogs_;
+    std::vector<int> waitingWalkers_; // slots that logged a step since the last catching up
+    int lastMover_ = -1;
 
     std::array<std::unique_ptr<GL3DInterface>, 2> interfaces_;
     LifeSelection selection_;

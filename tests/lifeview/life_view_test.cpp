@@ -170,6 +170,46 @@ TEST_F(LifeViewTest, AGrowingWeedKeepsItsSlotAndSwaysAsRemade)
     TakeMessageBoxes();
 }
 
+// Plants are asked to grow at every stage, mostly to the size they have: the
+// first ask remakes a placed plant, which then sways as remade plants do,
+// and later asks keep the object (a mark on it stays). An animal asked for
+// its size is remade all the same: it stands with its legs at rest.
+TEST_F(LifeViewTest, AnObjectAskedForTheSizeItHasIsRemadeOnlyWhereThatChangesIt)
+{
+    const bool sways = view->Grass().Available();
+    struct Case {
+        int kind;
+        float remadeStiffness; // 0: does not sway
+    } cases[] = {{kLifeWeed, 4.5f}, {kLifeBlock, 16.0f} /* a tree */, {kLifePlant, 7.5f}, {kLifeSunPlant, 0},
+                 {kLifeBlock, 0} /* a rock, size 2 */};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int size = c.kind == kLifeBlock && c.remadeStiffness == 0 ? 2 : 1;
+        const int slot = view->PlaceObject(c.kind, size, 40, 40 + 20 * static_cast<int>(i));
+        view->ResizeObject(slot, size);
+        GL3DObject* once = view->ObjectAt(slot);
+        ASSERT_NE(once, nullptr) << c.kind;
+        EXPECT_EQ(once->templateId, TemplateForKind(c.kind, size)) << c.kind;
+        if (const auto* plant = dynamic_cast<GL3DLifePlant*>(once); plant != nullptr && sways && c.remadeStiffness > 0) {
+            EXPECT_EQ(plant->stiffness, c.remadeStiffness) << c.kind;
+        }
+        once->rotation[0] = 7; // nothing of the view turns a plant
+        view->ResizeObject(slot, size);
+        EXPECT_EQ(view->ObjectAt(slot), once) << c.kind;
+        EXPECT_EQ(view->ObjectAt(slot)->rotation[0], 7) << c.kind;
+    }
+    const int slot = view->PlaceObject(kLifeSpider, 2, 100, 100);
+    for (int step = 1; step <= 5; ++step)
+        view->MoveObject(slot, 100 + 0.3f * static_cast<float>(step), 100);
+    view->ResizeObject(slot, 2);
+    const auto* spider = dynamic_cast<GL3DLifeAnimal*>(view->ObjectAt(slot));
+    ASSERT_NE(spider, nullptr);
+    EXPECT_EQ(spider->position[0], 1015);
+    for (int i = 0; i < spider->partCount; ++i)
+        EXPECT_EQ(spider->parts[static_cast<size_t>(i)]->rotation[1], 0) << i;
+    EXPECT_TRUE(TakeMessageBoxes().empty());
+}
+
 // Animals walking before a camera for a while: legs swinging by steps of
 // many lengths (none, short, too long to swing), one crossing the quadtree's
 // leaves at world (125, 250), one growing, one dying and another born, by
