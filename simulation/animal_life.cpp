@@ -112,18 +112,21 @@ void GiveBirth(const Animal& parent, int32_t parentSlot)
 }
 
 // The animal after `id` in the walk will move, look around and think soon:
-// its element, the cells about it, what its eyes met last time and its net
-// are asked into the cache now, while this one's turn hides the wait.
-void PrefetchAfter(int32_t id)
+// its element, the cells about it, its net and, with `seenToo`, what its eyes
+// met last time are asked into the cache now, while this one's turn hides
+// the wait.
+void PrefetchAfter(int32_t id, bool seenToo)
 {
     const int32_t end = std::min(id + 8, gAnimals.animalList.capacity);
     for (int32_t next = id + 1; next < end; ++next) {
         if (gAnimals.animalList.entries[next].occupied != 0) {
             const Animal& b = gAnimals.animals[next];
             PrefetchElement(b.GEid, b.x, b.y);
-            const LastSeen& seen = gAnimals.lastSeen[next];
-            for (int32_t eye = 0; eye < 3; ++eye)
-                PrefetchSeen(seen.geid[eye], seen.x[eye], seen.y[eye]);
+            if (seenToo) {
+                const LastSeen& seen = gAnimals.lastSeen[next];
+                for (int32_t eye = 0; eye < 3; ++eye)
+                    PrefetchSeen(seen.geid[eye], seen.x[eye], seen.y[eye]);
+            }
             NET_Prefetch(b.netId);
             return;
         }
@@ -243,10 +246,12 @@ void AnimalStep()
     gAnimals.deathCount = 0;
     uint32_t value = 0;
     int32_t id = -1;
+    // What the eyes met is kept for the look-ahead only where it pays.
+    const bool hints = GridOutgrowsCache();
     ListResetIteration(gAnimals.animalList);
     while (ListNext(gAnimals.animalList, value, id) != 0) {
         Animal& a = gAnimals.animals[id];
-        PrefetchAfter(id);
+        PrefetchAfter(id, hints);
         a.touched = 0;
         a.ate = 0;
         int32_t hit = kNoElement;
@@ -263,7 +268,7 @@ void AnimalStep()
         // A dead animal still goes through the rest of its turn.
         if (GrowOrBreed(a) == 1)
             GiveBirth(a, id);
-        Think(a, &gAnimals.lastSeen[id]);
+        Think(a, hints ? &gAnimals.lastSeen[id] : nullptr);
     }
     for (int32_t i = 0; i < gAnimals.deathCount; ++i) {
         if (gEvolutionRecord != nullptr)

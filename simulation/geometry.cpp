@@ -44,10 +44,18 @@ struct GeometryState {
     // What the eyes see of each element, by GEid (ElementLook).
     LargeTable<ElementLook> looks;
     std::unique_ptr<int32_t[]> viewToGEid;
+    bool outgrowsCache = false;
     bool initialised = false;
 };
 
 GeometryState gGeometry;
+
+// The block array's size from which the cells the eyes met at an animal's
+// last look are mostly gone from the cache by its next: twice a core's
+// second-level cache of 1 MB (measured in turn: the hint costs the 1.4 MB
+// array of MediumWorld about 8 % and saves the 2.9 MB one of DefaultWorld
+// about 15 %).
+constexpr size_t kCacheBytes = size_t{2} << 20;
 
 int32_t ViewIndex(int32_t viewObjectId)
 {
@@ -302,6 +310,7 @@ void InitGraphics(int32_t cellSize, int32_t width, int32_t height)
     if (!gGeometry.blockArray || !gGeometry.taken.Reset(gGeometry.gridWidth, gGeometry.gridHeight))
         ErrorFatal("Graphics Module: Could not allocate memory for block array");
     locClearBlockArray();
+    gGeometry.outgrowsCache = cells * sizeof(int32_t) > kCacheBytes;
 
     if (!gGeometry.records) {
         gGeometry.records = NewLargeTable<GridElement>(kMaxGraphicsElements);
@@ -607,6 +616,11 @@ void PrefetchSeen(int32_t geid, int32_t x, int32_t y)
         return;
     __builtin_prefetch(&gGeometry.blockArray[CellIndex(CellOf(x), CellOf(y))]);
     __builtin_prefetch(&gGeometry.looks[geid]);
+}
+
+bool GridOutgrowsCache()
+{
+    return gGeometry.outgrowsCache;
 }
 
 int32_t ElementOwner(int32_t geid, OwnerCategory& ownerCategory, int32_t& ownerId)

@@ -94,6 +94,11 @@ void PrefetchElement(int32_t geid, int32_t x, int32_t y);
 // the cell there and the element's look are brought into the cache. Changes
 // nothing, whatever the arguments.
 void PrefetchSeen(int32_t geid, int32_t x, int32_t y);
+// Whether the block array is too large to stay in the processor's cache, so
+// that PrefetchSeen saves more waiting than it costs: decided for each world
+// by InitGraphics (where the grid stays in the cache the hint's work is
+// pure cost).
+bool GridOutgrowsCache();
 void ElementFootprint(int32_t geid, int32_t& w, int32_t& h);
 void GetWorldSize(int32_t& width, int32_t& height);
 // The element whose object the view has selected (kNoElement when it is
