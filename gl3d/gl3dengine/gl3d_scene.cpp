@@ -29,6 +29,10 @@ int64_t CounterNow()
 
 constexpr int64_t kCounterFrequency = 1'000'000'000; // nanoseconds
 constexpr int kKeptFreeMemory = 128 << 20;             // bytes
+// How far along the draw list objects are asked into the cache, and how
+// many lines of each (a plant's fields span about eight).
+constexpr int kDrawPrefetchAhead = 3;
+constexpr int kDrawPrefetchLines = 8;
 
 } // namespace
 
@@ -463,7 +467,20 @@ void GL3DScene::DrawObject(GL3DObject& object, float timeStep, bool transparentP
 void GL3DScene::DrawLists(const GL3DDrawLists& lists, float opaqueTime, float transparentTime,
                           bool batched)
 {
+    // Objects lie all over memory and a frame reads a few lines of each:
+    // those a few places on in the list are asked into the cache while this
+    // one is drawn (the list's links were all just written, and are near).
+    const auto after = [&lists](const GL3DObject* o) { return o == lists.opaque.tail ? nullptr : o->next; };
+    const GL3DObject* ahead = lists.opaque.head;
+    for (int i = 0; i < kDrawPrefetchAhead && ahead != nullptr; ++i)
+        ahead = after(ahead);
     for (GL3DObject* o = lists.opaque.head; o != nullptr; o = o->next) {
+        if (ahead != nullptr) {
+            const auto* bytes = reinterpret_cast<const char*>(ahead);
+            for (int line = 0; line < kDrawPrefetchLines; ++line)
+                __builtin_prefetch(bytes + 64 * line);
+            ahead = after(ahead);
+        }
         DrawObject(*o, opaqueTime, false, batched ? &batch_ : nullptr);
         if (o == lists.opaque.tail)
             break;
