@@ -2,11 +2,11 @@
 // 10 rounds a frame: without ffmpeg on the PATH a folder of PNG frames of the
 // window's size; with an "ffmpeg" that keeps what it is given, every frame as
 // raw RGB with the size and rate in its arguments, and a recording that runs
-// when the program ends finished (ffmpeg's input closed and ffmpeg waited
-// for); with a real ffmpeg, if one is installed, an MP4. The program tells
-// each start and stop on its standard error, which the test reads. With
-// ZOE_SHOT_DIR set, a recorded frame and the screen at the start are kept
-// there.
+// when another world begins or the program ends finished (ffmpeg's input
+// closed and ffmpeg waited for); with a real ffmpeg, if one is installed, an
+// MP4. The program tells each start and stop on its standard error, which the
+// test reads. With ZOE_SHOT_DIR set, a recorded frame and the screen at the
+// start are kept there.
 #include "installed_program.h"
 
 #include <gtest/gtest.h>
@@ -188,17 +188,31 @@ TEST_F(Recordings, PngFramesWithoutFfmpegAndRawFramesIntoFfmpegWhenItIsThere)
           "\nfile:" + mp4 + "\n"})
         EXPECT_NE(arguments.find(expected), std::string::npos) << arguments;
 
-    // A recording that runs when the program ends is finished first.
-    fs::remove("finished.txt");
-    fs::remove("frames.raw");
-    input.KeyOnWindow(*window, "F11");
-    ASSERT_EQ(WaitForLines("Recording to ", 2).size(), 2u);
-    ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= kFrameBytes; }));
+    // A recording that runs when another world begins, or when the program
+    // ends, is finished then.
+    const auto recordAFrame = [&](size_t started) {
+        fs::remove("finished.txt");
+        fs::remove("frames.raw");
+        input.KeyOnWindow(*window, "F11");
+        ASSERT_EQ(WaitForLines("Recording to ", started).size(), started);
+        ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= kFrameBytes; }));
+    };
+    const auto expectFinished = [&](size_t stopped) {
+        const auto stops = WaitForLines(R"(Recording stopped: (\d+) frames)", stopped);
+        ASSERT_EQ(stops.size(), stopped);
+        EXPECT_EQ(ReadFileBytes("finished.txt"), "done\n") << "ffmpeg was not waited for";
+        EXPECT_EQ(FileSize("frames.raw"), std::stoll(stops[stopped - 1][1]) * kFrameBytes);
+    };
+    ASSERT_NO_FATAL_FAILURE(recordAFrame(2));
+    ChooseFromFileMenu(input, FileEntry::New);
+    const auto newWorld = input.WaitForWindow("New World", 60s);
+    ASSERT_TRUE(newWorld.has_value()) << "no New World dialog";
+    input.KeyOnWindow(*newWorld, "Return");
+    ASSERT_TRUE(WaitUntilGone(input, "New World"));
+    expectFinished(3);
+    ASSERT_NO_FATAL_FAILURE(recordAFrame(3));
     EndWithoutSaving();
-    EXPECT_EQ(ReadFileBytes("finished.txt"), "done\n") << "the program ended before ffmpeg did";
-    const auto stops = WaitForLines(R"(Recording stopped: (\d+) frames)", 3);
-    ASSERT_EQ(stops.size(), 3u);
-    EXPECT_EQ(FileSize("frames.raw"), std::stoll(stops[2][1]) * kFrameBytes);
+    expectFinished(4);
 }
 
 TEST_F(Recordings, AnInstalledFfmpegWritesAnMp4)
