@@ -6,7 +6,7 @@ fifo=$(mktemp -u /tmp/zoe-xvfb.XXXXXX)
 mkfifo "$fifo"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
 xvfb_pid=$!
-read -r -t 20 display <"$fifo"
+read -r -t 60 display <"$fifo"
 rm -f "$fifo"
 if [ -z "${display:-}" ]; then
   echo "with-xvfb: the virtual X server did not start" >&2

@@ -26,6 +26,7 @@ RunningProgram::~RunningProgram()
 
 bool RunningProgram::Start(const std::string& path, const std::string& workingDir, const ProgramStart& how)
 {
+    exitStatus_.reset();
     pid_ = fork();
     if (pid_ < 0)
         return false;
@@ -52,18 +53,21 @@ bool RunningProgram::Start(const std::string& path, const std::string& workingDi
     return true;
 }
 
+bool RunningProgram::Reaped()
+{
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_)
+        return false;
+    pid_ = -1;
+    if (WIFEXITED(status))
+        exitStatus_ = WEXITSTATUS(status);
+    return true;
+}
+
 std::optional<int> RunningProgram::WaitForExit(std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (pid_ > 0) {
-        int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            pid_ = -1;
-            if (WIFEXITED(status))
-                return WEXITSTATUS(status);
-            return std::nullopt;
-        }
+    while (pid_ > 0 && !Reaped()) {
         if (std::chrono::steady_clock::now() > end)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -73,7 +77,7 @@ std::optional<int> RunningProgram::WaitForExit(std::chrono::milliseconds timeout
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
-    return std::nullopt;
+    return exitStatus_;
 }
 
 void RunningProgram::Signal(int signal)
@@ -84,7 +88,7 @@ void RunningProgram::Signal(int signal)
 
 bool RunningProgram::Running()
 {
-    return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0;
+    return pid_ > 0 && !Reaped();
 }
 
 namespace {

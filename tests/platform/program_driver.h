@@ -34,7 +34,10 @@ public:
     bool Running();
 
 private:
+    // Whether it has ended; its exit status is then kept for WaitForExit.
+    bool Reaped();
     pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
 };
 
 struct XWindowBox {

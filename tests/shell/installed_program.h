@@ -3,20 +3,35 @@
 // server: the installed tree seen through links from a working folder of the
 // test's own, with a small world's parameter defaults, a data directory, the
 // settings of the server's one display mode and an error log of its own.
-#include "png_writer.h"
+//
+// A busy machine draws late, so every step here waits for what it looks for
+// (a window, a change on screen), for tens of seconds at most, rather than
+// for a fixed time.
+#include "image.h"
 #include "program_driver.h"
 #include "temp_dir.h"
 #include "world_params.h"
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
+
+// A box of the screen in pixels, y downward: [x0, x1) x [y0, y1).
+struct ScreenBox {
+    int x0, y0, x1, y1;
+};
+
+// Pixels of a box that differ clearly (by more than 30 over their three
+// channels) between two shots.
+int Changed(const datakit::Image& a, const datakit::Image& b, const ScreenBox& box);
+
+// Asks `holds` every 100 ms until it is true or `timeout` has passed;
+// whether it came true.
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout);
 
 class ZoetropicaProgram : public TempDirTest {
 protected:
@@ -24,129 +39,72 @@ protected:
 
     // The installed tree seen through links, with a data directory, settings
     // and error log of the test's own.
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        const char* distDir = std::getenv("ZOE_DIST_DIR");
-        ASSERT_NE(distDir, nullptr) << "ZOE_DIST_DIR names the installed tree (CTest sets it)";
-        const Path dist = distDir;
-        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(dist)) {
-            const std::string name = entry.path().filename().string();
-            if (name != "DataDir" && name != "ErrorLog.txt" && name != "Vidmodo.txt")
-                std::filesystem::create_symlink(entry.path(), Dir() / name);
-        }
-        std::filesystem::create_directory("DataDir");
-        WriteSmallWorldDefaults();
-        // The virtual X server has this one mode.
-        WriteFileBytes("Vidmodo.txt", kOnlyMode);
-    }
+    void SetUp() override;
 
     static constexpr const char* kOnlyMode = "D1280, 1024, 24;";
+    // The statistics' values at the top left of the main window; they are
+    // counted anew every 50 rounds.
+    static constexpr ScreenBox kStatisticValues{1280 / 6, 0, 1280 * 3 / 10, 1024 / 12};
 
-    static WorldParams SmallWorldParams()
-    {
-        WorldParams params;
-        SetCompiledInDefaults(params);
-        params.WorldSizeX = params.WorldSizeY = 500;
-        // Small, but with food enough that its animals live through the run
-        // (an extinction would be logged).
-        params.NumEnergySources = 3;
-        params.StartNumBlocks = 5;
-        params.StartNumCorpses = 10;
-        params.StartNumPlants = 300;
-        params.PlantHeadStart = 200;
-        params.StartNumAnimals = 60;
-        params.PlantFoodMult = 2000;
-        params.ImportAnimals = params.ExportAnimals = 0;
-        std::strcpy(params.WorldName, "EndToEnd");
-        return params;
-    }
-
-    static void WriteSmallWorldDefaults()
-    {
-        const WorldParams params = SmallWorldParams();
-        uint8_t bytes[kWorldParamsBytes];
-        EncodeWorldParams(params, bytes);
-        WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
-    }
+    static WorldParams SmallWorldParams();
+    static void WriteSmallWorldDefaults();
 
     // The run began and ended its error log, with no entry between.
-    static void ExpectCleanErrorLog()
-    {
-        const std::string log = ReadFileBytes("ErrorLog.txt");
-        EXPECT_EQ(log.rfind("ERROR LOG BEGINS: ", 0), 0u) << log;
-        const std::string rule(42, '=');
-        ASSERT_GE(log.size(), rule.size());
-        EXPECT_EQ(log.substr(log.size() - rule.size()), rule) << log;
-        EXPECT_EQ(log.find("-->"), std::string::npos) << log;
-    }
+    static void ExpectCleanErrorLog();
 
-    bool Start(RunningProgram& program, const ProgramStart& how = {})
-    {
-        return program.Start((Dir() / "Zoetropica").string(), Dir().string(), how);
-    }
+    bool Start(RunningProgram& program, const ProgramStart& how = {});
+
+    // Starts the program and waits until its main window shows the world
+    // running: the statistics drawn and then counted once more. The main
+    // window, or nothing (the reason is reported as a failure).
+    std::optional<XWindowBox> StartShowingTheWorld(RunningProgram& program, XInputDriver& input,
+                                                   const ProgramStart& how = {});
+
+    // Whether the statistics change within `timeout`: the world runs.
+    static bool StatisticsChange(XInputDriver& input, std::chrono::milliseconds timeout);
 
     // Escape on the main window, which leads to the Save dialog.
-    static std::optional<XWindowBox> EscapeToTheSaveDialog(XInputDriver& input)
-    {
-        const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-        if (!mainWindow)
-            return std::nullopt;
-        input.KeyOnWindow(*mainWindow, "Escape");
-        return input.WaitForWindow("Save", 60s);
-    }
+    static std::optional<XWindowBox> EscapeToTheSaveDialog(XInputDriver& input);
 
     // CANCEL of the Save dialog at the end, the middle one of the three
     // buttons under its edit and its line of text: it ends the program
     // without saving.
-    static void ClickCancelOfTheSaveDialogAtTheEnd(XInputDriver& input, const XWindowBox& dialog)
-    {
-        input.ClickAt(dialog.CentreX(), dialog.y + 86);
-    }
+    static void ClickCancelOfTheSaveDialogAtTheEnd(XInputDriver& input, const XWindowBox& dialog);
 
-    static bool WaitUntilGone(XInputDriver& input, const std::string& title, std::chrono::seconds timeout = 60s)
-    {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        while (input.WindowExists(title) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(100ms);
-        return !input.WindowExists(title);
-    }
+    // Escape, then CANCEL of the Save dialog: the program ends, with status
+    // 0, without a save.
+    static void EndWithoutSaving(RunningProgram& program, XInputDriver& input);
+
+    static bool WaitUntilGone(XInputDriver& input, const std::string& title, std::chrono::seconds timeout = 60s);
 
     // The file menu's entries, from its bottom up, where the main window of
     // 1280 x 1024 shows them once the menu has come up.
     enum class FileEntry { New, Save, Load, Exit };
 
-    // Clicks "file" in the main menu, waits until the file menu has come to
-    // rest (its entry's caption the same in two shots) and clicks the entry.
-    static void ChooseFromFileMenu(XInputDriver& input, FileEntry entry)
-    {
-        const int height = input.Screenshot().height;
-        input.ClickAt(33, height - 16);
-        const int y = height - 45 - 25 * static_cast<int>(entry);
-        int lastCaption = -1;
-        for (int i = 0; i < 40; ++i) {
-            const datakit::Image shot = input.Screenshot();
-            int caption = 0;
-            for (int v = y - 10; v < y + 10; ++v)
-                for (int u = 15; u < 80; ++u) {
-                    const datakit::Rgba p = shot.Get(u, v);
-                    caption += p[0] > 220 && p[1] > 220 && p[2] > 220 ? 1 : 0;
-                }
-            if (caption > 30 && caption == lastCaption)
-                break;
-            lastCaption = caption;
-            std::this_thread::sleep_for(250ms);
-        }
-        input.ClickAt(40, y);
-    }
+    // Clicks "file" in the main menu of a running world, waits until the
+    // file menu has come to rest and clicks the entry.
+    static void ChooseFromFileMenu(XInputDriver& input, FileEntry entry);
 
     // The screen now; with ZOE_SHOT_DIR set, also kept there as NAME.png.
-    static datakit::Image KeepShot(XInputDriver& input, const std::string& name)
-    {
-        datakit::Image shot = input.Screenshot();
-        if (const char* dir = std::getenv("ZOE_SHOT_DIR"))
-            datakit::WritePng(std::filesystem::path(dir) / (name + ".png"), shot);
-        return shot;
-    }
-};
+    static datakit::Image KeepShot(XInputDriver& input, const std::string& name);
 
+    // Shots until one passes `check`, for `timeout` at most; the last one
+    // either way.
+    static datakit::Image WaitForShot(XInputDriver& input, const std::string& name,
+                                      const std::function<bool(const datakit::Image&)>& check,
+                                      std::chrono::seconds timeout = 60s);
+
+    // Holds the key down on the window, half a second at a time, until a
+    // shot passes `check`, for `timeout` at most; the last shot. A held key
+    // moves the camera a step each frame, and a busy machine draws few.
+    static datakit::Image HoldKeyUntil(XInputDriver& input, const XWindowBox& window, const char* key,
+                                       const std::string& name,
+                                       const std::function<bool(const datakit::Image&)>& check,
+                                       std::chrono::seconds timeout = 30s);
+
+    // The first shot that differs anywhere from `before`: the program has
+    // shown a new frame since (in a world that runs, every frame differs).
+    // The last shot when none came within `timeout`.
+    static datakit::Image NextFrame(XInputDriver& input, const datakit::Image& before,
+                                    std::chrono::seconds timeout = 30s);
+};

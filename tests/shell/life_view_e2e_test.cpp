@@ -24,12 +24,7 @@ using datakit::Rgba;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-// A box of the screen, in screen pixels (y downward).
-struct Box {
-    int x0, y0, x1, y1;
-};
-
-int Count(const Image& shot, const Box& box, const std::function<bool(const Rgba&)>& test)
+int Count(const Image& shot, const ScreenBox& box, const std::function<bool(const Rgba&)>& test)
 {
     int n = 0;
     for (int y = std::max(box.y0, 0); y < std::min(box.y1, shot.height); ++y)
@@ -38,20 +33,8 @@ int Count(const Image& shot, const Box& box, const std::function<bool(const Rgba
     return n;
 }
 
-// Pixels that differ (by more than a little) between two shots in a box.
-int Changed(const Image& a, const Image& b, const Box& box)
-{
-    int n = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            const Rgba p = a.Get(x, y), q = b.Get(x, y);
-            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
-        }
-    return n;
-}
-
 // A check of a later shot: more than that many pixels of the box changed.
-std::function<bool(const Image&)> ChangedFrom(const Image& before, const Box& box, int pixels)
+std::function<bool(const Image&)> ChangedFrom(const Image& before, const ScreenBox& box, int pixels)
 {
     return [&before, box, pixels](const Image& now) { return Changed(before, now, box) > pixels; };
 }
@@ -62,7 +45,7 @@ bool PanelName(const Rgba& p) { return p[0] > 110 && p[0] < 200 && p[1] > 200 &&
 
 // Pixels of the panel's name colour in one shot and not in the other, in a
 // box.
-int NameChanged(const Image& a, const Image& b, const Box& box)
+int NameChanged(const Image& a, const Image& b, const ScreenBox& box)
 {
     int n = 0;
     for (int y = box.y0; y < box.y1; ++y)
@@ -81,18 +64,16 @@ bool MapOutline(const Rgba& p) { return p[0] == 51 && p[1] == 51 && p[2] == 51; 
 bool White(const Rgba& p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; } // captions
 
 // The 3D view under the title bar and above the menu, left of the minimap.
-const Box kGround{0, kHeight / 8, kWidth - kWidth / 4 - 10, kHeight - 40};
-// The three statistics lines, their values' part.
-const Box kStatisticValues{kWidth / 6, 0, kWidth * 3 / 10, kHeight / 12};
-const Box kTitle{kWidth * 56 / 100, 0, kWidth * 95 / 100, kHeight / 16};
+const ScreenBox kGround{0, kHeight / 8, kWidth - kWidth / 4 - 10, kHeight - 40};
+const ScreenBox kTitle{kWidth * 56 / 100, 0, kWidth * 95 / 100, kHeight / 16};
 // The minimap's window, bottom right; the information panel, right, a
 // third high, its middle at 0.3 of the height from the top.
-const Box kMinimap{kWidth - kWidth / 4 + 10, kHeight - kWidth / 4 + 10, kWidth - 10, kHeight - 10};
+const ScreenBox kMinimap{kWidth - kWidth / 4 + 10, kHeight - kWidth / 4 + 10, kWidth - 10, kHeight - 10};
 constexpr int kPanelTop = kHeight * 3 / 10 - kHeight / 6;
 // Where the panel writes the kind's name, and below it the four lines of an
 // animal's details (age, energy, generation, size), which nothing else has.
-const Box kPanelName{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 5, kWidth - 20, kPanelTop + 50};
-const Box kPanelDetails{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 60, kWidth - 20, kPanelTop + 160};
+const ScreenBox kPanelName{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 5, kWidth - 20, kPanelTop + 50};
+const ScreenBox kPanelDetails{kWidth - kWidth * 3 / 10 + 20, kPanelTop + 60, kWidth - 20, kPanelTop + 160};
 
 class LiveWorld : public ZoetropicaProgram {
 protected:
@@ -122,20 +103,13 @@ protected:
             datakit::WritePng(fs::path(dir) / (std::string(name) + ".png"), shot);
         return shot;
     }
-    static void Wait(std::chrono::milliseconds time) { std::this_thread::sleep_for(time); }
 
     // Shots until one passes the check (the program draws at its own pace,
     // slower under a sanitizer or on a small machine); the last one either way.
     Image WaitForShot(const char* name, const std::function<bool(const Image&)>& check,
                       std::chrono::seconds timeout = 60s)
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        Image now = Shot(name);
-        while (!check(now) && std::chrono::steady_clock::now() < end) {
-            Wait(500ms);
-            now = Shot(name);
-        }
-        return now;
+        return ZoetropicaProgram::WaitForShot(input, name, check, timeout);
     }
 
     // A creature that stands still between two shots, so that it is still
@@ -145,14 +119,15 @@ protected:
     // left out.
     struct CreatureSpot {
         int x, y;
-        Box box;
+        ScreenBox box;
         Image shot;
     };
     std::optional<CreatureSpot> FindStillCreature(const std::vector<std::pair<int, int>>& tried)
     {
         const Image before = Shot("looking");
-        Wait(400ms);
-        const Image now = Shot("looking");
+        // A while, and frames drawn in it, however slowly they come.
+        std::this_thread::sleep_for(400ms);
+        const Image now = NextFrame(input, before);
         const auto still = [&](int x, int y) { return Creature(before.Get(x, y)) && Creature(now.Get(x, y)); };
         const int right = std::min(kGround.x1, kPanelName.x0 - 20) - 10;
         for (int y = kGround.y1 - 60; y > kGround.y0 + 40; y -= 3)
@@ -163,7 +138,7 @@ protected:
                 if (!fresh || !still(x, y))
                     continue;
                 int count = 0, sumX = 0, sumY = 0;
-                Box box{x, y, x + 1, y + 1};
+                ScreenBox box{x, y, x + 1, y + 1};
                 for (int v = y - 8; v <= y + 8; ++v)
                     for (int u = x - 8; u <= x + 8; ++u)
                         if (still(u, v)) {
@@ -187,7 +162,7 @@ protected:
     bool ClickShowsAnAnimalsPanel(int x, int y, const Image& before)
     {
         input.ClickAt(x, y);
-        const Box sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
+        const ScreenBox sliding{kPanelName.x0, kPanelName.y0, kWidth, kPanelName.y1};
         const auto nameChanged = [&](const Image& shot) { return NameChanged(before, shot, sliding) > 50; };
         if (!nameChanged(WaitForShot("panel", nameChanged, 10s)))
             return false;
@@ -220,31 +195,13 @@ protected:
         return false;
     }
 
-    // Starts the program; its main window once it shows the world.
-    std::optional<XWindowBox> StartShowingTheWorld(RunningProgram& program)
-    {
-        if (!input.Connected() || !Start(program))
-            return std::nullopt;
-        const auto window = input.WaitForWindow("Zoetropica", 180s);
-        Wait(3s);
-        return window;
-    }
-    // Escape, then CANCEL of the Save dialog: the program ends without a
-    // save.
-    void EndWithoutSaving(RunningProgram& program, const XWindowBox& window)
-    {
-        input.KeyOnWindow(window, "Escape");
-        if (const auto save = input.WaitForWindow("Save", 60s))
-            ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-        EXPECT_EQ(program.WaitForExit(60s), 0);
-    }
 
     // The runs of bright text in the main menu's row, left to right: the
     // captions "file", "option", "help", "|" and the map's.
-    std::vector<Box> MenuCaptions(const Image& shot)
+    std::vector<ScreenBox> MenuCaptions(const Image& shot)
     {
         const int y0 = kHeight - 28, y1 = kHeight - 2;
-        std::vector<Box> runs;
+        std::vector<ScreenBox> runs;
         int gap = 100;
         for (int x = 0; x < kWidth * 2 / 3; ++x) {
             const bool ink = Count(shot, {x, y0, x + 1, y1}, [](const Rgba& p) {
@@ -261,22 +218,19 @@ protected:
         }
         return runs;
     }
-    void Click(const Box& b) { input.ClickAt((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2); }
+    void Click(const ScreenBox& b) { input.ClickAt((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2); }
 
     XInputDriver input;
 };
 
 TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
 {
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    const auto window = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(window.has_value()) << "the main window never appeared";
+    const auto window = StartShowingTheWorld(program, input);
+    ASSERT_TRUE(window.has_value());
 
     // The world, its title and, once 50 rounds have run, its statistics,
     // which go on counting.
-    Wait(3s);
     const Image first = Shot("start");
     Image shot = WaitForShot("running", ChangedFrom(first, kStatisticValues, 0));
     ASSERT_GT(Changed(first, shot, kStatisticValues), 0) << "the statistics never changed";
@@ -291,9 +245,9 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     EXPECT_GT(Count(shot, kMinimap, MapGreen), 10) << "no dots on the minimap";
 
     // "file" slides the file menu up above the main menu.
-    const std::vector<Box> captions = MenuCaptions(shot);
+    const std::vector<ScreenBox> captions = MenuCaptions(shot);
     ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
-    const Box fileMenu{0, kHeight - 170, 120, kHeight - 35};
+    const ScreenBox fileMenu{0, kHeight - 170, 120, kHeight - 35};
     Click(captions[0]);
     const Image menuOpen = WaitForShot("file-menu", ChangedFrom(shot, fileMenu, 500));
     EXPECT_GT(Changed(shot, menuOpen, fileMenu), 500) << "the file menu did not come up";
@@ -305,7 +259,7 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     input.HoldKeyOnWindow(*window, "Down", 300ms); // leave the creature
 
     // The full-screen map shows the whole world; "3D View" returns.
-    const Box outline{95, 150, 106, 800};
+    const ScreenBox outline{95, 150, 106, 800};
     Click(captions[4]);
     const Image map = WaitForShot("full-screen-map", [&](const Image& now) { return Count(now, outline, MapOutline) > 300; });
     EXPECT_GT(Count(map, outline, MapOutline), 300) << "no map outline";
@@ -316,28 +270,15 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     EXPECT_GT(Count(back, kGround, Sand), kWidth * kHeight / 5);
 
     // The arrow keys move the camera.
-    input.HoldKeyOnWindow(*window, "Up", 1500ms);
-    const Image moved = WaitForShot("moved", ChangedFrom(back, kGround, kWidth * kHeight / 20), 20s);
+    const Image moved = HoldKeyUntil(input, *window, "Up", "moved", ChangedFrom(back, kGround, kWidth * kHeight / 20));
     EXPECT_GT(Changed(back, moved, kGround), kWidth * kHeight / 20) << "the picture did not change";
 
     // "new" opens the New World dialog; OK builds a new world that appears.
-    // The click waits until the menu has come to rest, its lowest caption
-    // where it stays.
-    Click(captions[0]);
-    const Box newItem{10, kHeight - 62, 80, kHeight - 38};
-    int lastCaption = -1;
-    WaitForShot("file-menu-again", [&](const Image& now) {
-        const int caption = Count(now, newItem, White);
-        const bool still = caption > 30 && std::abs(caption - lastCaption) <= caption / 20;
-        lastCaption = caption;
-        return still;
-    });
-    input.ClickAt(40, kHeight - 45);
+    ChooseFromFileMenu(input, FileEntry::New);
     const auto newWorld = input.WaitForWindow("New World", 30s);
     ASSERT_TRUE(newWorld.has_value()) << "no New World dialog";
     input.KeyOnWindow(*newWorld, "Return");
-    for (int i = 0; i < 240 && input.WindowExists("New World"); ++i)
-        Wait(500ms);
+    WaitUntilGone(input, "New World", 120s);
     const Image fresh = WaitForShot("new-world", [](const Image& now) {
         return Count(now, kGround, Sand) > kWidth * kHeight / 5 && Count(now, kGround, Leafy) > 200;
     });
@@ -364,7 +305,7 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
 TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
 {
     RunningProgram program;
-    const auto window = StartShowingTheWorld(program);
+    const auto window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value()) << "the main window never appeared";
 
     // Right of a still creature, on the middle row of its coloured pixels,
@@ -384,7 +325,7 @@ TEST_F(LiveWorld, AClickAFewPixelsBesideACreaturePicksIt)
         return bareSand(spot.shot, x, spot.y) ? std::optional<std::pair<int, int>>{{x, spot.y}} : std::nullopt;
     });
     EXPECT_TRUE(picked) << "no click beside a creature showed its panel";
-    EndWithoutSaving(program, *window);
+    EndWithoutSaving(program, input);
 }
 
 // The middle of the camera's dark blue mark on the full-screen map (left of
@@ -406,13 +347,13 @@ std::optional<std::pair<int, int>> CameraMark(const Image& shot)
 TEST_F(LiveWorld, TheWheelZoomsDraggingTurnsAndAClickOnTheMapTakesTheCameraThere)
 {
     RunningProgram program;
-    const auto window = StartShowingTheWorld(program);
+    const auto window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value()) << "the main window never appeared";
     constexpr int kMuch = kWidth * kHeight / 20;
 
     // On the full-screen map, a click puts the camera's mark where it was
     // clicked; "3D View" returns to the view from there.
-    const std::vector<Box> captions = MenuCaptions(Shot("mouse-start"));
+    const std::vector<ScreenBox> captions = MenuCaptions(Shot("mouse-start"));
     ASSERT_GE(captions.size(), 5u);
     Click(captions[4]);
     const Image map = WaitForShot("mouse-map", [](const Image& now) { return CameraMark(now).has_value(); });
@@ -449,15 +390,15 @@ TEST_F(LiveWorld, TheWheelZoomsDraggingTurnsAndAClickOnTheMapTakesTheCameraThere
     const Image turned = WaitForShot("drag", ChangedFrom(farther, kGround, kMuch), 20s);
     EXPECT_GT(Changed(farther, turned, kGround), kMuch) << "dragging did not turn the view";
     EXPECT_LT(Count(turned, kPanelName, PanelName), 20) << "the press picked something";
-    EndWithoutSaving(program, *window);
+    EndWithoutSaving(program, input);
 }
 
 // The live graph's window (its box at 1280 x 1024, y downward) and its
 // legend, the three rows under its top; each line's colour, as the legend's
 // swatches and the plotted lines show it.
-const Box kGraph{20, 143, 704, 819};
-const Box kGraphLegend{20, 143, 704, 240};
-const Box kGraphPlots{80, 240, 700, 810};
+const ScreenBox kGraph{20, 143, 704, 819};
+const ScreenBox kGraphLegend{20, 143, 704, 240};
+const ScreenBox kGraphPlots{80, 240, 700, 810};
 bool GraphGlass(const Rgba& p) { return p[0] < 60 && p[1] < 60 && p[2] < 60 && std::abs(p[0] - p[2]) < 25; }
 const Rgba kGraphLines[] = {{89, 153, 255, 255}, {255, 77, 64, 255},   {242, 217, 51, 255},
                             {77, 217, 77, 255},  {242, 115, 242, 255}, {230, 230, 230, 255}};
@@ -471,7 +412,7 @@ std::function<bool(const Rgba&)> Near(const Rgba& c)
 TEST_F(LiveWorld, GShowsTheLiveGraphWithItsLegendAndHidesItAgain)
 {
     RunningProgram program;
-    const auto window = StartShowingTheWorld(program);
+    const auto window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value()) << "no program, or its main window never appeared";
     // A few counts of the statistics, so that the graph has a history.
     Image before = Shot("graph-before");
@@ -497,14 +438,14 @@ TEST_F(LiveWorld, GShowsTheLiveGraphWithItsLegendAndHidesItAgain)
         WaitForShot("graph-gone", [&](const Image& now) { return Count(now, kGraph, GraphGlass) < area / 4; });
     EXPECT_LT(Count(gone, kGraph, GraphGlass), area / 4) << "G did not hide the graph";
 
-    EndWithoutSaving(program, *window);
+    EndWithoutSaving(program, input);
     ExpectCleanErrorLog();
 }
 
 // The full-screen map's legend, right of the map; its grey row for the
 // species it does not name, and the ants' dark blue dots.
-const Box kMapLegend{1056, 100, kWidth, 700};
-const Box kWholeMap{100, 100, 1052, kHeight - 100};
+const ScreenBox kMapLegend{1056, 100, kWidth, 700};
+const ScreenBox kWholeMap{100, 100, 1052, kHeight - 100};
 bool OtherSpeciesGrey(const Rgba& p)
 {
     return std::abs(p[0] - 115) < 6 && std::abs(p[1] - 115) < 6 && std::abs(p[2] - 115) < 6;
@@ -514,15 +455,15 @@ bool AntBlue(const Rgba& p) { return p[2] > 130 && p[2] < 170 && p[0] < 30 && p[
 TEST_F(LiveWorld, CColoursTheMapByTheAnimalsSpeciesWithTheirLegend)
 {
     RunningProgram program;
-    const auto window = StartShowingTheWorld(program);
+    const auto window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value()) << "no program, or its main window never appeared";
     const Image first = Shot("census-start");
     const Image counted =
         WaitForShot("census-start", [&](const Image& now) { return Changed(first, now, kStatisticValues) > 0; });
-    const std::vector<Box> captions = MenuCaptions(counted);
+    const std::vector<ScreenBox> captions = MenuCaptions(counted);
     ASSERT_GE(captions.size(), 5u) << "the main menu's captions are not where they belong";
     Click(captions[4]);
-    const Box outline{95, 150, 106, 800};
+    const ScreenBox outline{95, 150, 106, 800};
     const Image kinds = WaitForShot("map-by-kind", [&](const Image& now) { return Count(now, outline, MapOutline) > 300; });
     ASSERT_GT(Count(kinds, kWholeMap, AntBlue), 20) << "no ants on the map";
     EXPECT_LT(Count(kinds, kMapLegend, OtherSpeciesGrey), 5);
@@ -543,7 +484,7 @@ TEST_F(LiveWorld, CColoursTheMapByTheAnimalsSpeciesWithTheirLegend)
     const Image again = WaitForShot("map-by-kind-again", [&](const Image& now) { return Count(now, kWholeMap, AntBlue) > 20; });
     EXPECT_GT(Count(again, kWholeMap, AntBlue), 20) << "C did not bring the kinds' colours back";
 
-    EndWithoutSaving(program, *window);
+    EndWithoutSaving(program, input);
     ExpectCleanErrorLog();
 }
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -55,9 +54,8 @@ TEST_P(ReplayInTheWindow, SavesAfter2000RoundsTheWorldTheRunnerSaved)
     ASSERT_TRUE(Start(program, how));
     ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << ReadFileBytes("stderr.txt");
     const std::string paused = "replay paused at run round 2000";
-    for (int i = 0; i < 360 && ReadFileBytes("stderr.txt").find(paused) == std::string::npos; ++i)
-        std::this_thread::sleep_for(500ms);
-    ASSERT_NE(ReadFileBytes("stderr.txt").find(paused), std::string::npos) << ReadFileBytes("stderr.txt");
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes("stderr.txt").find(paused) != std::string::npos; }, 180s))
+        << ReadFileBytes("stderr.txt");
 
     const auto save = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(save.has_value());

@@ -21,17 +21,13 @@ using datakit::Image;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-struct Box {
-    int x0, y0, x1, y1;
-};
-
 bool Red(const datakit::Rgba& p)
 {
     return p[0] > 200 && p[1] < 60 && p[2] < 60;
 }
 
 // Pixels of a box that are red (the statistics' text) in one shot only.
-int RedChanged(const Image& a, const Image& b, const Box& box)
+int RedChanged(const Image& a, const Image& b, const ScreenBox& box)
 {
     int n = 0;
     for (int y = box.y0; y < box.y1; ++y)
@@ -40,22 +36,10 @@ int RedChanged(const Image& a, const Image& b, const Box& box)
     return n;
 }
 
-// Pixels of a box that differ clearly between two shots.
-int Differing(const Image& a, const Image& b, const Box& box)
-{
-    int n = 0;
-    for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) {
-            const auto p = a.Get(x, y), q = b.Get(x, y);
-            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
-        }
-    return n;
-}
-
-const Box kStatistics{0, 0, kWidth * 3 / 10, kHeight / 12};
-const Box kGround{0, kHeight / 8, kWidth * 3 / 4 - 10, kHeight - 40};
-const Box kFigures{0, kHeight * 9 / 100, kWidth / 3, kHeight * 22 / 100};
-const Box kMiddle{kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4};
+const ScreenBox kStatistics{0, 0, kWidth * 3 / 10, kHeight / 12};
+const ScreenBox kGround{0, kHeight / 8, kWidth * 3 / 4 - 10, kHeight - 40};
+const ScreenBox kFigures{0, kHeight * 9 / 100, kWidth / 3, kHeight * 22 / 100};
+const ScreenBox kMiddle{kWidth / 4, kHeight / 4, kWidth * 3 / 4, kHeight * 3 / 4};
 
 class WatchKeys : public ZoetropicaProgram {
 protected:
@@ -68,6 +52,13 @@ protected:
         return shot;
     }
 
+    // Shots until one passes `check`, for 30 s at most; the last one either
+    // way.
+    Image ShotUntil(const std::string& name, const std::function<bool(const Image&)>& check)
+    {
+        return WaitForShot(input, "watch-" + name, check, 30s);
+    }
+
     std::set<fs::path> Screenshots()
     {
         std::set<fs::path> files;
@@ -77,18 +68,34 @@ protected:
         return files;
     }
 
-    // F12, and the new file it wrote (empty when none came).
+    // F12, and the new file it wrote once it is whole, up to its closing
+    // chunk (empty when none came).
     fs::path TakeScreenshotFile()
     {
         const std::set<fs::path> before = Screenshots();
         input.KeyOnWindow(*window, "F12");
-        for (int i = 0; i < 100; ++i) {
-            for (const fs::path& file : Screenshots())
-                if (!before.count(file) && file.extension() == ".png")
-                    return file;
-            std::this_thread::sleep_for(100ms);
-        }
-        return {};
+        const std::string end("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+        fs::path written;
+        WaitUntil(
+            [&] {
+                for (const fs::path& file : Screenshots())
+                    if (!before.count(file) && file.extension() == ".png")
+                        written = file;
+                const std::string png = written.empty() ? std::string() : ReadFileBytes(written);
+                return png.size() > end.size() && png.compare(png.size() - end.size(), end.size(), end) == 0;
+            },
+            30s);
+        return written;
+    }
+
+    // F12 twice; the round in the first file's name. Once the second file
+    // is whole, the program has handled the keys sent before the first and
+    // has shown the frame it drew after them.
+    int64_t RoundOnceTheKeysAreShown()
+    {
+        const int64_t round = RoundOf(TakeScreenshotFile());
+        TakeScreenshotFile();
+        return round;
     }
 
     // The world's round in a screenshot's name ("EndToEnd-round123-...").
@@ -101,18 +108,26 @@ protected:
         return std::stoll(match[1]);
     }
 
-    // Rounds per second over about five seconds, from the rounds in two
-    // screenshots' names.
+    // Rounds per second over about eight seconds, from the rounds in the
+    // names of a screenshot every two seconds. At speed the small world may
+    // die out and begin anew at round 0: a round below the one before counts
+    // from 0.
     double RoundsPerSecond()
     {
         const auto start = std::chrono::steady_clock::now();
-        const int64_t first = RoundOf(TakeScreenshotFile());
-        std::this_thread::sleep_for(5s);
-        const int64_t last = RoundOf(TakeScreenshotFile());
+        int64_t last = RoundOf(TakeScreenshotFile());
+        EXPECT_GE(last, 0);
+        int64_t rounds = 0;
+        for (int sample = 0; sample < 4; ++sample) {
+            std::this_thread::sleep_for(2s);
+            const int64_t round = RoundOf(TakeScreenshotFile());
+            EXPECT_GE(round, 0);
+            rounds += round >= last ? round - last : round;
+            last = round;
+        }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_GE(first, 0);
-        EXPECT_GT(last, first);
-        return static_cast<double>(last - first) / seconds;
+        EXPECT_GT(rounds, 0);
+        return static_cast<double>(rounds) / seconds;
     }
 
     XInputDriver input;
@@ -121,12 +136,9 @@ protected:
 
 TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
 {
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    window = input.WaitForWindow("Zoetropica", 180s);
+    window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value());
-    std::this_thread::sleep_for(3s);
 
     // F12: a PNG of the window's size, named after the world and its round.
     const fs::path file = TakeScreenshotFile();
@@ -144,19 +156,18 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
 
     // Space: the round and the statistics stand still, the camera moves.
     input.KeyOnWindow(*window, "space");
-    std::this_thread::sleep_for(1s);
+    const int64_t pausedRound = RoundOnceTheKeysAreShown();
     const Image pausedA = Shot("paused");
-    const int64_t pausedRound = RoundOf(TakeScreenshotFile());
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(2s); // in which a running world would count on
     EXPECT_EQ(RoundOf(TakeScreenshotFile()), pausedRound) << "rounds ran while paused";
     const Image pausedB = Shot("paused-later");
     // (A changed digit turns a hundred pixels and more; a red creature may
     // show through the title bar here and there.)
     EXPECT_LT(RedChanged(pausedA, pausedB, kStatistics), 40) << "the statistics changed while paused";
-    input.HoldKeyOnWindow(*window, "Up", 1500ms);
-    std::this_thread::sleep_for(500ms);
-    const Image moved = Shot("paused-moved");
-    EXPECT_GT(Differing(pausedB, moved, kGround), kWidth * kHeight / 20) << "the camera did not move while paused";
+    const Image moved = HoldKeyUntil(input, *window, "Up", "watch-paused-moved", [&](const Image& shot) {
+        return Changed(pausedB, shot, kGround) > kWidth * kHeight / 20;
+    });
+    EXPECT_GT(Changed(pausedB, moved, kGround), kWidth * kHeight / 20) << "the camera did not move while paused";
     EXPECT_EQ(RoundOf(TakeScreenshotFile()), pausedRound) << "rounds ran while the camera moved";
     // The moved camera shows other creatures behind the see-through title bar.
     EXPECT_LT(RedChanged(pausedB, moved, kStatistics), 80);
@@ -174,24 +185,20 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
     // F2 shows the figures under the statistics, F1 the keys in the middle.
     const Image plain = Shot("plain");
     input.KeyOnWindow(*window, "F2");
-    std::this_thread::sleep_for(1s);
-    const Image figures = Shot("figures");
-    EXPECT_GT(Differing(plain, figures, kFigures), 2000) << "no figures under the statistics";
+    const Image figures =
+        ShotUntil("figures", [&](const Image& shot) { return Changed(plain, shot, kFigures) > 2000; });
+    EXPECT_GT(Changed(plain, figures, kFigures), 2000) << "no figures under the statistics";
     input.KeyOnWindow(*window, "minus"); // back to a frame a round: the view keeps up with the keys
     for (int i = 0; i < 6; ++i)
         input.KeyOnWindow(*window, "minus");
     input.KeyOnWindow(*window, "space");
-    std::this_thread::sleep_for(1s);
+    RoundOnceTheKeysAreShown();
     const Image still = Shot("still");
     input.KeyOnWindow(*window, "F1");
-    std::this_thread::sleep_for(1s);
-    const Image keys = Shot("keys");
-    EXPECT_GT(Differing(still, keys, kMiddle), 20000) << "no list of keys in the middle";
+    const Image keys = ShotUntil("keys", [&](const Image& shot) { return Changed(still, shot, kMiddle) > 20000; });
+    EXPECT_GT(Changed(still, keys, kMiddle), 20000) << "no list of keys in the middle";
 
-    const auto save = EscapeToTheSaveDialog(input);
-    ASSERT_TRUE(save.has_value());
-    ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EndWithoutSaving(program, input);
     // At 100 rounds a frame the small world may die out (which is logged);
     // nothing went wrong.
     EXPECT_EQ(ReadFileBytes("ErrorLog.txt").find("--> ERROR"), std::string::npos);
@@ -202,36 +209,20 @@ TEST_F(WatchKeys, PauseSpeedScreenshotsFiguresAndKeys)
 // (life_view_e2e_test).
 TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDraws)
 {
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    window = input.WaitForWindow("Zoetropica", 180s);
+    window = StartShowingTheWorld(program, input);
     ASSERT_TRUE(window.has_value());
-    std::this_thread::sleep_for(3s);
-    const Box panel{kWidth * 2 / 100 + 40, kHeight * 22 / 100, kWidth * 38 / 100, kHeight * 54 / 100};
-
-    // A busy machine draws the next frame late: shots until the change shows,
-    // or for at most 30 s.
-    const auto shotUntil = [this](const char* name, const auto& holds) {
-        const auto limit = std::chrono::steady_clock::now() + 30s;
-        std::this_thread::sleep_for(1500ms);
-        Image shot = Shot(name);
-        while (!holds(shot) && std::chrono::steady_clock::now() < limit) {
-            std::this_thread::sleep_for(500ms);
-            shot = Shot(name);
-        }
-        return shot;
-    };
+    const ScreenBox panel{kWidth * 2 / 100 + 40, kHeight * 22 / 100, kWidth * 38 / 100, kHeight * 54 / 100};
 
     input.KeyOnWindow(*window, "space"); // a still world, so that only the selection changes
     input.KeyOnWindow(*window, "i");
-    std::this_thread::sleep_for(1s);
+    RoundOnceTheKeysAreShown();
     const Image none = Shot("panel-empty");
     input.KeyOnWindow(*window, "Tab");
     const Image first =
-        shotUntil("panel-first", [&](const Image& shot) { return Differing(none, shot, panel) > 5000; });
-    EXPECT_GT(Differing(none, first, panel), 5000) << "Tab selected no animal whose net the panel draws";
-    const auto lines = [](const Image& shot, const Box& box) {
+        ShotUntil("panel-first", [&](const Image& shot) { return Changed(none, shot, panel) > 5000; });
+    EXPECT_GT(Changed(none, first, panel), 5000) << "Tab selected no animal whose net the panel draws";
+    const auto lines = [](const Image& shot, const ScreenBox& box) {
         int n = 0;
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x) {
@@ -245,13 +236,10 @@ TEST_F(WatchKeys, TabSelectsAnimalsWhoseNetThePanelDraws)
     EXPECT_GT(lines(first, panel), 150) << "no green or red connections in the net";
     input.KeyOnWindow(*window, "Tab");
     const Image second =
-        shotUntil("panel-second", [&](const Image& shot) { return Differing(first, shot, panel) > 500; });
-    EXPECT_GT(Differing(first, second, panel), 500) << "a second Tab did not change the selection";
+        ShotUntil("panel-second", [&](const Image& shot) { return Changed(first, shot, panel) > 500; });
+    EXPECT_GT(Changed(first, second, panel), 500) << "a second Tab did not change the selection";
 
-    const auto save = EscapeToTheSaveDialog(input);
-    ASSERT_TRUE(save.has_value());
-    ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EndWithoutSaving(program, input);
 }
 
 } // namespace

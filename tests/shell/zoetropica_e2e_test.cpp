@@ -17,45 +17,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Pixels that differ (by more than a little) between two shots in a box.
-int Changed(const datakit::Image& a, const datakit::Image& b, int x0, int y0, int x1, int y1)
-{
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const datakit::Rgba p = a.Get(x, y), q = b.Get(x, y);
-            n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30 ? 1 : 0;
-        }
-    return n;
-}
-
-// Whether the statistics at the top left (they count every 50 rounds)
-// change within `time`: the world runs.
-bool StatisticsChange(XInputDriver& input, std::chrono::seconds time)
-{
-    const datakit::Image first = input.Screenshot();
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(500ms);
-        if (Changed(first, input.Screenshot(), 213, 0, 384, 85) > 0)
-            return true;
-    }
-    return false;
-}
-
 TEST_F(ZoetropicaProgram, TheSaveDialogAtTheEndLeadsBackToTheRunningWorldAndItsCancelEndsWithoutSaving)
 {
     XInputDriver input;
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
+    ASSERT_TRUE(StartShowingTheWorld(program, input).has_value());
 
     auto saveDialog = EscapeToTheSaveDialog(input);
     ASSERT_TRUE(saveDialog.has_value()) << "no main window, or Escape did not lead to the Save dialog";
@@ -66,10 +38,7 @@ TEST_F(ZoetropicaProgram, TheSaveDialogAtTheEndLeadsBackToTheRunningWorldAndItsC
     EXPECT_TRUE(StatisticsChange(input, 60s)) << "the world does not run after the way back";
     KeepShot(input, "back-in-the-world");
 
-    saveDialog = EscapeToTheSaveDialog(input);
-    ASSERT_TRUE(saveDialog.has_value()) << "Escape no longer leads to the Save dialog";
-    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EndWithoutSaving(program, input);
     EXPECT_FALSE(fs::exists("DataDir/EndToEnd.lif")) << "cancelled, yet saved";
     ExpectCleanErrorLog();
 }
@@ -118,10 +87,8 @@ protected:
 TEST_F(ProgramWithWorlds, AFailedLoadKeepsTheRunningWorldAndSaysWhy)
 {
     XInputDriver input;
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value());
+    ASSERT_TRUE(StartShowingTheWorld(program, input).has_value());
 
     // The running world, saved over its own file: the dialog asks first.
     ChooseFromFileMenu(input, FileEntry::Save);
@@ -171,10 +138,8 @@ TEST_F(ProgramWithWorlds, AFailedLoadKeepsTheRunningWorldAndSaysWhy)
 TEST_F(ProgramWithWorlds, ADoubleClickInTheLoadListLoadsAndTheEndAsksBeforeReplacingItsFile)
 {
     XInputDriver input;
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value());
+    ASSERT_TRUE(StartShowingTheWorld(program, input).has_value());
 
     ChooseFromFileMenu(input, FileEntry::Load);
     const auto load = input.WaitForWindow("Load", 60s);
@@ -194,9 +159,7 @@ TEST_F(ProgramWithWorlds, ADoubleClickInTheLoadListLoadsAndTheEndAsksBeforeRepla
             }
         return dark > load->width * load->height / 10;
     };
-    for (int i = 0; i < 10 && dialogLeft(); ++i)
-        std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(dialogLeft()) << "the Load dialog is still painted over the world";
+    EXPECT_TRUE(WaitUntil([&] { return !dialogLeft(); }, 30s)) << "the Load dialog is still painted over the world";
     KeepShot(input, "after-the-load");
 
     // The Save dialog at the end proposes the loaded file's name, and saving
@@ -226,11 +189,9 @@ TEST_F(ZoetropicaProgram, WithoutSettingsOkInTheModeListStartsInTheDesktopMode)
     const auto modeList = input.WaitForWindow("Choose Full Screen Display Setting", 30s);
     ASSERT_TRUE(modeList.has_value()) << "no display-mode dialog without settings";
     input.KeyOnWindow(*modeList, "Return");
-    const auto saveDialog = EscapeToTheSaveDialog(input);
-    ASSERT_TRUE(saveDialog.has_value()) << "the chosen mode did not start the program";
+    ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the chosen mode did not start the program";
+    EndWithoutSaving(program, input);
     EXPECT_EQ(ReadFileBytes("Vidmodo.txt"), kOnlyMode);
-    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
     ExpectCleanErrorLog();
 }
 
@@ -238,22 +199,15 @@ TEST_F(ZoetropicaProgram, AModeTheDisplayLacksRunsInAWindowOfTheDesktopsSizeAndS
 {
     WriteFileBytes("Vidmodo.txt", "D1600, 1200, 32;"); // the server has only 1280 x 1024
     XInputDriver input;
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
     ProgramStart how;
     how.errorFile = (Dir() / "stderr.txt").string();
-    ASSERT_TRUE(Start(program, how));
-
-    const auto window = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(window.has_value()) << "no main window";
+    const auto window = StartShowingTheWorld(program, input, how);
+    ASSERT_TRUE(window.has_value());
     EXPECT_EQ(window->width, 1280);
     EXPECT_EQ(window->height, 1024);
     // It runs as in full screen: Escape leads to the Save dialog.
-    input.KeyOnWindow(*window, "Escape");
-    const auto saveDialog = input.WaitForWindow("Save", 60s);
-    ASSERT_TRUE(saveDialog.has_value());
-    ClickCancelOfTheSaveDialogAtTheEnd(input, *saveDialog);
-    EXPECT_EQ(program.WaitForExit(60s), 0);
+    EndWithoutSaving(program, input);
     ExpectCleanErrorLog();
     const std::string said = ReadFileBytes("stderr.txt");
     EXPECT_NE(said.find("Full screen at 1600 x 1200 is not possible here"), std::string::npos) << said;
@@ -293,10 +247,12 @@ TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveD
     ASSERT_TRUE(input.WaitForWindow("Zoetropica", 180s).has_value()) << "the main window never appeared";
 
     bool told = false;
-    for (int i = 0; i < 100 && !told && program.Running(); ++i) {
-        told = NoticeShown(input.Screenshot());
-        std::this_thread::sleep_for(100ms);
-    }
+    WaitUntil(
+        [&] {
+            told = NoticeShown(input.Screenshot());
+            return told || !program.Running();
+        },
+        120s);
     EXPECT_TRUE(told) << "no notice on screen before the end";
     EXPECT_EQ(program.WaitForExit(180s), 0) << "still running (a dialog waits?), or ended badly";
     EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.lif"));
@@ -335,11 +291,9 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
 {
     const EndCase& c = GetParam();
     XInputDriver input;
-    ASSERT_TRUE(input.Connected());
     RunningProgram program;
-    ASSERT_TRUE(Start(program));
-    const auto mainWindow = input.WaitForWindow("Zoetropica", 180s);
-    ASSERT_TRUE(mainWindow.has_value()) << "the main window never appeared";
+    const auto mainWindow = StartShowingTheWorld(program, input);
+    ASSERT_TRUE(mainWindow.has_value());
     switch (c.where) {
     case Waiting::InTheWorld:
         break;
@@ -363,7 +317,9 @@ TEST_P(ZoetropicaEnd, SavesTheWorldAsAutoSaveAndExitsAtOnceWithoutADialog)
     }
 
     program.Signal(c.signal);
-    EXPECT_EQ(program.WaitForExit(10s), 0) << "still running, or ended badly";
+    // A dialog that waited for an answer would keep it running for good; a
+    // busy machine takes a while to save even a small world.
+    EXPECT_EQ(program.WaitForExit(30s), 0) << "still running, or ended badly";
     ASSERT_TRUE(fs::exists("DataDir/AutoSave.lif"));
     ExpectCleanErrorLog();
     // The world that ran, whole.
@@ -405,11 +361,20 @@ TEST_F(ZoetropicaProgram, ASignalWhileTheStartUpWorldIsBuiltEndsAtOnceWithoutSav
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
     ASSERT_TRUE(Start(program));
-    ASSERT_TRUE(input.WaitForWindow("Starting... Zoetropica", 60s).has_value());
-    std::this_thread::sleep_for(1s);
+    const auto starting = input.WaitForWindow("Starting... Zoetropica", 60s);
+    ASSERT_TRUE(starting.has_value());
+    // The building under way: its progress moves on (the first change may be
+    // the window's first paint).
+    const ScreenBox progress{starting->x, starting->y, starting->x + starting->width, starting->y + starting->height};
+    for (int moves = 0; moves < 2; ++moves) {
+        const datakit::Image before = input.Screenshot();
+        ASSERT_TRUE(WaitUntil([&] { return Changed(before, input.Screenshot(), progress) > 0; }, 60s))
+            << "the start-up window shows no progress";
+    }
     KeepShot(input, "building");
     program.Signal(SIGTERM);
-    EXPECT_EQ(program.WaitForExit(5s), 0) << "still building, or ended badly";
+    // Building the whole world takes minutes.
+    EXPECT_EQ(program.WaitForExit(20s), 0) << "still building, or ended badly";
     EXPECT_FALSE(fs::exists("DataDir/AutoSave.lif")) << "a world cut short was saved";
     const std::string log = ReadFileBytes("ErrorLog.txt");
     EXPECT_NE(log.find("it may be unfinished and was not saved"), std::string::npos) << log;
@@ -422,7 +387,7 @@ TEST_F(ZoetropicaProgram, WithoutADisplayTellsSoAndEndsAtOnce)
     how.withoutDisplay = true;
     how.errorFile = (Dir() / "stderr.txt").string();
     ASSERT_TRUE(Start(program, how));
-    EXPECT_EQ(program.WaitForExit(10s), 1);
+    EXPECT_EQ(program.WaitForExit(30s), 1);
     const std::string said = ReadFileBytes("stderr.txt");
     EXPECT_NE(said.find("Zoetropica: no display (DISPLAY is not set"), std::string::npos) << said;
     EXPECT_FALSE(fs::exists("ErrorLog.txt")) << "nothing more was started";

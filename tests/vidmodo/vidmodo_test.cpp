@@ -33,12 +33,12 @@ TEST_P(VidmodoTool, WritesTheSettingsFileOnlyForAChosenMode)
     ASSERT_TRUE(input.Connected());
     RunningProgram tool;
     ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Dir().string()));
-    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 20s);
+    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 60s);
     ASSERT_TRUE(dialog.has_value());
     for (const char* key : c.keys)
         input.KeyOnWindow(*dialog, key);
 
-    EXPECT_EQ(tool.WaitForExit(20s), 0);
+    EXPECT_EQ(tool.WaitForExit(60s), 0);
     if (c.settingsAfter == nullptr)
         EXPECT_FALSE(std::filesystem::exists("Vidmodo.txt"));
     else
@@ -90,7 +90,7 @@ TEST_F(VidmodoWithoutDisplay, TellsSoAndEndsAtOnce)
     how.withoutDisplay = true;
     how.errorFile = (Dir() / "stderr.txt").string();
     ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Dir().string(), how));
-    EXPECT_EQ(tool.WaitForExit(10s), 1) << "still running without a display";
+    EXPECT_EQ(tool.WaitForExit(30s), 1) << "still running without a display";
     const std::string said = ReadFileBytes("stderr.txt");
     EXPECT_NE(said.find("Vidmodo: no display (DISPLAY is not set"), std::string::npos) << said;
 }
