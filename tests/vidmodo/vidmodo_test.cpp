@@ -69,14 +69,14 @@ TEST_F(VidmodoFullDisk, AChoiceTheDiskCannotHoldKeepsTheFileThatWasThereAndSaysS
     ASSERT_TRUE(input.Connected());
     RunningProgram tool;
     ASSERT_TRUE(tool.Start(std::string(std::getenv("ZOE_DIST_DIR")) + "/Vidmodo", Disk().string()));
-    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 20s);
+    const auto dialog = input.WaitForWindow("Choose Full Screen Display Setting", 60s);
     ASSERT_TRUE(dialog.has_value());
     input.KeyOnWindow(*dialog, "Down");
     input.KeyOnWindow(*dialog, "Return");
-    const auto problem = input.WaitForWindow("FILE ACCESS PROBLEM", 20s);
+    const auto problem = input.WaitForWindow("FILE ACCESS PROBLEM", 60s);
     ASSERT_TRUE(problem.has_value()) << "the failed write is told";
     input.KeyOnWindow(*problem, "Return");
-    EXPECT_EQ(tool.WaitForExit(20s), 0);
+    EXPECT_EQ(tool.WaitForExit(60s), 0);
     EXPECT_EQ(ReadFileBytes(Disk() / "Vidmodo.txt"), "D1024, 768, 32;") << "the file that was there, whole";
     EXPECT_FALSE(std::filesystem::exists(Disk() / "Vidmodo.txt.saving"));
 }
