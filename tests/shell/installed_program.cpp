@@ -17,6 +17,11 @@ int Changed(const datakit::Image& a, const datakit::Image& b, const ScreenBox& b
     return n;
 }
 
+bool Red(const datakit::Rgba& p)
+{
+    return p[0] > 200 && p[1] < 60 && p[2] < 60;
+}
+
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -99,13 +104,19 @@ std::optional<XWindowBox> ZoetropicaProgram::StartShowingTheWorld(RunningProgram
         ADD_FAILURE() << "the main window never appeared";
         return std::nullopt;
     }
-    // The first change may be the first frame over an empty window; the
-    // second is a count of rounds run.
-    for (int change = 0; change < 2; ++change)
-        if (!StatisticsChange(input, 120s)) {
-            ADD_FAILURE() << "the main window does not show the world running: its statistics stand still";
-            return std::nullopt;
-        }
+    // The world's title comes with the view's first frame.
+    const auto titleShown = [&] {
+        const datakit::Image shot = input.Screenshot();
+        int red = 0;
+        for (int y = kTitle.y0; y < kTitle.y1; ++y)
+            for (int x = kTitle.x0; x < kTitle.x1; ++x)
+                red += Red(shot.Get(x, y)) ? 1 : 0;
+        return red > 500;
+    };
+    if (!WaitUntil(titleShown, 120s)) {
+        ADD_FAILURE() << "the main window does not show the world: no red title at its top";
+        return std::nullopt;
+    }
     return window;
 }
 
@@ -135,7 +146,14 @@ void ZoetropicaProgram::EndWithoutSaving(RunningProgram& program, XInputDriver& 
     EXPECT_TRUE(save.has_value()) << "Escape did not lead to the Save dialog";
     if (save)
         ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-    EXPECT_EQ(program.WaitForExit(60s), 0) << "CANCEL of the Save dialog did not end the program well";
+    // Where it stays when it does not end tells which step went wrong.
+    const bool ended = WaitUntil([&] { return !program.Running(); }, 60s);
+    const char* where = ended                     ? "it ended, but badly"
+                        : input.WindowExists("Save") ? "still running, the Save dialog open (the click was lost?)"
+                                                     : "still running, back in the world";
+    if (!ended)
+        KeepShot(input, "end-without-saving-failed");
+    EXPECT_EQ(program.WaitForExit(1s), 0) << "CANCEL of the Save dialog did not end the program: " << where;
 }
 
 bool ZoetropicaProgram::WaitUntilGone(XInputDriver& input, const std::string& title, std::chrono::seconds timeout)

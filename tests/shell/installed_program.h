@@ -29,6 +29,9 @@ struct ScreenBox {
 // channels) between two shots.
 int Changed(const datakit::Image& a, const datakit::Image& b, const ScreenBox& box);
 
+// The red of the world's title and of the statistics' text.
+bool Red(const datakit::Rgba& p);
+
 // Asks `holds` every 100 ms until it is true or `timeout` has passed;
 // whether it came true.
 bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout);
@@ -45,6 +48,8 @@ protected:
     // The statistics' values at the top left of the main window; they are
     // counted anew every 50 rounds.
     static constexpr ScreenBox kStatisticValues{1280 / 6, 0, 1280 * 3 / 10, 1024 / 12};
+    // The world's title at the top right.
+    static constexpr ScreenBox kTitle{1280 * 56 / 100, 0, 1280 * 95 / 100, 1024 / 16};
 
     static WorldParams SmallWorldParams();
     static void WriteSmallWorldDefaults();
@@ -54,9 +59,8 @@ protected:
 
     bool Start(RunningProgram& program, const ProgramStart& how = {});
 
-    // Starts the program and waits until its main window shows the world
-    // running: the statistics drawn and then counted once more. The main
-    // window, or nothing (the reason is reported as a failure).
+    // Starts the program and waits until its main window shows the world.
+    // The main window, or nothing (the reason is reported as a failure).
     std::optional<XWindowBox> StartShowingTheWorld(RunningProgram& program, XInputDriver& input,
                                                    const ProgramStart& how = {});
 

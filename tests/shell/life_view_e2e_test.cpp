@@ -39,7 +39,6 @@ std::function<bool(const Image&)> ChangedFrom(const Image& before, const ScreenB
     return [&before, box, pixels](const Image& now) { return Changed(before, now, box) > pixels; };
 }
 
-bool Red(const Rgba& p) { return p[0] > 200 && p[1] < 60 && p[2] < 60; }
 // The information panel's name, light cyan on its dark glass.
 bool PanelName(const Rgba& p) { return p[0] > 110 && p[0] < 200 && p[1] > 200 && p[2] > 225; }
 
@@ -65,7 +64,6 @@ bool White(const Rgba& p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; } // 
 
 // The 3D view under the title bar and above the menu, left of the minimap.
 const ScreenBox kGround{0, kHeight / 8, kWidth - kWidth / 4 - 10, kHeight - 40};
-const ScreenBox kTitle{kWidth * 56 / 100, 0, kWidth * 95 / 100, kHeight / 16};
 // The minimap's window, bottom right; the information panel, right, a
 // third high, its middle at 0.3 of the height from the top.
 const ScreenBox kMinimap{kWidth - kWidth / 4 + 10, kHeight - kWidth / 4 + 10, kWidth - 10, kHeight - 10};

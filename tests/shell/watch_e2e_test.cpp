@@ -21,11 +21,6 @@ using datakit::Image;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 1024;
 
-bool Red(const datakit::Rgba& p)
-{
-    return p[0] > 200 && p[1] < 60 && p[2] < 60;
-}
-
 // Pixels of a box that are red (the statistics' text) in one shot only.
 int RedChanged(const Image& a, const Image& b, const ScreenBox& box)
 {
