@@ -86,16 +86,6 @@ protected:
         return {std::stoll(stop[1]), std::stoll(stop[2]), std::stoll(stop[3]), stop[4]};
     }
 
-    // Polls until `holds` or for a minute.
-    template <typename Condition>
-    static bool WaitUntil(const Condition& holds)
-    {
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        while (!holds() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(100ms);
-        return holds();
-    }
-
     static int64_t FileSize(const fs::path& path)
     {
         std::error_code error;
@@ -109,14 +99,6 @@ protected:
     {
         EXPECT_NEAR(stop.lastRound - stop.firstRound, kRoundsPerFrame * (stop.frames - 1), 2 * kRoundsPerFrame)
             << stop.frames << " frames of rounds " << stop.firstRound << " to " << stop.lastRound;
-    }
-
-    void EndWithoutSaving()
-    {
-        const auto save = EscapeToTheSaveDialog(input);
-        ASSERT_TRUE(save.has_value());
-        ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
-        EXPECT_EQ(program.WaitForExit(60s), 0);
     }
 
     XInputDriver input;
@@ -136,7 +118,7 @@ TEST_F(Recordings, PngFramesWithoutFfmpegAndRawFramesIntoFfmpegWhenItIsThere)
     ASSERT_EQ(told.size(), 1u) << ReadFileBytes("stderr.txt");
     const fs::path folder = told[0][1];
     KeepShot(input, "recording-started"); // the notice says so too
-    ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "frame-000012.png"); }));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(folder / "frame-000012.png"); }, 60s));
     const Stopped pngs = StopRecording(1);
     ASSERT_GE(pngs.frames, 12) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(fs::path(pngs.path), folder);
@@ -175,7 +157,7 @@ TEST_F(Recordings, PngFramesWithoutFfmpegAndRawFramesIntoFfmpegWhenItIsThere)
     const auto toFfmpeg = WaitForLines(R"(Recording to (Recordings/EndToEnd-round\d+-\d{8}-\d{6}\.mp4) \(F11 stops\))", 1);
     ASSERT_EQ(toFfmpeg.size(), 1u) << ReadFileBytes("stderr.txt");
     const std::string mp4 = toFfmpeg[0][1];
-    ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= 12 * kFrameBytes; }));
+    ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= 12 * kFrameBytes; }, 60s));
     const Stopped raw = StopRecording(2);
     ASSERT_GE(raw.frames, 12) << ReadFileBytes("stderr.txt");
     EXPECT_EQ(raw.path, mp4);
@@ -195,7 +177,7 @@ TEST_F(Recordings, PngFramesWithoutFfmpegAndRawFramesIntoFfmpegWhenItIsThere)
         fs::remove("frames.raw");
         input.KeyOnWindow(*window, "F11");
         ASSERT_EQ(WaitForLines("Recording to ", started).size(), started);
-        ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= kFrameBytes; }));
+        ASSERT_TRUE(WaitUntil([] { return FileSize("frames.raw") >= kFrameBytes; }, 60s));
     };
     const auto expectFinished = [&](size_t stopped) {
         const auto stops = WaitForLines(R"(Recording stopped: (\d+) frames)", stopped);
@@ -211,7 +193,7 @@ TEST_F(Recordings, PngFramesWithoutFfmpegAndRawFramesIntoFfmpegWhenItIsThere)
     ASSERT_TRUE(WaitUntilGone(input, "New World"));
     expectFinished(3);
     ASSERT_NO_FATAL_FAILURE(recordAFrame(3));
-    EndWithoutSaving();
+    EndWithoutSaving(program, input);
     expectFinished(4);
 }
 
@@ -234,13 +216,13 @@ TEST_F(Recordings, AnInstalledFfmpegWritesAnMp4)
     ASSERT_EQ(told.size(), 1u) << ReadFileBytes("stderr.txt");
     // ffmpeg writes as it goes: the file grows.
     const fs::path mp4 = told[0][1];
-    ASSERT_TRUE(WaitUntil([&] { return FileSize(mp4) > 0; }));
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(mp4) > 0; }, 60s));
     const Stopped stop = StopRecording(1);
     ASSERT_GE(stop.frames, 1) << ReadFileBytes("stderr.txt");
     const std::string bytes = ReadFileBytes(mp4);
     ASSERT_GE(bytes.size(), 12u);
     EXPECT_EQ(bytes.substr(4, 4), "ftyp");
-    EndWithoutSaving();
+    EndWithoutSaving(program, input);
 }
 
 } // namespace
