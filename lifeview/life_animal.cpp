@@ -95,8 +95,14 @@ void GL3DLifeAnimal::Stride()
     const float d = static_cast<float>(std::sqrt(dx * dx + dz * dz));
     if (!(d / 2 < stride))
         return;
-    // Every part turns by this angle, one way or the other.
-    const float swing = std::asin(d / (2 * stride));
+    // Every part turns by this angle, one way or the other; an animal often
+    // takes a few steps of one length in a row.
+    if (d != lastStep_ || stride != lastStride_) {
+        lastStep_ = d;
+        lastStride_ = stride;
+        lastSwing_ = std::asin(d / (2 * stride));
+    }
+    const float swing = lastSwing_;
     if (partCount == kSpiderParts) {
         for (const int i : {2, 3, 6, 7})
             SwingPart(i, swing);

@@ -60,4 +60,6 @@ private:
     void SwingOuterLeg(int i, float d, float swing);
 
     std::vector<PartPose> poses_; // one per part, read for a walk
+    // The last step's length, the stride then and the swing they gave.
+    float lastStep_ = -1, lastStride_ = -1, lastSwing_ = 0;
 };

@@ -81,10 +81,13 @@ std::string BuildModelPath(const char* base, const char* folder, const char* fil
 
 void SetInstanceName(char (&out)[GL3DObject::kNameSize], const char* templateName)
 {
-    const std::string instance = std::string(templateName) + "_T";
+    // Made for every part of every object placed: no string on the heap.
+    const size_t length = std::strlen(templateName);
     std::memset(out, 0, sizeof out);
-    if (instance.size() < 50)
-        std::memcpy(out, instance.c_str(), instance.size());
+    if (length + 2 < 50) {
+        std::memcpy(out, templateName, length);
+        std::memcpy(out + length, "_T", 2);
+    }
 }
 
 GL3DObject::GL3DObject()

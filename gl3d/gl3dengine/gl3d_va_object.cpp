@@ -191,7 +191,10 @@ int GL3DVAObjectTemplate::Instantiate(GL3DObject* target)
 
 GL3DVAObject::GL3DVAObject()
 {
-    LoadExtension("GL_ARB_multitexture");
+    // The answer, once asked, stands for the process: asked again, its name
+    // was made into a string and looked up at every object made.
+    static const bool multitexture = LoadExtension("GL_ARB_multitexture");
+    (void)multitexture;
 }
 
 GL3DVAObject::~GL3DVAObject()
