@@ -44,10 +44,8 @@ protected:
         setenv("PATH", path.c_str(), 1);
         ProgramStart how;
         how.errorFile = (Dir() / "stderr.txt").string();
-        const bool started = Start(program, how);
+        window = StartShowingTheWorld(program, input, how);
         setenv("PATH", previous.c_str(), 1);
-        ASSERT_TRUE(started);
-        window = input.WaitForWindow("Zoetropica", 180s);
         ASSERT_TRUE(window.has_value());
         for (int i = 0; i < 3; ++i)
             input.KeyOnWindow(*window, "plus");
@@ -61,16 +59,15 @@ protected:
     {
         const std::regex line("Zoetropica: " + pattern);
         std::vector<Groups> found;
-        const auto end = std::chrono::steady_clock::now() + 60s;
-        do {
-            found.clear();
-            const std::string text = ReadFileBytes("stderr.txt");
-            for (std::sregex_iterator it(text.begin(), text.end(), line), last; it != last; ++it)
-                found.emplace_back(it->begin(), it->end());
-            if (found.size() >= count)
-                break;
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < end);
+        WaitUntil(
+            [&] {
+                found.clear();
+                const std::string text = ReadFileBytes("stderr.txt");
+                for (std::sregex_iterator it(text.begin(), text.end(), line), last; it != last; ++it)
+                    found.emplace_back(it->begin(), it->end());
+                return found.size() >= count;
+            },
+            60s);
         return found;
     }
 
