@@ -28,7 +28,7 @@ constexpr HelpKey kWatcherKeys[] = {
     {"+ / -", "more or fewer rounds per drawn frame (1 to 100)"},
     {"F2", "speed, rounds per second and frames per second"},
     {"F12", "screenshot into Screenshots/"},
-    {"F11", "start / stop recording the frames into Recordings/ (an MP4 with ffmpeg, else PNG files)"},
+    {"F11", "start / stop a recording into Recordings/ (an MP4 with ffmpeg, else PNG files)"},
     {"G", "live graph of the populations"},
     {"I", "creature panel: genes, lineage and net of the selected animal"},
     {"Tab / Shift+Tab", "next / previous animal"},
