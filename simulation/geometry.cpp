@@ -51,11 +51,12 @@ struct GeometryState {
 GeometryState gGeometry;
 
 // The block array's size from which the cells the eyes met at an animal's
-// last look are mostly gone from the cache by its next: twice a core's
-// second-level cache of 1 MB (measured in turn: the hint costs the 1.4 MB
-// array of MediumWorld about 8 % and saves the 2.9 MB one of DefaultWorld
-// about 15 %).
-constexpr size_t kCacheBytes = size_t{2} << 20;
+// last look are mostly gone from the cache by its next, so that asking for
+// them again pays. Measured in turn with the hint and without: HugeWorld's
+// 16 MB array about 8 % faster with it, LargeWorld's 6.3 MB and
+// DefaultWorld's 2.9 MB no faster, MediumWorld's 1.4 MB and SmallWorld's
+// 0.5 MB 4-8 % slower.
+constexpr size_t kCacheBytes = size_t{8} << 20;
 
 int32_t ViewIndex(int32_t viewObjectId)
 {
