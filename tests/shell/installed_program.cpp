@@ -148,9 +148,10 @@ void ZoetropicaProgram::EndWithoutSaving(RunningProgram& program, XInputDriver& 
         ClickCancelOfTheSaveDialogAtTheEnd(input, *save);
     // Where it stays when it does not end tells which step went wrong.
     const bool ended = WaitUntil([&] { return !program.Running(); }, 60s);
-    const char* where = ended                     ? "it ended, but badly"
-                        : input.WindowExists("Save") ? "still running, the Save dialog open (the click was lost?)"
-                                                     : "still running, back in the world";
+    const char* where = ended ? "it ended, but badly"
+                        : input.WindowExists("Save")
+                            ? "still running, the Save dialog open (the click was lost?)"
+                            : "still running without the Save dialog (back in the world, or stuck on its way out)";
     if (!ended)
         KeepShot(input, "end-without-saving-failed");
     EXPECT_EQ(program.WaitForExit(1s), 0) << "CANCEL of the Save dialog did not end the program: " << where;
