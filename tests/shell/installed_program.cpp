@@ -22,13 +22,14 @@ bool Red(const datakit::Rgba& p)
     return p[0] > 200 && p[1] < 60 && p[2] < 60;
 }
 
-bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout)
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!holds()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }
@@ -113,7 +114,7 @@ std::optional<XWindowBox> ZoetropicaProgram::StartShowingTheWorld(RunningProgram
                 red += Red(shot.Get(x, y)) ? 1 : 0;
         return red > 500;
     };
-    if (!WaitUntil(titleShown, 120s)) {
+    if (!WaitUntil(titleShown, 120s, kShotInterval)) {
         ADD_FAILURE() << "the main window does not show the world: no red title at its top";
         return std::nullopt;
     }
@@ -123,7 +124,8 @@ std::optional<XWindowBox> ZoetropicaProgram::StartShowingTheWorld(RunningProgram
 bool ZoetropicaProgram::StatisticsChange(XInputDriver& input, std::chrono::milliseconds timeout)
 {
     const datakit::Image first = input.Screenshot();
-    return WaitUntil([&] { return Changed(first, input.Screenshot(), kStatisticValues) > 0; }, timeout);
+    return WaitUntil([&] { return Changed(first, input.Screenshot(), kStatisticValues) > 0; }, timeout,
+                     kShotInterval);
 }
 
 std::optional<XWindowBox> ZoetropicaProgram::EscapeToTheSaveDialog(XInputDriver& input)
@@ -187,7 +189,7 @@ void ZoetropicaProgram::ChooseFromFileMenu(XInputDriver& input, FileEntry entry)
             last = now;
             return atRest;
         },
-        60s);
+        60s, kShotInterval);
     input.ClickAt(40, y);
 }
 
@@ -211,7 +213,7 @@ datakit::Image ZoetropicaProgram::WaitForShot(XInputDriver& input, const std::st
             shot = KeepShot(input, name);
             return false;
         },
-        timeout);
+        timeout, kShotInterval);
     return shot;
 }
 
@@ -223,8 +225,9 @@ datakit::Image ZoetropicaProgram::HoldKeyUntil(XInputDriver& input, const XWindo
     datakit::Image shot;
     WaitUntil(
         [&] {
-            input.HoldKeyOnWindow(window, key, 500ms);
-            shot = KeepShot(input, name);
+            input.HoldKeyOnWindow(window, key, 1s);
+            // The frames drawn while it was held reach the screen a little later.
+            shot = WaitForShot(input, name, check, 5s);
             return check(shot);
         },
         timeout);
@@ -242,6 +245,6 @@ datakit::Image ZoetropicaProgram::NextFrame(XInputDriver& input, const datakit::
             shot = input.Screenshot();
             return false;
         },
-        timeout);
+        timeout, kShotInterval);
     return shot;
 }

@@ -32,9 +32,14 @@ int Changed(const datakit::Image& a, const datakit::Image& b, const ScreenBox& b
 // The red of the world's title and of the statistics' text.
 bool Red(const datakit::Rgba& p);
 
-// Asks `holds` every 100 ms until it is true or `timeout` has passed;
+// Asks `holds` every `interval` until it is true or `timeout` has passed;
 // whether it came true.
-bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout);
+bool WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = 100ms);
+
+// Between two shots of a poll: a shot is the whole screen read through the
+// X server, which draws the program's frames too.
+constexpr std::chrono::milliseconds kShotInterval = 250ms;
 
 class ZoetropicaProgram : public TempDirTest {
 protected:
@@ -98,9 +103,9 @@ protected:
                                       const std::function<bool(const datakit::Image&)>& check,
                                       std::chrono::seconds timeout = 60s);
 
-    // Holds the key down on the window, half a second at a time, until a
-    // shot passes `check`, for `timeout` at most; the last shot. A held key
-    // moves the camera a step each frame, and a busy machine draws few.
+    // Holds the key down on the window, a second at a time, until a shot
+    // passes `check`, for `timeout` at most; the last shot. A held key moves
+    // the camera a step each frame, and a busy machine draws few.
     static datakit::Image HoldKeyUntil(XInputDriver& input, const XWindowBox& window, const char* key,
                                        const std::string& name,
                                        const std::function<bool(const datakit::Image&)>& check,

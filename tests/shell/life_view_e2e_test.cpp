@@ -193,7 +193,6 @@ protected:
         return false;
     }
 
-
     // The runs of bright text in the main menu's row, left to right: the
     // captions "file", "option", "help", "|" and the map's.
     std::vector<ScreenBox> MenuCaptions(const Image& shot)
@@ -268,7 +267,8 @@ TEST_F(LiveWorld, AUserWatchesPicksMapsMovesAndSaves)
     EXPECT_GT(Count(back, kGround, Sand), kWidth * kHeight / 5);
 
     // The arrow keys move the camera.
-    const Image moved = HoldKeyUntil(input, *window, "Up", "moved", ChangedFrom(back, kGround, kWidth * kHeight / 20));
+    const Image moved =
+        HoldKeyUntil(input, *window, "Up", "moved", ChangedFrom(back, kGround, kWidth * kHeight / 20));
     EXPECT_GT(Changed(back, moved, kGround), kWidth * kHeight / 20) << "the picture did not change";
 
     // "new" opens the New World dialog; OK builds a new world that appears.

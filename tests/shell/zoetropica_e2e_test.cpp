@@ -159,7 +159,7 @@ TEST_F(ProgramWithWorlds, ADoubleClickInTheLoadListLoadsAndTheEndAsksBeforeRepla
             }
         return dark > load->width * load->height / 10;
     };
-    EXPECT_TRUE(WaitUntil([&] { return !dialogLeft(); }, 30s)) << "the Load dialog is still painted over the world";
+    EXPECT_TRUE(WaitUntil([&] { return !dialogLeft(); }, 30s, kShotInterval)) << "the Load dialog is still painted over the world";
     KeepShot(input, "after-the-load");
 
     // The Save dialog at the end proposes the loaded file's name, and saving
@@ -252,7 +252,7 @@ TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveD
             told = NoticeShown(input.Screenshot());
             return told || !program.Running();
         },
-        120s);
+        120s, kShotInterval);
     EXPECT_TRUE(told) << "no notice on screen before the end";
     EXPECT_EQ(program.WaitForExit(180s), 0) << "still running (a dialog waits?), or ended badly";
     EXPECT_TRUE(fs::exists("DataDir/EndToEnd0.lif"));
@@ -368,7 +368,7 @@ TEST_F(ZoetropicaProgram, ASignalWhileTheStartUpWorldIsBuiltEndsAtOnceWithoutSav
     const ScreenBox progress{starting->x, starting->y, starting->x + starting->width, starting->y + starting->height};
     for (int moves = 0; moves < 2; ++moves) {
         const datakit::Image before = input.Screenshot();
-        ASSERT_TRUE(WaitUntil([&] { return Changed(before, input.Screenshot(), progress) > 0; }, 60s))
+        ASSERT_TRUE(WaitUntil([&] { return Changed(before, input.Screenshot(), progress) > 0; }, 60s, kShotInterval))
             << "the start-up window shows no progress";
     }
     KeepShot(input, "building");
