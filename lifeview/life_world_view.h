@@ -69,6 +69,8 @@ public:
     // The maps' animals in the colours of their species, or of their kinds.
     void ColourBySpecies(bool on) { speciesColours_ = on; }
     const GraphSeries& Series() const { return series_; }
+    // The species census of the last WatchRound.
+    const CensusCount& Census() const { return census_; }
 
     // The running world's scene, or nullptr between worlds.
     GL3DLifeEngine* Engine() { return engine_.get(); }

@@ -2,10 +2,12 @@
 
 #include "creature_facts.h"
 #include "view_actions.h"
+#include "watched_record.h"
 
 #include <imgui.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -17,16 +19,6 @@ const char* KindName(int32_t kind)
     case 5: return "Ant (herbivore)";
     default: return "animal";
     }
-}
-
-int32_t ChildrenAlive(int32_t serial)
-{
-    int32_t children = 0;
-    ForEachAnimal([&](const AnimalFacts& animal) {
-        if (animal.parent == serial || animal.mate == serial)
-            ++children;
-    });
-    return children;
 }
 
 // A value -127..127 as a colour from blue through grey to yellow.
@@ -84,6 +76,26 @@ void DrawNet(const NetFacts& net, ImVec2 origin, ImVec2 size)
 
 } // namespace
 
+std::string DescentText(const EvolutionRecord* record, int32_t animalId)
+{
+    const EvolutionRecord::Descent descent =
+        record != nullptr ? record->DescentOf(animalId) : EvolutionRecord::Descent{-1, -1, -1, AnimalOrigin::Random};
+    if (descent.id < 0)
+        return "Lineage unknown";
+    std::string text = "Lineage #" + std::to_string(descent.id) + ", ";
+    switch (descent.origin) {
+    case AnimalOrigin::Random: text += "made at random"; break;
+    case AnimalOrigin::Loaded: text += "loaded with its world"; break;
+    case AnimalOrigin::Pond: text += "came from the pond"; break;
+    case AnimalOrigin::Genomes: text += "made from a genome file"; break;
+    case AnimalOrigin::Born:
+        text += "parent #" + std::to_string(descent.parent) +
+                (descent.mate >= 0 ? ", mate #" + std::to_string(descent.mate) : std::string(", no mate"));
+        break;
+    }
+    return text + ", children alive " + std::to_string(record->ChildrenAlive(descent.id));
+}
+
 void DrawCreaturePanel(float screenWidth, float screenHeight)
 {
     ImGui::SetNextWindowPos(ImVec2(screenWidth * 0.02f, screenHeight * 0.12f), ImGuiCond_Always);
@@ -102,13 +114,18 @@ void DrawCreaturePanel(float screenWidth, float screenHeight)
     }
     ImGui::Text("%s, generation %d, age %d, energy %d, size %d", KindName(animal.kind), animal.generation, animal.age,
                 animal.energy, animal.size);
-    const ImU32 speciesColour = IM_COL32(animal.speciesBits & 0xff, (animal.speciesBits >> 8) & 0xff, (animal.speciesBits >> 16) & 0xff, 255);
-    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(speciesColour | IM_COL32(60, 60, 60, 0)), "Species bits %08x",
-                       animal.speciesBits);
-    ImGui::Text("Parent #%d, mate #%d, children alive %d (this is #%d)", animal.parent, animal.mate,
-                ChildrenAlive(animal.serial), animal.serial);
-    ImGui::Text("Genes: max size %d, store %d, birth energy %d, vision %d, diet %d%d%d", animal.maxSize,
-                animal.storeFactor, animal.birthEnergy, animal.visionRange, (animal.dietGenes >> 2) & 1,
+    const SpeciesShown species = view.speciesOfSlot(view.selectedSlot());
+    const ImVec4 colour(species.colour[0], species.colour[1], species.colour[2], 1.0f);
+    if (species.species == kNoSpecies)
+        ImGui::TextUnformatted("Species not counted yet");
+    else
+        ImGui::TextColored(colour, species.ownColour ? "Species %d (its colour on the species map)"
+                                                     : "Species %d (grey on the species map: not among the largest)",
+                           species.species);
+    ImGui::TextUnformatted(DescentText(WatchedRecord(), animal.id).c_str());
+    ImGui::Text("Genes: max size %d, store %d, birth energy %d,", animal.maxSize, animal.storeFactor,
+                animal.birthEnergy);
+    ImGui::Text("       vision %d, diet %d%d%d", animal.visionRange, (animal.dietGenes >> 2) & 1,
                 (animal.dietGenes >> 1) & 1, animal.dietGenes & 1);
     ImGui::Text("Net: 22 inputs, %d hidden, 2 outputs (accelerate %d, turn %d)", net.hiddenCount,
                 net.neurons[net.hiddenCount].output, net.neurons[net.hiddenCount + 1].output);

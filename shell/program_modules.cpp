@@ -5,6 +5,7 @@
 #include "view_actions.h"
 #include "watch_keys.h"
 #include "watch_overlay.h"
+#include "watched_record.h"
 #include "window.h"
 #include "world.h"
 #include "world_actions.h"
@@ -35,7 +36,10 @@ auto InViewWindow(Operation operation)
 void UseWorldModule()
 {
     WorldActions& world = ShellWorld();
-    world.init = World_Init;
+    world.init = [] {
+        World_Init();
+        StartWatchedRecord();
+    };
     world.start = InViewWindow(World_Start);
     // A recording is of one world: another that begins ends it.
     world.newWorld = InViewWindow([](const WorldParams* params) {
@@ -59,7 +63,10 @@ void UseWorldModule()
         ShellView().setStatistics(World_Info());
         World_UpdateSelection();
     };
-    world.shutdown = InViewWindow(World_Shutdown);
+    world.shutdown = InViewWindow([] {
+        World_Shutdown();
+        FinishWatchedRecord();
+    });
 }
 
 void UseLifeView()
@@ -98,5 +105,11 @@ void UseLifeView()
     actions.watchRound = [] {
         const WorldInfo info = World_Info();
         view->WatchRound(info.timestep, info.plants);
+    };
+    actions.speciesOfSlot = [](int32_t slot) {
+        const CensusCount& census = view->Census();
+        const int32_t species = census.SpeciesOfSlot(slot);
+        const CensusCount::Colour& colour = census.ColourOf(species);
+        return SpeciesShown{species, colour, colour != CensusCount::kOtherColour};
     };
 }

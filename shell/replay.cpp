@@ -7,6 +7,7 @@
 #include "run_folder.h"
 #include "safe_file.h"
 #include "view_actions.h"
+#include "watched_record.h"
 #include "window.h"
 #include "world.h"
 #include "world_actions.h"
@@ -80,8 +81,11 @@ void StartReplay()
     PlatformDrawingScope scope(replay.viewWindow);
     ReplayStart& start = replay.start;
     std::string problem = World_RestoreState(start.worldState);
-    if (problem.empty())
+    if (problem.empty()) {
+        // The restored animals enter the watched record as loaded.
+        StartWatchedRecord();
         problem = RunOn(start);
+    }
     if (!problem.empty()) {
         std::fprintf(stderr, "Zoetropica: cannot replay the run: %s\n", problem.c_str());
         PlatformMessageBox("ERROR", "Cannot replay the run:\n" + problem);

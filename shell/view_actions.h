@@ -1,11 +1,21 @@
 #pragma once
 #include "world.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 struct PlatformWindow;
+
+// A species as the view shows it: its census id (-1 before the animal was
+// counted) and its colour on the species map (red, green, blue from 0 to 1),
+// its own while it is among the largest, else the grey the others share.
+struct SpeciesShown {
+    int32_t species;
+    std::array<float, 3> colour;
+    bool ownColour;
+};
 
 // What the shell asks of the view that draws the world in the main window,
 // as a table: the program fills it with its life view (UseLifeView); tests
@@ -39,6 +49,9 @@ struct ViewActions {
     // After a round whose statistics were sent: what the live graph and the
     // species map keep of it.
     std::function<void()> watchRound;
+    // The species the view's census last counted for the animal a view slot
+    // shows, in its colour on the map coloured by species.
+    std::function<SpeciesShown(int32_t slot)> speciesOfSlot;
 };
 
 // The table the shell calls through.

@@ -9,8 +9,7 @@ namespace {
 AnimalFacts FactsOf(int32_t id, const Animal& a)
 {
     const GridElement* element = GridElementOf(a.GEid);
-    return AnimalFacts{id,          a.animalId,   a.parentId, a.mateParentId, a.kind,
-                       a.dietClass, a.generation, a.age,      a.energy,       a.size,
+    return AnimalFacts{id,          a.kind,     a.dietClass, a.generation, a.age, a.energy, a.size,
                        element != nullptr ? element->viewObjectId : -1,
                        a.maxSize,   a.storeFactor, a.birthEnergy, a.visionRange, a.dietGenes,
                        static_cast<uint32_t>(a.speciesBits), a.netId};

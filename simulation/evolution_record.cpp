@@ -174,6 +174,26 @@ int64_t EvolutionRecord::LineageId(int32_t slot) const
     return slot >= 0 && slot < kMaxAnimals ? living_[slot].id : -1;
 }
 
+EvolutionRecord::Descent EvolutionRecord::DescentOf(int32_t slot) const
+{
+    if (LineageId(slot) < 0)
+        return Descent{-1, -1, -1, AnimalOrigin::Random};
+    const Living& l = living_[slot];
+    return Descent{l.id, l.parent, l.mate, static_cast<AnimalOrigin>(l.origin)};
+}
+
+int32_t EvolutionRecord::ChildrenAlive(int64_t id) const
+{
+    if (id < 0)
+        return 0;
+    const List& list = AnimalList();
+    int32_t children = 0;
+    for (int32_t slot = 0; slot < list.capacity; ++slot)
+        if (ListHas(list, slot) && (living_[slot].parent == id || living_[slot].mate == id))
+            ++children;
+    return children;
+}
+
 void EvolutionRecord::Appeared(int32_t slot, AnimalOrigin origin)
 {
     const Now now = WorldNow();

@@ -7,6 +7,7 @@
 #include "creature_panel.h"
 #include "view_actions.h"
 #include "view_world.h"
+#include "watched_record.h"
 #include "window_overlay.h"
 #include "world.h"
 #include "world_actions.h"
@@ -32,7 +33,12 @@ struct PanelWorld {
         overlay.Open(world.window);
         ShellView().selectedSlot = [this] { return view.SelectedSlot(); };
         ShellView().select = [this](int32_t slot) { view.Select(slot); };
+        ShellView().speciesOfSlot = [this](int32_t slot) {
+            const int32_t species = view.Census().SpeciesOfSlot(slot);
+            return SpeciesShown{species, view.Census().ColourOf(species), true};
+        };
         ShellWorld().updateInfo = [] {};
+        StartWatchedRecord();
         SelectChosenAnimal(WatchCommand::HighestGeneration);
         const int32_t plants = World_Info().plants;
         for (int32_t count = 0; count < 2048; ++count)

@@ -9,9 +9,6 @@
 
 struct AnimalFacts {
     int32_t id;       // AnimalList id
-    int32_t serial;   // the record's serial number in this program run
-    int32_t parent;   // the serial of the parent that gave birth, or -1
-    int32_t mate;     // the serial of the mate crossed in, or -1
     int32_t kind;     // ElementKind: 3 carnivore, 4 omnivore, 5 herbivore
     int32_t diet;     // Diet class
     int32_t generation;

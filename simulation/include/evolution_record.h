@@ -32,7 +32,9 @@ public:
     EvolutionRecord& operator=(const EvolutionRecord&) = delete;
 
     // Starts hearing the simulation's reports (one record at a time); the
-    // animals of a world that exists already enter as loaded.
+    // animals of a world that exists already enter as loaded. Started again,
+    // it takes in as loaded the animals of a world put in place without
+    // reports (a restored world state) and goes on with the rest.
     void Start();
     // Writes the rows of the living as alive, hands every buffered row to
     // its sink and stops hearing.
@@ -44,6 +46,16 @@ public:
     void Flush();
     // The lineage id of the animal in an AnimalList slot, or -1.
     int64_t LineageId(int32_t slot) const;
+    // The descent of the animal in an AnimalList slot: its lineage id (-1:
+    // none known), its parents' (-1: none) and how it entered the run.
+    struct Descent {
+        int64_t id, parent, mate;
+        AnimalOrigin origin;
+    };
+    Descent DescentOf(int32_t slot) const;
+    // Living animals with `id` for a parent, the one that gave birth or the
+    // mate; a walk over the living, for a watcher's question now and then.
+    int32_t ChildrenAlive(int64_t id) const;
     // Rounds begun since the record started (the run round).
     int64_t RunRound() const { return runRound_; }
     // Bytes handed to each sink so far.
