@@ -4,8 +4,10 @@
 #include "view_actions.h"
 #include "watched_record.h"
 
+#include <GL/gl.h>
 #include <imgui.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -28,10 +30,34 @@ ImU32 ValueColour(int8_t value)
     return ImGui::ColorConvertFloat4ToU32(ImVec4(0.2f + 0.8f * t, 0.2f + 0.7f * t, 1.0f - 0.8f * t, 1.0f));
 }
 
+// Dear ImGui blends and textures all it draws, and software OpenGL pays for
+// every such pixel: the panel's large grounds are plain opaque fills instead,
+// drawn in their place in the window's draw list (the rectangle travels as
+// the command's clip rectangle, the colour as its data).
+void FillOpaque(const ImDrawList*, const ImDrawCmd* command)
+{
+    const auto colour = static_cast<ImU32>(reinterpret_cast<uintptr_t>(command->UserCallbackData));
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_SCISSOR_TEST);
+    glColor3ub(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+    const ImVec4& r = command->ClipRect;
+    glRectf(r.x, r.y, r.z, r.w);
+    glPopAttrib();
+}
+
+void AddOpaqueRect(ImDrawList& draw, ImVec2 from, ImVec2 to, ImU32 colour)
+{
+    draw.PushClipRect(from, to);
+    draw.AddCallback(FillOpaque, reinterpret_cast<void*>(static_cast<uintptr_t>(colour)));
+    draw.PopClipRect();
+}
+
 void DrawNet(const NetFacts& net, ImVec2 origin, ImVec2 size)
 {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
-    draw.AddRectFilled(origin, ImVec2(origin.x + size.x, origin.y + size.y), IM_COL32(20, 20, 28, 255));
+    AddOpaqueRect(draw, origin, ImVec2(origin.x + size.x, origin.y + size.y), IM_COL32(20, 20, 28, 255));
     // Where each value id sits: inputs left, hidden neurons in the middle,
     // outputs right.
     ImVec2 at[kNetFactsInputs + kNetFactsMaxNeurons];
@@ -102,7 +128,14 @@ void DrawCreaturePanel(float screenWidth, float screenHeight)
     ImGui::SetNextWindowSize(ImVec2(screenWidth * 0.46f, screenHeight * 0.42f), ImGuiCond_Always);
     ImGui::Begin("Creature (I hides)", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings |
-                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
+                     ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoBackground);
+    {
+        // The window's ground below its title bar, inside its border.
+        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        const float border = ImGui::GetStyle().WindowBorderSize;
+        AddOpaqueRect(*ImGui::GetWindowDrawList(), ImVec2(at.x + border, at.y + ImGui::GetFrameHeight()),
+                      ImVec2(at.x + size.x - border, at.y + size.y - border), ImGui::GetColorU32(ImGuiCol_WindowBg));
+    }
     const ViewActions& view = ShellView();
     AnimalFacts animal{};
     NetFacts net{};
