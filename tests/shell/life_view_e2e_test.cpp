@@ -466,16 +466,18 @@ TEST_F(LiveWorld, CColoursTheMapByTheAnimalsSpeciesWithTheirLegend)
     ASSERT_GT(Count(kinds, kWholeMap, AntBlue), 20) << "no ants on the map";
     EXPECT_LT(Count(kinds, kMapLegend, OtherSpeciesGrey), 5);
 
-    input.KeyOnWindow(*window, "c");
-    const Image bySpecies = WaitForShot(
-        "map-by-species", [&](const Image& now) { return Count(now, kMapLegend, OtherSpeciesGrey) > 30; });
-    EXPECT_GT(Count(bySpecies, kMapLegend, OtherSpeciesGrey), 30) << "the legend has no row for the other species";
-    EXPECT_LT(Count(bySpecies, kWholeMap, AntBlue), Count(kinds, kWholeMap, AntBlue) / 5)
-        << "the ants keep their kind's colour";
-    // The legend is longer: a row for each of the largest species.
+    // The legend is longer: a row for each of the largest species (once the
+    // census has counted them), and one for the other species.
     const auto legendRows = [](const Image& shot) {
         return Count(shot, kMapLegend, [](const Rgba& p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; });
     };
+    input.KeyOnWindow(*window, "c");
+    const Image bySpecies = WaitForShot("map-by-species", [&](const Image& now) {
+        return Count(now, kMapLegend, OtherSpeciesGrey) > 30 && legendRows(now) > legendRows(kinds);
+    });
+    EXPECT_GT(Count(bySpecies, kMapLegend, OtherSpeciesGrey), 30) << "the legend has no row for the other species";
+    EXPECT_LT(Count(bySpecies, kWholeMap, AntBlue), Count(kinds, kWholeMap, AntBlue) / 5)
+        << "the ants keep their kind's colour";
     EXPECT_GT(legendRows(bySpecies), legendRows(kinds));
 
     input.KeyOnWindow(*window, "c");
