@@ -1,10 +1,5 @@
 #include "text_file.h"
 
-void WriteTextMode(std::FILE* stream, const char* text)
-{
-    std::fputs(TextModeBytes(text).c_str(), stream);
-}
-
 std::string TextModeBytes(const char* text)
 {
     std::string bytes;

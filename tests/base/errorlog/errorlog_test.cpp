@@ -1,5 +1,5 @@
 #include "errorlog.h"
-#include "temp_dir.h"
+#include "full_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,42 @@ TEST_F(ErrorLogTest, UnwritableLogEndsWithStatusOne)
 {
     std::filesystem::create_directory("ErrorLog.txt"); // cannot be opened as a file
     EXPECT_EXIT(ErrorLogOpen(), ::testing::ExitedWithCode(1), "");
+}
+
+using ErrorLogFullDisk = FullDiskTest;
+
+TEST_F(ErrorLogFullDisk, EntriesTheDiskCannotHoldAreLeftOutWholeAndToldOnceThenTheLogGoesOn)
+{
+    const std::string refused = MountDisk("16k");
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
+    std::filesystem::current_path(Disk());
+    ErrorLogOpen();
+    ErrorLogged("before");
+    const std::string before = ReadFileBytes("ErrorLog.txt");
+    FillDisk();
+    // Longer than the room left in the log's last page: the disk takes a
+    // part of it before it is full.
+    const std::string large = std::string(6000, 'x') + " end";
+    ::testing::internal::CaptureStderr();
+    ErrorLogged(large.c_str());
+    ErrorLogged(large.c_str());
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadFileBytes("ErrorLog.txt"), before) << "no part of an entry";
+    const std::string telling = "ErrorLog.txt cannot be written (No space left on device): entries that do not fit "
+                                "are lost; the first: " + large + "\n";
+    EXPECT_EQ(told, telling) << "told once, not per entry";
+
+    std::filesystem::remove(Disk() / "filler");
+    ErrorLogged("after");
+    EXPECT_TRUE(std::regex_match(ReadFileBytes("ErrorLog.txt"),
+                                 std::regex(kOpening + "\r\n\r\n--> LOGGED: " + kStamp + "before" +
+                                            "\r\n\r\n--> LOGGED: " + kStamp + "after")));
+    // The last word of a program the full log cannot hold still reaches
+    // standard error, although the log's failure was told already.
+    FillDisk();
+    EXPECT_EXIT(ErrorFatal(large.c_str()), ::testing::ExitedWithCode(1),
+                "ErrorLog.txt could not hold the fatal error: x+ end");
 }
 
 } // namespace
