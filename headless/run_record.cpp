@@ -1,6 +1,7 @@
 #include "run_record.h"
 
-#include <cctype>
+#include "json_text.h"
+
 #include <cstdio>
 #include <sstream>
 
@@ -8,21 +9,9 @@ namespace {
 
 std::string JsonString(std::string_view text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
 }
 
 std::string JsonOrNull(const std::optional<std::string>& text)
@@ -36,95 +25,6 @@ std::string Fixed(double value, int decimals)
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
-
-void AppendUtf8(std::string& out, unsigned code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xc0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        out += static_cast<char>(0xe0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        out += static_cast<char>(0x80 | (code & 0x3f));
-    }
-}
-
-// A cursor over the JSON text.
-struct JsonReader {
-    std::string_view text;
-    size_t at = 0;
-
-    void SkipBlanks()
-    {
-        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
-            ++at;
-    }
-    bool Take(char c)
-    {
-        SkipBlanks();
-        if (at < text.size() && text[at] == c) {
-            ++at;
-            return true;
-        }
-        return false;
-    }
-    bool String(std::string& out)
-    {
-        out.clear();
-        if (!Take('"'))
-            return false;
-        while (at < text.size()) {
-            const char c = text[at++];
-            if (c == '"')
-                return true;
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at >= text.size())
-                return false;
-            const char e = text[at++];
-            switch (e) {
-            case '"': case '\\': case '/': out += e; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'u': {
-                if (at + 4 > text.size())
-                    return false;
-                unsigned code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const char h = text[at++];
-                    if (!std::isxdigit(static_cast<unsigned char>(h)))
-                        return false;
-                    code = code * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(h))
-                                                                 ? h - '0'
-                                                                 : std::tolower(h) - 'a' + 10);
-                }
-                AppendUtf8(out, code);
-                break;
-            }
-            default: return false;
-            }
-        }
-        return false;
-    }
-    // A number, true, false or null, as written.
-    bool Word(std::string& out)
-    {
-        SkipBlanks();
-        const size_t start = at;
-        while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) ||
-                                    text[at] == '-' || text[at] == '+' || text[at] == '.'))
-            ++at;
-        out = text.substr(start, at - start);
-        return !out.empty();
-    }
-};
 
 } // namespace
 
@@ -246,23 +146,9 @@ std::string FormatSummaryJson(const RunSummary& s)
 bool ReadFlatJson(std::string_view text, std::map<std::string, std::string>& fields)
 {
     fields.clear();
-    JsonReader r{text};
-    if (!r.Take('{'))
-        return false;
-    if (r.Take('}'))
-        return true;
-    do {
-        std::string key, value;
-        if (!r.String(key) || !r.Take(':'))
-            return false;
-        r.SkipBlanks();
-        const bool quoted = r.at < text.size() && text[r.at] == '"';
-        if (!(quoted ? r.String(value) : r.Word(value)))
-            return false;
-        fields[key] = value;
-    } while (r.Take(','));
-    if (!r.Take('}'))
-        return false;
-    r.SkipBlanks();
-    return r.at == text.size();
+    JsonReader in(text);
+    return in.Object([&](const std::string& key) {
+        std::string& value = fields[key];
+        return in.AtString() ? in.String(value) : in.Scalar(value);
+    }) && in.AtEnd();
 }

@@ -75,6 +75,7 @@ SummaryFigures FiguresOf(int64_t rounds, double seconds, int64_t animalRounds);
 std::string FormatSummaryJson(const RunSummary& summary);
 
 // Reads a flat JSON object of strings, numbers, true, false and null into
-// key -> value text (strings unescaped, the rest as written). False when the
-// text is not such an object.
+// key -> value text (strings unescaped, the rest as written), with the
+// simulation's JSON reader (json_text.h). False when the text is not such an
+// object, or gives a key twice.
 bool ReadFlatJson(std::string_view text, std::map<std::string, std::string>& fields);

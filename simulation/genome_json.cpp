@@ -1,14 +1,13 @@
 #include "genome_json.h"
 
+#include "json_text.h"
 #include "pond_file.h"
 
 #include <array>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace {
 
@@ -51,25 +50,6 @@ void AppendField(std::string& out, std::string_view key, auto value)
 {
     out += key;
     AppendNumber(out, value);
-}
-
-void AppendString(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
 }
 
 // The shortest text that reads back to the same float; JSON has no numbers
@@ -139,271 +119,10 @@ void AppendAnimal(std::string& out, const GenomeAnimal& g)
 
 // ---- Reading
 
-// A cursor over the text that reads the schema's values; the first fault
-// is kept, with where it was found.
-class Reader {
-public:
-    explicit Reader(std::string_view text) : text_(text) {}
-
-    const std::string& Problem() const { return problem_; }
-    bool Fail(const std::string& why)
-    {
-        if (problem_.empty())
-            problem_ = context_ + why + " (at byte " + std::to_string(at_) + ")";
-        return false;
-    }
-    void SetContext(std::string context) { context_ = std::move(context); }
-    bool AtEnd()
-    {
-        Blank();
-        return at_ == text_.size();
-    }
-
-    // An object: `member(key)` reads each value. A key given twice is refused.
-    template <typename Member>
-    bool Object(Member member)
-    {
-        if (!Enter('{'))
-            return false;
-        std::vector<std::string> seen;
-        if (!Take('}')) {
-            do {
-                std::string key;
-                if (!String(key) || !Expect(':'))
-                    return false;
-                for (const std::string& other : seen)
-                    if (other == key)
-                        return Fail("the key \"" + key + "\" is given twice");
-                seen.push_back(key);
-                if (!member(key))
-                    return false;
-            } while (Take(','));
-            if (!Expect('}'))
-                return false;
-        }
-        --depth_;
-        return true;
-    }
-
-    // An array: `element(index)` reads each value.
-    template <typename Element>
-    bool Array(Element element)
-    {
-        if (!Enter('['))
-            return false;
-        size_t index = 0;
-        if (!Take(']')) {
-            do {
-                if (!element(index++))
-                    return false;
-            } while (Take(','));
-            if (!Expect(']'))
-                return false;
-        }
-        --depth_;
-        return true;
-    }
-
-    // An array of exactly `count` values.
-    template <typename Element>
-    bool FixedArray(size_t count, const char* what, Element element)
-    {
-        size_t read = 0;
-        const bool ok = Array([&](size_t i) {
-            if (i >= count)
-                return Fail(std::string(what) + " holds more than " + std::to_string(count) + " values");
-            ++read;
-            return element(i);
-        });
-        if (ok && read != count)
-            return Fail(std::string(what) + " holds " + std::to_string(read) + " values, not " +
-                        std::to_string(count));
-        return ok;
-    }
-
-    template <typename Int>
-    bool Integer(Int& value, const char* what)
-    {
-        const std::string_view token = Number();
-        int64_t v = 0;
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (token.empty() || result.ec != std::errc() || result.ptr != token.data() + token.size())
-            return Fail(std::string(what) + " is not a whole number");
-        if (v < static_cast<int64_t>(std::numeric_limits<Int>::min()) ||
-            v > static_cast<int64_t>(std::numeric_limits<Int>::max()))
-            return Fail(std::string(what) + " " + std::string(token) + " is out of range");
-        value = static_cast<Int>(v);
-        return true;
-    }
-
-    bool Float(float& value, const char* what)
-    {
-        Blank();
-        if (at_ < text_.size() && text_[at_] == '"') {
-            std::string bits;
-            uint32_t pattern = 0;
-            if (!String(bits))
-                return false;
-            const auto result = std::from_chars(bits.data() + std::min<size_t>(2, bits.size()),
-                                                bits.data() + bits.size(), pattern, 16);
-            if (bits.size() != 10 || bits.compare(0, 2, "0x") != 0 || result.ec != std::errc() ||
-                result.ptr != bits.data() + bits.size())
-                return Fail(std::string(what) + " is neither a number nor a float's bits \"0x...\"");
-            value = std::bit_cast<float>(pattern);
-            return true;
-        }
-        const std::string_view token = Number();
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (token.empty() || result.ec != std::errc() || result.ptr != token.data() + token.size())
-            return Fail(std::string(what) + " is not a number a float holds");
-        return true;
-    }
-
-    bool String(std::string& out)
-    {
-        out.clear();
-        if (!Expect('"'))
-            return false;
-        while (at_ < text_.size()) {
-            const char c = text_[at_++];
-            if (c == '"')
-                return true;
-            if (static_cast<unsigned char>(c) < 0x20)
-                return Fail("a string holds a control character");
-            if (c != '\\') {
-                out += c;
-                continue;
-            }
-            if (at_ >= text_.size())
-                break;
-            const char e = text_[at_++];
-            switch (e) {
-            case '"': case '\\': case '/': out += e; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'u': {
-                uint32_t code = 0;
-                const auto result =
-                    at_ + 4 <= text_.size()
-                        ? std::from_chars(text_.data() + at_, text_.data() + at_ + 4, code, 16)
-                        : std::from_chars_result{nullptr, std::errc::invalid_argument};
-                if (result.ec != std::errc() || result.ptr != text_.data() + at_ + 4)
-                    return Fail("a string holds a bad \\u escape");
-                at_ += 4;
-                AppendUtf8(out, code);
-                break;
-            }
-            default: return Fail("a string holds an unknown escape");
-            }
-        }
-        return Fail("a string is not closed");
-    }
-
-    bool Null()
-    {
-        Blank();
-        if (text_.substr(at_, 4) != "null")
-            return false;
-        at_ += 4;
-        return true;
-    }
-
-    // Any value, read and dropped.
-    bool Skip()
-    {
-        Blank();
-        if (at_ >= text_.size())
-            return Fail("a value is missing");
-        const char c = text_[at_];
-        std::string ignored;
-        if (c == '{')
-            return Object([&](const std::string&) { return Skip(); });
-        if (c == '[')
-            return Array([&](size_t) { return Skip(); });
-        if (c == '"')
-            return String(ignored);
-        for (const std::string_view word : {"true", "false", "null"})
-            if (text_.substr(at_, word.size()) == word) {
-                at_ += word.size();
-                return true;
-            }
-        double number = 0;
-        const std::string_view token = Number();
-        const auto result = std::from_chars(token.data(), token.data() + token.size(), number);
-        if (token.empty() || result.ec != std::errc() || result.ptr != token.data() + token.size())
-            return Fail("a value is not JSON");
-        return true;
-    }
-
-private:
-    // Nesting beyond this is refused rather than followed down the stack.
-    static constexpr int kMaxDepth = 32;
-
-    static void AppendUtf8(std::string& out, uint32_t code)
-    {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xc0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        } else {
-            out += static_cast<char>(0xe0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (code & 0x3f));
-        }
-    }
-    void Blank()
-    {
-        while (at_ < text_.size() &&
-               (text_[at_] == ' ' || text_[at_] == '\n' || text_[at_] == '\r' || text_[at_] == '\t'))
-            ++at_;
-    }
-    bool Take(char c)
-    {
-        Blank();
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
-            return true;
-        }
-        return false;
-    }
-    bool Expect(char c)
-    {
-        return Take(c) || Fail(std::string("'") + c + "' expected");
-    }
-    bool Enter(char c)
-    {
-        if (!Expect(c))
-            return false;
-        if (++depth_ > kMaxDepth)
-            return Fail("the values nest too deeply");
-        return true;
-    }
-    std::string_view Number()
-    {
-        Blank();
-        const size_t start = at_;
-        while (at_ < text_.size() && (std::isdigit(static_cast<unsigned char>(text_[at_])) ||
-                                      text_[at_] == '-' || text_[at_] == '+' || text_[at_] == '.' ||
-                                      text_[at_] == 'e' || text_[at_] == 'E'))
-            ++at_;
-        return text_.substr(start, at_ - start);
-    }
-
-    std::string_view text_;
-    size_t at_ = 0;
-    int depth_ = 0;
-    std::string problem_;
-    std::string context_;
-};
-
 // Reads the keys of an object of known keys, each exactly once; unknown keys
 // are passed over.
 template <typename Known>
-bool ReadKnown(Reader& in, const char* what, std::initializer_list<const char*> required,
+bool ReadKnown(JsonReader& in, const char* what, std::initializer_list<const char*> required,
                Known known)
 {
     std::vector<bool> found(required.size(), false);
@@ -428,7 +147,7 @@ bool ReadKnown(Reader& in, const char* what, std::initializer_list<const char*> 
     return true;
 }
 
-bool ReadNeuron(Reader& in, Neuron& n)
+bool ReadNeuron(JsonReader& in, Neuron& n)
 {
     return ReadKnown(
         in, "a neuron",
@@ -461,7 +180,7 @@ bool ReadNeuron(Reader& in, Neuron& n)
         });
 }
 
-bool ReadNet(Reader& in, NetRecord& net)
+bool ReadNet(JsonReader& in, NetRecord& net)
 {
     net.inUse = 1;
     return ReadKnown(in, "the net", {"inputs", "hiddenCount", "outputNeurons", "hiddenNeurons"},
@@ -482,7 +201,7 @@ bool ReadNet(Reader& in, NetRecord& net)
                      });
 }
 
-bool ReadBody(Reader& in, Animal& a)
+bool ReadBody(JsonReader& in, Animal& a)
 {
     std::vector<bool> found(kBodyFields.size(), false);
     const bool ok = in.Object([&](const std::string& key) {
@@ -501,7 +220,7 @@ bool ReadBody(Reader& in, Animal& a)
     return true;
 }
 
-bool ReadAnimal(Reader& in, GenomeAnimal& g)
+bool ReadAnimal(JsonReader& in, GenomeAnimal& g)
 {
     return ReadKnown(in, "an animal", {"id", "body", "net"}, [&](const std::string& key) {
         if (key == "id") {
@@ -525,10 +244,10 @@ bool ReadAnimal(Reader& in, GenomeAnimal& g)
 std::string FormatGenomeJson(const GenomeFile& file)
 {
     std::string out = "{\n  \"format\": ";
-    AppendString(out, kGenomeFormat);
+    AppendJsonString(out, kGenomeFormat);
     AppendField(out, ",\n  \"version\": ", kGenomeVersion);
     out += ",\n  \"source\": ";
-    AppendString(out, file.source);
+    AppendJsonString(out, file.source);
     AppendField(out, ",\n  \"session\": ", file.session);
     AppendField(out, ",\n  \"round\": ", file.round);
     out += ",\n  \"animals\": [";
@@ -543,7 +262,7 @@ std::string FormatGenomeJson(const GenomeFile& file)
 std::string ParseGenomeJson(std::string_view text, GenomeFile& file)
 {
     file = GenomeFile{};
-    Reader in(text);
+    JsonReader in(text);
     std::string format;
     int64_t version = 0;
     const bool ok = ReadKnown(

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace {
@@ -143,6 +144,31 @@ TEST(StatsCsv, EmptyCellsWhereTheLogHasNoValueOrAFigureMadeFromOne)
         EXPECT_EQ(row, std::string(c.row).insert(std::string(c.row).size() - 1, ",7")) << c.what;
         EXPECT_EQ(SplitCsvLine(row.substr(0, row.size() - 1)).size(), 22u) << c.what << ": the last cell counts";
     }
+}
+
+// summary.json reads back to what was written, whatever its texts hold;
+// anything but a flat object of strings, numbers, true, false and null is
+// refused.
+TEST(SummaryJson, ReadsBackWhatItWroteAndRefusesAllButAFlatObject)
+{
+    RunSummary summary;
+    summary.command = "zoetropica-headless --save \"a\\b\"\n\t\x01 \xc3\xa9";
+    summary.seconds = 4.0;
+    std::map<std::string, std::string> fields;
+    ASSERT_TRUE(ReadFlatJson(FormatSummaryJson(summary), fields));
+    EXPECT_EQ(fields["command"], summary.command);
+    EXPECT_EQ(fields["seconds"], "4.000") << "numbers as written";
+    EXPECT_EQ(fields["pond"], "null");
+
+    ASSERT_TRUE(ReadFlatJson("{}", fields));
+    EXPECT_TRUE(fields.empty());
+    ASSERT_TRUE(ReadFlatJson(" {\"a\": \"\\u00e9\\/\", \"b\":-1.5e3,\"c\" : false}\r\n", fields));
+    EXPECT_EQ(fields, (std::map<std::string, std::string>{{"a", "\xc3\xa9/"}, {"b", "-1.5e3"}, {"c", "false"}}));
+
+    for (const char* refused : {"", "{", "[]", "{\"a\": 1,}", "{\"a\" 1}", "{\"a\": [1]}", "{\"a\": {}}",
+                                "{\"a\": abc}", "{\"a\": 1} x", "{\"a\": 1, \"a\": 2}", "{\"a\": \"\\q\"}",
+                                "{\"a\": \"\\u12\"}", "{\"a\": \"open}", "{\"a\": \"\x01\"}"})
+        EXPECT_FALSE(ReadFlatJson(refused, fields)) << refused;
 }
 
 } // namespace
