@@ -72,7 +72,11 @@ WorldParams ZoetropicaProgram::SmallWorldParams()
 
 void ZoetropicaProgram::WriteSmallWorldDefaults()
 {
-    const WorldParams params = SmallWorldParams();
+    WriteDefaults(SmallWorldParams());
+}
+
+void ZoetropicaProgram::WriteDefaults(const WorldParams& params)
+{
     uint8_t bytes[kWorldParamsBytes];
     EncodeWorldParams(params, bytes);
     WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));

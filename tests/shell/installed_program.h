@@ -58,6 +58,8 @@ protected:
 
     static WorldParams SmallWorldParams();
     static void WriteSmallWorldDefaults();
+    // Writes DataDir/ParamDefaults.prm, the defaults a new world starts from.
+    static void WriteDefaults(const WorldParams& params);
 
     // The run began and ended its error log, with no entry between.
     static void ExpectCleanErrorLog();

@@ -237,9 +237,7 @@ TEST_F(ZoetropicaProgram, AnExperimentThatConcludesEndsTheProgramWithoutTheSaveD
     params.CreateLogFile = 1;
     params.SessionMaxTimesteps = 150;
     params.NumSessions = 0;
-    uint8_t bytes[kWorldParamsBytes];
-    EncodeWorldParams(params, bytes);
-    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    WriteDefaults(params);
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
     RunningProgram program;
@@ -353,9 +351,7 @@ TEST_F(ZoetropicaProgram, ASignalWhileTheStartUpWorldIsBuiltEndsAtOnceWithoutSav
     params.StartNumPlants = 100000;
     params.PlantHeadStart = 10000;
     params.StartNumAnimals = 4000;
-    uint8_t bytes[kWorldParamsBytes];
-    EncodeWorldParams(params, bytes);
-    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    WriteDefaults(params);
 
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
@@ -473,9 +469,7 @@ TEST_F(ZoetropicaProgram, AnExperimentThatWouldFillTheDiskStopsWithOneMessage)
     params.CreateLogFile = 1;
     params.SessionMaxTimesteps = 0;
     params.NumSessions = 2000000000;
-    uint8_t bytes[kWorldParamsBytes];
-    EncodeWorldParams(params, bytes);
-    WriteFileBytes("DataDir/ParamDefaults.prm", std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
+    WriteDefaults(params);
 
     XInputDriver input;
     ASSERT_TRUE(input.Connected());
